@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# One entry point for everything a developer or CI does:
+#   ./run.sh gallery   build, then render every effect over the sample frames (out/gallery/)
+#   ./run.sh test      build and run all tests, then again under ASan + UBSan
+#   ./run.sh bench     build and run the benchmarks (one thread, 1920 x 1080)
+#   ./run.sh fuzz      build the fuzz targets with clang and run each for FUZZ_SECONDS (10)
+set -euo pipefail
+cd "$(dirname "$0")"
+./setup.sh
+
+jobs=$(nproc)
+root=$PWD
+
+configure() {
+  local dir=$1
+  shift
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+}
+
+build() {
+  local dir=$1
+  shift
+  configure "$dir" "$@"
+  cmake --build "$dir" -j "$jobs"
+}
+
+run_tests() {
+  local dir=$1
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+}
+
+case "${1:-}" in
+  test)
+    build build -DKESTROVA_WERROR=ON
+    run_tests build
+    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+    export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
+    build build-asan -DKESTROVA_WERROR=ON -DKESTROVA_SANITIZE=ON
+    run_tests build-asan
+    ;;
+  gallery)
+    build build
+    echo "gallery: no effect is built yet, so there is nothing to render into out/gallery/."
+    ;;
+  bench)
+    build build-bench -DKESTROVA_BENCH=ON -DCMAKE_BUILD_TYPE=Release
+    for b in build-bench/bin/bench_*; do
+      [[ -x "$b" ]] && "$b"
+    done
+    ;;
+  fuzz)
+    build build-fuzz -DKESTROVA_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+    seconds=${FUZZ_SECONDS:-10}
+    for f in build-fuzz/bin/fuzz_*; do
+      [[ -x "$f" ]] || continue
+      name=${f##*/fuzz_}
+      corpus=$(mktemp -d)
+      [[ -d fuzz/corpus/$name ]] && cp -r "fuzz/corpus/$name/." "$corpus/"
+      echo "fuzz: $name for ${seconds}s"
+      "$f" -max_total_time="$seconds" -rss_limit_mb=2048 "$corpus"
+      rm -rf "$corpus"
+    done
+    ;;
+  *)
+    echo "usage: ./run.sh gallery|test|bench|fuzz" >&2
+    exit 2
+    ;;
+esac
