@@ -1,0 +1,6 @@
+#pragma once
+// The CPU image operations: stateless functions over ImageBuffer views. Two-image
+// operations work on the common area (the smaller width and height, from the top-left
+// corners) and return false for a pixel format they do not handle.
+
+#include "imageops/image_copies.h"
