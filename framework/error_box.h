@@ -1,0 +1,2 @@
+#pragma once
+void ShowError(const char* format, ...);
