@@ -6,7 +6,7 @@
 
 namespace gputest {
 
-std::unique_ptr<host::HeadlessGL> GLTest::gl_;
+host::HeadlessGL* GLTest::gl_ = nullptr;
 std::string GLTest::skip_reason_;
 
 std::vector<uint8_t> Image::Bytes() const {
@@ -56,7 +56,7 @@ float MaxDifference(const Image& a, const Image& b) {
 
 void GLTest::SetUpTestSuite() {
   if (gl_ == nullptr && skip_reason_.empty()) {
-    gl_ = host::HeadlessGL::Create(&skip_reason_);
+    gl_ = host::HeadlessGL::Create(&skip_reason_).release();
   }
 }
 

@@ -96,7 +96,9 @@ class GLTest : public ::testing::Test {
   // The helper attached to the host and the context, with a unit view.
   GPUHelper& helper() { return helper_; }
 
-  static std::unique_ptr<host::HeadlessGL> gl_;
+  // Made once and kept until the process ends: tearing it down at exit unloads the GL
+  // driver, whose own allocations the leak checker could then no longer name.
+  static host::HeadlessGL* gl_;
   static std::string skip_reason_;
   std::unique_ptr<host::GLContextObject> context_;
   std::unique_ptr<host::VideoGPUHost> gpu_host_;
