@@ -25,8 +25,7 @@ const char* const kGLEntryPointNames[GLEntryPointBlock::kEntryCount] = {
     // 37-38 multitexture
     "glActiveTextureARB", "glMultiTexCoord2fARB",
     // 39-42 blend colour, min/max, separate functions, separate equations
-    "glBlendColorEXT", "glBlendEquationEXT", "glBlendFuncSeparateEXT",
-    "glBlendEquationSeparateEXT",
+    "glBlendColorEXT", "glBlendEquationEXT", "glBlendFuncSeparateEXT", "glBlendEquationSeparateEXT",
     // 43-47 occlusion queries, 48 timer queries
     "glGenQueriesARB", "glDeleteQueriesARB", "glBeginQueryARB", "glEndQueryARB",
     "glGetQueryObjectivARB", "glGetQueryObjecti64vEXT",
@@ -112,7 +111,9 @@ bool ARBHelper::LoadGroup(int group, const GLProcSource& source) {
   return ExtensionListHas(source.extensions, g.extension);
 }
 
-bool ARBHelper::LoadAll() { return LoadAll(CurrentContextSource()); }
+bool ARBHelper::LoadAll() {
+  return LoadAll(CurrentContextSource());
+}
 
 bool ARBHelper::LoadAll(const GLProcSource& source) {
   auto load = [&](int group) {

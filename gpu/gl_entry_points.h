@@ -40,7 +40,7 @@ enum GLExtensionGroup : int {
 // Where entry points and the extension list come from: the current context normally,
 // something else in tests.
 struct GLProcSource {
-  const char* extensions;                // the context's extension string; null: none
+  const char* extensions;              // the context's extension string; null: none
   void* (*resolve)(const char* name);  // null when the entry point is missing
 };
 

@@ -42,20 +42,13 @@ bool GLGuard::SetBlendFunc(int32_t source_code, int32_t destination_code) {
 
 uint32_t GLGuard::BlendFactorToGL(int32_t code) {
   static constexpr uint32_t kFactors[] = {
-      GL_ZERO,
-      GL_ONE,
-      GL_SRC_COLOR,
-      GL_ONE_MINUS_SRC_COLOR,
-      GL_DST_COLOR,
-      GL_ONE_MINUS_DST_COLOR,
-      GL_SRC_ALPHA,
-      GL_ONE_MINUS_SRC_ALPHA,
-      GL_DST_ALPHA,
-      GL_ONE_MINUS_DST_ALPHA,
-      GL_CONSTANT_COLOR,
-      GL_ONE_MINUS_CONSTANT_COLOR,
-      GL_CONSTANT_ALPHA,
-      GL_ONE_MINUS_CONSTANT_ALPHA,
+      GL_ZERO,           GL_ONE,
+      GL_SRC_COLOR,      GL_ONE_MINUS_SRC_COLOR,
+      GL_DST_COLOR,      GL_ONE_MINUS_DST_COLOR,
+      GL_SRC_ALPHA,      GL_ONE_MINUS_SRC_ALPHA,
+      GL_DST_ALPHA,      GL_ONE_MINUS_DST_ALPHA,
+      GL_CONSTANT_COLOR, GL_ONE_MINUS_CONSTANT_COLOR,
+      GL_CONSTANT_ALPHA, GL_ONE_MINUS_CONSTANT_ALPHA,
   };
   if (code < 0 || code >= static_cast<int32_t>(sizeof kFactors / sizeof kFactors[0])) {
     return GL_ZERO;

@@ -129,7 +129,9 @@ void GPUHelper::QuadRect(float out[4], bool flip, const float rect[4]) const {
   }
 }
 
-float GPUHelper::QuadDepth() const { return static_cast<float>(quad_depth_) - 0.00001f; }
+float GPUHelper::QuadDepth() const {
+  return static_cast<float>(quad_depth_) - 0.00001f;
+}
 
 bool GPUHelper::SetupTextureStages(const GPUFrame* stage0, const GPUFrame* stage1,
                                    const GPUFrame* stage2) {
@@ -173,16 +175,15 @@ bool GPUHelper::DrawQuad2(const GPUFrame* stage0, const GPUFrame* stage1, bool f
   return DrawStrip(stage0, stage1, nullptr, flip, rect, true);
 }
 
-bool GPUHelper::DrawQuad3(const GPUFrame* stage0, const GPUFrame* stage1,
-                          const GPUFrame* stage2) {
+bool GPUHelper::DrawQuad3(const GPUFrame* stage0, const GPUFrame* stage1, const GPUFrame* stage2) {
   return DrawStrip(stage0, stage1, stage2, false, nullptr, true);
 }
 
 bool GPUHelper::CreateTexture(GPUFrame* out, int32_t width, int32_t height, uint32_t format,
                               const void* pixels, int32_t bytes_per_row) {
   if (host_ == nullptr || out == nullptr) return false;
-  return host_->CreateTexture(context_, out, nullptr, width, height, format, pixels,
-                              bytes_per_row, 0);
+  return host_->CreateTexture(context_, out, nullptr, width, height, format, pixels, bytes_per_row,
+                              0);
 }
 
 bool GPUHelper::ReleaseTexture(GPUFrame* frame) {

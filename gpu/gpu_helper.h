@@ -48,8 +48,7 @@ class GPUHelper : public ARBHelper, private GLGuard {
 
   void QuadRect(float out[4], bool flip, const float rect[4]) const;
   float QuadDepth() const;
-  bool SetupTextureStages(const GPUFrame* stage0, const GPUFrame* stage1,
-                          const GPUFrame* stage2);
+  bool SetupTextureStages(const GPUFrame* stage0, const GPUFrame* stage1, const GPUFrame* stage2);
   bool DrawQuad(const GPUFrame* stage0, bool flip = false, const float rect[4] = nullptr);
   bool DrawQuad2(const GPUFrame* stage0, const GPUFrame* stage1, bool flip = false,
                  const float rect[4] = nullptr);
@@ -96,8 +95,8 @@ class GPUHelper : public ARBHelper, private GLGuard {
   void set_bound_binder(ShaderParamHelper* binder) { bound_binder_ = binder; }
 
  private:
-  bool DrawStrip(const GPUFrame* stage0, const GPUFrame* stage1, const GPUFrame* stage2,
-                 bool flip, const float rect[4], bool multitexture);
+  bool DrawStrip(const GPUFrame* stage0, const GPUFrame* stage1, const GPUFrame* stage2, bool flip,
+                 const float rect[4], bool multitexture);
 
   bool multisampled_ = false;
   IGLContext* context_ = nullptr;

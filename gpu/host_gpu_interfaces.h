@@ -156,8 +156,8 @@ class IVideoGPUHost : public IUnknown {
   virtual bool CreateProgram(IGLContext* context, IGPUProgram** out, const char* vertex,
                              const char* fragment, const char* third, uint32_t vertex_size,
                              uint32_t fragment_size, uint32_t third_size, uint32_t vertex_length,
-                             uint32_t fragment_length, uint32_t third_length,
-                             uint64_t vertex_key, uint64_t fragment_key, uint64_t third_key) = 0;
+                             uint32_t fragment_length, uint32_t third_length, uint64_t vertex_key,
+                             uint64_t fragment_key, uint64_t third_key) = 0;
   virtual void Reserved13() = 0;
   virtual void ReleaseTexture(GPUFrame* frame) = 0;
   virtual void Reserved15() = 0;

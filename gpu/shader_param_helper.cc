@@ -29,38 +29,43 @@ StageAxis ComputeStageAxis(float w, float o, float lo, float hi, float t, float 
   const float p = texture_wide ? 1.0f / s : 0.0f;
   const float q = texture_wide ? 0.0f : 0.5f;
   return {{
-      s / t,                                                        // vScale
-      c / t,                                                        // vShift
-      (s / t) * p,                                                  // vScaleTEXi
-      (s / t) * q + c / t,                                          // vShiftTEXi
-      target_wide ? r * s / ((r - 1.0f) * (s + 1.0f)) : 0.0f,       // vRT2TEX_Scale
+      s / t,                                                             // vScale
+      c / t,                                                             // vShift
+      (s / t) * p,                                                       // vScaleTEXi
+      (s / t) * q + c / t,                                               // vShiftTEXi
+      target_wide ? r * s / ((r - 1.0f) * (s + 1.0f)) : 0.0f,            // vRT2TEX_Scale
       target_wide ? (1.0f - s / (r - 1.0f)) * 0.5f / (s + 1.0f) : 0.5f,  // vRT2TEX_Shift
-      target_wide ? r * s / (r - 1.0f) : 0.0f,                      // vRT2TEXi_Scale
-      target_wide ? -0.5f * s / (r - 1.0f) : 0.0f,                  // vRT2TEXi_Shift
-      texture_wide ? (s + 1.0f) / s : 0.0f,                         // vTEX2NORM_Scale
-      texture_wide ? -0.5f / s : 0.5f,                              // vTEX2NORM_Shift
-      s + 1.0f,                                                     // vTEX2TEXi_Scale
-      -0.5f,                                                        // vTEX2TEXi_Shift
-      p,                                                            // vTEXi2NORM_Scale
-      q,                                                            // vTEXi2NORM_Shift
-      s,                                                            // vNORM2TEXi_Scale
-      1.0f / s,                                                     // texelSize
-      c / t,                                                        // roiLeftTop
-      s / t,                                                        // roiWH
+      target_wide ? r * s / (r - 1.0f) : 0.0f,                           // vRT2TEXi_Scale
+      target_wide ? -0.5f * s / (r - 1.0f) : 0.0f,                       // vRT2TEXi_Shift
+      texture_wide ? (s + 1.0f) / s : 0.0f,                              // vTEX2NORM_Scale
+      texture_wide ? -0.5f / s : 0.5f,                                   // vTEX2NORM_Shift
+      s + 1.0f,                                                          // vTEX2TEXi_Scale
+      -0.5f,                                                             // vTEX2TEXi_Shift
+      p,                                                                 // vTEXi2NORM_Scale
+      q,                                                                 // vTEXi2NORM_Shift
+      s,                                                                 // vNORM2TEXi_Scale
+      1.0f / s,                                                          // texelSize
+      c / t,                                                             // roiLeftTop
+      s / t,                                                             // roiWH
   }};
 }
 
 constexpr const char* kStageSuffixes[18] = {
-    "vScale",          "vShift",          "vScaleTEXi",       "vShiftTEXi",
-    "vRT2TEX_Scale",   "vRT2TEX_Shift",   "vRT2TEXi_Scale",   "vRT2TEXi_Shift",
-    "vTEX2NORM_Scale", "vTEX2NORM_Shift", "vTEX2TEXi_Scale",  "vTEX2TEXi_Shift",
-    "vTEXi2NORM_Scale", "vTEXi2NORM_Shift", "vNORM2TEXi_Scale", "texelSize",
-    "roiLeftTop",      "roiWH",
+    "vScale",           "vShift",           "vScaleTEXi",
+    "vShiftTEXi",       "vRT2TEX_Scale",    "vRT2TEX_Shift",
+    "vRT2TEXi_Scale",   "vRT2TEXi_Shift",   "vTEX2NORM_Scale",
+    "vTEX2NORM_Shift",  "vTEX2TEXi_Scale",  "vTEX2TEXi_Shift",
+    "vTEXi2NORM_Scale", "vTEXi2NORM_Shift", "vNORM2TEXi_Scale",
+    "texelSize",        "roiLeftTop",       "roiWH",
 };
 
 // Render-target mapping of one side R: scale and shift of "vRT2NORM".
-float TargetScale(int32_t r) { return r > 1 ? static_cast<float>(r) / (r - 1.0f) : 0.0f; }
-float TargetShift(int32_t r) { return r > 1 ? -0.5f / (r - 1.0f) : 0.5f; }
+float TargetScale(int32_t r) {
+  return r > 1 ? static_cast<float>(r) / (r - 1.0f) : 0.0f;
+}
+float TargetShift(int32_t r) {
+  return r > 1 ? -0.5f / (r - 1.0f) : 0.5f;
+}
 
 }  // namespace
 
