@@ -85,8 +85,8 @@ void GLTest::TearDown() {
 GPUFrame GLTest::Upload(const Image& image) {
   GPUFrame frame{};
   const std::vector<uint8_t> bytes = image.Bytes();
-  EXPECT_TRUE(gpu_host_->CreateTexture(context_.get(), &frame, nullptr, image.width,
-                                       image.height, image.format, bytes.data(),
+  EXPECT_TRUE(gpu_host_->CreateTexture(context_.get(), &frame, nullptr, image.width, image.height,
+                                       image.format, bytes.data(),
                                        image.width * BytesPerPixel(image.format), 0));
   return frame;
 }

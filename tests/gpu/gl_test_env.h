@@ -55,7 +55,9 @@ class TestVideoHost : public IVideoHost {
 inline int32_t BytesPerPixel(uint32_t format) {
   return (format == kFormatBGRAF || format == kFormatARGBF) ? 16 : 4;
 }
-inline bool IsFloatFormat(uint32_t format) { return BytesPerPixel(format) == 16; }
+inline bool IsFloatFormat(uint32_t format) {
+  return BytesPerPixel(format) == 16;
+}
 
 // A frame in memory as float samples 0..1 (8-bit codes are stored as k/255), four per
 // pixel in memory order.
@@ -65,7 +67,9 @@ struct Image {
   uint32_t format = 0;
   std::vector<float> samples;
 
-  float& at(int32_t x, int32_t y, int c) { return samples[(static_cast<size_t>(y) * width + x) * 4 + c]; }
+  float& at(int32_t x, int32_t y, int c) {
+    return samples[(static_cast<size_t>(y) * width + x) * 4 + c];
+  }
   float at(int32_t x, int32_t y, int c) const {
     return samples[(static_cast<size_t>(y) * width + x) * 4 + c];
   }

@@ -36,8 +36,8 @@ TEST_P(OutputCopyTest, CopiesInTheDestinationOrder) {
   ASSERT_TRUE(helper().OutputCopy(&source, &destination));
   // 8-bit values survive exactly; float to 8-bit rounds to the nearest step.
   const float tolerance = IsFloatFormat(c.source) == IsFloatFormat(c.destination) ? 0.0f
-                          : IsFloatFormat(c.source)                             ? 0.5f / 255 + 1e-6f
-                                                                                : 1e-6f;
+                          : IsFloatFormat(c.source) ? 0.5f / 255 + 1e-6f
+                                                    : 1e-6f;
   EXPECT_LE(MaxDifference(Download(destination), Reordered(image, c.destination)), tolerance);
   gpu_host_->ReleaseTexture(&source);
   gpu_host_->ReleaseTexture(&destination);
