@@ -3,4 +3,6 @@
 // operations work on the common area (the smaller width and height, from the top-left
 // corners) and return false for a pixel format they do not handle.
 
+#include "imageops/channel_arithmetic.h"
+#include "imageops/format_conversion.h"
 #include "imageops/image_copies.h"
