@@ -1,5 +1,6 @@
 #include "imageops/channel_arithmetic.h"
 
+#include <algorithm>
 #include <type_traits>
 
 #include "imageops/pixel_formats.h"
@@ -51,6 +52,20 @@ bool Invert(const ImageBuffer& src, ImageBuffer& dst, Area area, int channel) {
 
 constexpr int kAllChannels = -1;
 
+// In place over whole rows of pixels per row, padding included, except the last row,
+// which stops at the width: past it a view may end, as a sub-rectangle at its parent's
+// bottom edge does.
+template <typename Sample, int kChannels>
+bool InvertRowsOf(ImageBuffer& img, int channel) {
+  if (img.width < 1 || img.height < 1) return true;
+  const int whole = std::max(img.width, img.pixels_per_row);
+  if (!Invert<Sample, kChannels>(img, img, Area{whole, img.height - 1}, channel)) return false;
+  ImageBuffer last;
+  last.Attach(img.Row(img.height - 1), img.width, 1, img.stride, img.bytes_per_pixel, img.format,
+              img.bottom_up);
+  return Invert<Sample, kChannels>(last, last, Area{img.width, 1}, channel);
+}
+
 bool IsFourFloat(const ImageBuffer* img) {
   return img != nullptr && imageops::IsFourFloatCode(img->format);
 }
@@ -90,14 +105,12 @@ bool MultiplyByColor(ImageBuffer* img, const float factors[4]) {
 
 bool InvertChannel(ImageBuffer* img, int32_t channel) {
   if (img == nullptr) return false;
-  const Area area = imageops::AreaOf(*img);
   const bool valid_channel = channel >= 0 && channel <= 3;
   if (imageops::IsFourFloatCode(img->format))
-    return valid_channel && Invert<float, 4>(*img, *img, area, channel);
-  if (img->format == kFormatGrayF) return Invert<float, 1>(*img, *img, area, kAllChannels);
-  if (img->bytes_per_pixel == 4)
-    return valid_channel && Invert<uint8_t, 4>(*img, *img, area, channel);
-  if (img->bytes_per_pixel == 1) return Invert<uint8_t, 1>(*img, *img, area, kAllChannels);
+    return valid_channel && InvertRowsOf<float, 4>(*img, channel);
+  if (img->format == kFormatGrayF) return InvertRowsOf<float, 1>(*img, kAllChannels);
+  if (img->bytes_per_pixel == 4) return valid_channel && InvertRowsOf<uint8_t, 4>(*img, channel);
+  if (img->bytes_per_pixel == 1) return InvertRowsOf<uint8_t, 1>(*img, kAllChannels);
   return false;
 }
 

@@ -59,4 +59,11 @@ inline int WholePixelStride(const ImageBuffer& image, int pixel_bytes) {
   return image.stride / pixel_bytes * pixel_bytes;
 }
 
+// True when rows stepped by the view's pixels per row hold width pixels, with wide
+// samples on their boundaries.
+inline bool PixelRowsHold(const ImageBuffer& image, int width, int sample_bytes) {
+  return image.data != nullptr && image.pixels_per_row >= width &&
+         reinterpret_cast<uintptr_t>(image.data) % sample_bytes == 0;
+}
+
 }  // namespace imageops
