@@ -77,6 +77,10 @@ Status CopyPixels(const void* src, int src_stride, void* dst, int dst_stride, in
   const auto* s = static_cast<const uint8_t*>(src);
   auto* d = static_cast<uint8_t*>(dst);
   const size_t row = static_cast<size_t>(width) * pixel_bytes;
+  // Strides shorter than a row would make the rows overlap.
+  if (height > 1 &&
+      (static_cast<size_t>(src_stride) < row || static_cast<size_t>(dst_stride) < row))
+    return kBadStride;
   if (src_stride == dst_stride && static_cast<size_t>(src_stride) == row) {
     std::memmove(d, s, row * height);
     return kOk;

@@ -9,7 +9,7 @@
 namespace kit {
 
 // Copies width x height pixels of pixel_bytes bytes each. Overlapping images are
-// copied as if through a temporary.
+// copied as if through a temporary; strides must hold a row when there are several.
 Status CopyPixels(const void* src, int src_stride, void* dst, int dst_stride, int width, int height,
                   int pixel_bytes);
 

@@ -21,8 +21,8 @@ inline uint8_t FloatToByte(float f) {
   return static_cast<uint8_t>(static_cast<int>(c * 255.0f + 0.5f));
 }
 
-// (x + (x >> 8) + 1) >> 8: x / 255 rounded to nearest for x = a * b of two bytes, so
-// that 255 * 255 gives 255 and 128 * 127 gives 63.
+// (x + (x >> 8) + 1) >> 8: close to x / 255 for x = a * b of two bytes (255 * 255 gives
+// 255, 128 * 127 gives 63), at most one below the nearest value.
 inline int DivideBy255(int x) {
   return (x + (x >> 8) + 1) >> 8;
 }

@@ -9,7 +9,7 @@ enum Status : int {
   kNegativeSample = 1,  // done; a negative sample had no square root and became NaN
   kNullPointer = -1,    // a required pointer is null
   kBadSize = -2,        // a width or height below 1
-  kBadStride = -3,      // a stride below 1, or not a whole number of samples
+  kBadStride = -3,      // a stride below 1, not a whole number of samples, or below a row
   kBadArgument = -4,    // any other argument outside its range
   kNoMemory = -5,       // a work buffer could not be allocated
   kMisaligned = -6,     // a pointer to float samples off a 4-byte boundary
