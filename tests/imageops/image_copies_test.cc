@@ -11,7 +11,8 @@ namespace {
 const uint32_t kFourChannelCodes[] = {kFormatBGRA8, kFormatARGB8, kFormatBGRAF, kFormatARGBF};
 
 TEST(CopyImage, CopiesTheCommonAreaOfEveryCode) {
-  for (uint32_t format : {kFormatBGRA8, kFormatARGB8, kFormatBGRAF, kFormatARGBF, kFormatGray8, kFormatGrayF}) {
+  for (uint32_t format :
+       {kFormatBGRA8, kFormatARGB8, kFormatBGRAF, kFormatARGBF, kFormatGray8, kFormatGrayF}) {
     SCOPED_TRACE(format);
     TestImage src = MakeImage(7, 5, format), dst = MakeImage(4, 6, format);
     src.Pattern();
@@ -19,7 +20,8 @@ TEST(CopyImage, CopiesTheCommonAreaOfEveryCode) {
     const int bpp = BytesPerPixel(format);
     for (int y = 0; y < 6; ++y)
       for (int i = 0; i < 4 * bpp; ++i)
-        EXPECT_EQ(dst.view.Row(y)[i], y < 5 ? src.view.Row(y)[i] : TestImage::kGuard) << y << " " << i;
+        EXPECT_EQ(dst.view.Row(y)[i], y < 5 ? src.view.Row(y)[i] : TestImage::kGuard)
+            << y << " " << i;
     EXPECT_TRUE(dst.GuardIntact());
   }
 }
@@ -53,10 +55,12 @@ TEST(CopyImageRect, ClipsInTheGivenOrder) {
     int written = 0;
     for (int y = 0; y < 6; ++y)
       for (int x = 0; x < 6; ++x) {
-        const bool inside = x >= c.to_x && x < c.to_x + c.copied_w && y >= c.to_y && y < c.to_y + c.copied_h;
+        const bool inside =
+            x >= c.to_x && x < c.to_x + c.copied_w && y >= c.to_y && y < c.to_y + c.copied_h;
         for (int ch = 0; ch < 4; ++ch) {
           if (inside)
-            EXPECT_EQ(dst.Float(x, y, ch), src.Float(x - c.to_x + c.from_x, y - c.to_y + c.from_y, ch));
+            EXPECT_EQ(dst.Float(x, y, ch),
+                      src.Float(x - c.to_x + c.from_x, y - c.to_y + c.from_y, ch));
           else
             written += dst.Byte(x, y, ch * 4) != TestImage::kGuard;
         }
@@ -78,7 +82,8 @@ TEST(CopyChannel, BetweenFourAndOneChannelImages) {
     TestImage narrow = MakeImage(3, 4, floats ? kFormatGrayF : kFormatGray8);
     TestImage other = MakeImage(5, 3, floats ? kFormatBGRAF : kFormatBGRA8);
     wide.Pattern();
-    ASSERT_TRUE(CopyChannel(&wide.view, &narrow.view, 2, 3));  // one-channel side: dstChannel unused
+    ASSERT_TRUE(
+        CopyChannel(&wide.view, &narrow.view, 2, 3));  // one-channel side: dstChannel unused
     ASSERT_TRUE(CopyChannel(&narrow.view, &other.view, 1, 1));
     ASSERT_TRUE(CopyChannel(&wide.view, &other.view, 0, 3));
     const int sample = floats ? 4 : 1;
@@ -122,16 +127,21 @@ TEST(FillImage, WritesTheColourInTheFormatsOrder) {
     uint8_t expected[4];
     bool result;
   } cases[] = {
-      {kFormatBGRA8, 4, {0x40, 0, 0xFF, 0x80}, true}, {kFormatARGB8, 4, {0x80, 0xFF, 0, 0x40}, true},
-      {kFormatBGRAF, 16, {0x40, 0, 0xFF, 0x80}, true}, {kFormatARGBF, 16, {0x80, 0xFF, 0, 0x40}, true},
-      {kFormatGray8, 1, {0x40}, true},                 {kFormatGrayF, 4, {0x40}, true},
-      {2, 4, {}, false},                               {kFormatGrayF, 8, {}, false},
+      {kFormatBGRA8, 4, {0x40, 0, 0xFF, 0x80}, true},
+      {kFormatARGB8, 4, {0x80, 0xFF, 0, 0x40}, true},
+      {kFormatBGRAF, 16, {0x40, 0, 0xFF, 0x80}, true},
+      {kFormatARGBF, 16, {0x80, 0xFF, 0, 0x40}, true},
+      {kFormatGray8, 1, {0x40}, true},
+      {kFormatGrayF, 4, {0x40}, true},
+      {2, 4, {}, false},
+      {kFormatGrayF, 8, {}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.format);
     TestImage img(3, 3, c.format, c.bpp);
     ASSERT_EQ(FillImage(&img.view, colour), c.result);
-    const bool floats = c.format == kFormatBGRAF || c.format == kFormatARGBF || c.format == kFormatGrayF;
+    const bool floats =
+        c.format == kFormatBGRAF || c.format == kFormatARGBF || c.format == kFormatGrayF;
     const int channels = c.bpp / (floats ? 4 : 1);
     for (int y = 0; y < 3 && c.result; ++y)
       for (int x = 0; x < 3; ++x)
@@ -198,7 +208,8 @@ TEST(FlipVertical, MirrorsOddAndEvenHeights) {
     ASSERT_TRUE(CopyImage(&img.view, &before.view));
     ASSERT_TRUE(FlipVertical(&img.view));
     for (int y = 0; y < height; ++y)
-      for (int i = 0; i < 3 * 16; ++i) EXPECT_EQ(img.view.Row(y)[i], before.view.Row(height - 1 - y)[i]);
+      for (int i = 0; i < 3 * 16; ++i)
+        EXPECT_EQ(img.view.Row(y)[i], before.view.Row(height - 1 - y)[i]);
     EXPECT_TRUE(img.GuardIntact());
   }
   TestImage mask = MakeImage(2, 2, kFormatGray8);
@@ -212,8 +223,7 @@ TEST(AlphaToColor, SpreadsTheMaskAndMakesOpaque) {
     TestImage dst = MakeImage(3, 2, format);
     ASSERT_TRUE(AlphaToColor(&mask.view, &dst.view));
     const int alpha = format == kFormatBGRA8 ? 3 : 0;
-    for (int c = 0; c < 4; ++c)
-      EXPECT_EQ(dst.Byte(2, 1, c), c == alpha ? 255 : mask.Byte(2, 1));
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(dst.Byte(2, 1, c), c == alpha ? 255 : mask.Byte(2, 1));
   }
   TestImage fmask = MakeImage(2, 2, kFormatGrayF), fdst = MakeImage(2, 2, kFormatARGBF);
   fmask.Fill(0.75f);

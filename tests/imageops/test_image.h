@@ -14,7 +14,10 @@ class TestImage {
   static constexpr uint8_t kGuard = 0x5A;
 
   TestImage(int width, int height, uint32_t format, int bytes_per_pixel)
-      : width_(width), height_(height), bpp_(bytes_per_pixel), stride_((width + 3) * bytes_per_pixel),
+      : width_(width),
+        height_(height),
+        bpp_(bytes_per_pixel),
+        stride_((width + 3) * bytes_per_pixel),
         words_((static_cast<size_t>(stride_) * (height + 2) + 3) / 4) {
     std::memset(words_.data(), kGuard, words_.size() * 4);
     view.Attach(Base() + stride_ + bpp_, width, height, stride_, bytes_per_pixel, format, 0);
@@ -55,7 +58,8 @@ class TestImage {
     const uint8_t* all = Base();
     const size_t pixels_begin = stride_ + bpp_;
     for (size_t i = 0; i < words_.size() * 4; ++i) {
-      const bool in_view = i >= pixels_begin && (i - pixels_begin) / stride_ < static_cast<size_t>(height_) &&
+      const bool in_view = i >= pixels_begin &&
+                           (i - pixels_begin) / stride_ < static_cast<size_t>(height_) &&
                            (i - pixels_begin) % stride_ < static_cast<size_t>(width_ * bpp_);
       if (!in_view && all[i] != kGuard) return false;
     }

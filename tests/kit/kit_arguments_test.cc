@@ -35,33 +35,51 @@ const int kOrder[4] = {3, 2, 1, 0};
 std::vector<KitCase> Cases() {
   void* o = g_other;
   return {
-      {"CopyPixels", [o](void* p, int s, int w, int h) { return kit::CopyPixels(o, 64, p, s, w, h, 4); }},
-      {"CopyChannel",
-       [o](void* p, int s, int w, int h) { return kit::CopyChannel(o, 64, 4, 1, p, s, 4, 2, w, h, 1); }},
-      {"ReorderChannels8x4", [](void* p, int s, int w, int h) { return kit::ReorderChannels8x4(p, s, w, h, kOrder); }},
+      {"CopyPixels",
+       [o](void* p, int s, int w, int h) { return kit::CopyPixels(o, 64, p, s, w, h, 4); }},
+      {"CopyChannel", [o](void* p, int s, int w,
+                          int h) { return kit::CopyChannel(o, 64, 4, 1, p, s, 4, 2, w, h, 1); }},
+      {"ReorderChannels8x4",
+       [](void* p, int s, int w, int h) { return kit::ReorderChannels8x4(p, s, w, h, kOrder); }},
       {"FlipRows", [](void* p, int s, int w, int h) { return kit::FlipRows(p, s, w, h, 4); }},
-      {"SetChannel8", [](void* p, int s, int w, int h) { return kit::SetChannel(p, s, w, h, 4, 1, uint8_t{9}); }},
-      {"SetChannelF", [](void* p, int s, int w, int h) { return kit::SetChannel(p, s, w, h, 4, 1, 0.5f); }},
+      {"SetChannel8",
+       [](void* p, int s, int w, int h) { return kit::SetChannel(p, s, w, h, 4, 1, uint8_t{9}); }},
+      {"SetChannelF",
+       [](void* p, int s, int w, int h) { return kit::SetChannel(p, s, w, h, 4, 1, 0.5f); }},
       {"Fill8", [](void* p, int s, int w, int h) { return kit::Fill(p, s, w, h, 4, kBytes); }},
       {"FillF", [](void* p, int s, int w, int h) { return kit::Fill(p, s, w, h, 1, kFloats); }},
-      {"MultiplyScaled", [](void* p, int s, int w, int h) { return kit::MultiplyScaled(p, s, w, h, 4, kBytes); }},
-      {"Multiply", [](void* p, int s, int w, int h) { return kit::Multiply(p, s, w, h, 4, kFloats); }},
-      {"ClampBelow", [](void* p, int s, int w, int h) { return kit::ClampBelow(p, s, w, h, 4, kFloats); }},
+      {"MultiplyScaled",
+       [](void* p, int s, int w, int h) { return kit::MultiplyScaled(p, s, w, h, 4, kBytes); }},
+      {"Multiply",
+       [](void* p, int s, int w, int h) { return kit::Multiply(p, s, w, h, 4, kFloats); }},
+      {"ClampBelow",
+       [](void* p, int s, int w, int h) { return kit::ClampBelow(p, s, w, h, 4, kFloats); }},
       {"Square", [](void* p, int s, int w, int h) { return kit::Square(p, s, w, h, 4); }},
       {"SquareRoot", [](void* p, int s, int w, int h) { return kit::SquareRoot(p, s, w, h, 4); }},
       {"AddConstantColour",
-       [o](void* p, int s, int w, int h) { return kit::AddConstantColour(o, 64, p, s, w, h, kFloats); }},
+       [o](void* p, int s, int w, int h) {
+         return kit::AddConstantColour(o, 64, p, s, w, h, kFloats);
+       }},
       {"MultiplyConstantColour",
-       [o](void* p, int s, int w, int h) { return kit::MultiplyConstantColour(o, 64, p, s, w, h, kFloats); }},
-      {"ColorTwistColour",
-       [o](void* p, int s, int w, int h) { return kit::ColorTwistColour(o, 64, p, s, w, h, kTwist); }},
-      {"RGBToYCbCrColour", [o](void* p, int s, int w, int h) { return kit::RGBToYCbCrColour(o, 64, p, s, w, h); }},
-      {"YCbCrToRGBColour", [o](void* p, int s, int w, int h) { return kit::YCbCrToRGBColour(o, 64, p, s, w, h); }},
-      {"RGBToHSV8", [o](void* p, int s, int w, int h) { return kit::RGBToHSV8(o, 64, p, s, w, h); }},
-      {"HSVToRGB8", [o](void* p, int s, int w, int h) { return kit::HSVToRGB8(o, 64, p, s, w, h); }},
+       [o](void* p, int s, int w, int h) {
+         return kit::MultiplyConstantColour(o, 64, p, s, w, h, kFloats);
+       }},
+      {"ColorTwistColour", [o](void* p, int s, int w,
+                               int h) { return kit::ColorTwistColour(o, 64, p, s, w, h, kTwist); }},
+      {"RGBToYCbCrColour",
+       [o](void* p, int s, int w, int h) { return kit::RGBToYCbCrColour(o, 64, p, s, w, h); }},
+      {"YCbCrToRGBColour",
+       [o](void* p, int s, int w, int h) { return kit::YCbCrToRGBColour(o, 64, p, s, w, h); }},
+      {"RGBToHSV8",
+       [o](void* p, int s, int w, int h) { return kit::RGBToHSV8(o, 64, p, s, w, h); }},
+      {"HSVToRGB8",
+       [o](void* p, int s, int w, int h) { return kit::HSVToRGB8(o, 64, p, s, w, h); }},
       {"AlphaCompositeOver8x4",
-       [o](void* p, int s, int w, int h) { return kit::AlphaCompositeOver8x4(o, 64, o, 64, p, s, w, h, false); }},
-      {"Premultiply8x4", [o](void* p, int s, int w, int h) { return kit::Premultiply8x4(o, 64, p, s, w, h); }},
+       [o](void* p, int s, int w, int h) {
+         return kit::AlphaCompositeOver8x4(o, 64, o, 64, p, s, w, h, false);
+       }},
+      {"Premultiply8x4",
+       [o](void* p, int s, int w, int h) { return kit::Premultiply8x4(o, 64, p, s, w, h); }},
   };
 }
 
@@ -112,8 +130,8 @@ TEST(KitSamples, ConversionsBetweenBytesAndFloats) {
   const struct {
     float f;
     uint8_t b;
-  } cases[] = {{0.5f, 128}, {0.2f, 51}, {1.5f, 255}, {1.0f, 255}, {-0.2f, 0}, {NAN, 0}, {-INFINITY, 0},
-               {INFINITY, 255}, {0.0019f, 0}, {0.00197f, 1}};
+  } cases[] = {{0.5f, 128}, {0.2f, 51},     {1.5f, 255},     {1.0f, 255},  {-0.2f, 0},
+               {NAN, 0},    {-INFINITY, 0}, {INFINITY, 255}, {0.0019f, 0}, {0.00197f, 1}};
   for (const auto& c : cases) EXPECT_EQ(kit::FloatToByte(c.f), c.b) << c.f;
   for (int b = 0; b < 256; ++b) EXPECT_EQ(kit::FloatToByte(kit::ByteToFloat(b)), b);
   EXPECT_EQ(kit::DivideBy255(255 * 255), 255);
