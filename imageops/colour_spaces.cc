@@ -41,8 +41,11 @@ struct Rgb {
 // (P0, P1, P2) take the roles of red, green and blue of the usual statement of HSV.
 // Every case is computed and one selected, so that the row loops vectorize.
 inline Hsv HsvOf(Rgb c) {
-  const float v = c.p0 > c.p1 ? (c.p0 > c.p2 ? c.p0 : c.p2) : (c.p1 > c.p2 ? c.p1 : c.p2);
-  const float m = c.p0 < c.p1 ? (c.p0 < c.p2 ? c.p0 : c.p2) : (c.p1 < c.p2 ? c.p1 : c.p2);
+  float v = c.p0, m = c.p0;
+  v = v < c.p1 ? c.p1 : v;
+  v = v < c.p2 ? c.p2 : v;
+  m = c.p1 < m ? c.p1 : m;
+  m = c.p2 < m ? c.p2 : m;
   const bool coloured = v > 0.0f && v > m;
   const float delta = coloured ? v - m : 1.0f;
   const float r = 1.0f / delta;
