@@ -7,7 +7,9 @@ namespace {
 
 constexpr std::string_view kHeader = "#kestrova registry hive 1";
 
-char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char FoldAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 std::string Fold(std::string_view text) {
   std::string folded(text);
@@ -36,9 +38,12 @@ enum class Field { kPath, kName, kText };
 bool NeedsEscape(unsigned char c, Field field, bool first) {
   if (c < 0x20 || c == 0x7F || c == '%') return true;
   switch (field) {
-    case Field::kPath: return c == ']';
-    case Field::kName: return c == '=' || (first && (c == '[' || c == '#'));
-    case Field::kText: return false;
+    case Field::kPath:
+      return c == ']';
+    case Field::kName:
+      return c == '=' || (first && (c == '[' || c == '#'));
+    case Field::kText:
+      return false;
   }
   return false;
 }
