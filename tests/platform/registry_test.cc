@@ -1,9 +1,8 @@
 #include "platform/registry.h"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -37,8 +36,7 @@ std::vector<std::filesystem::path> FilesStartingWith(const std::string& folder,
 TEST(Registry, BothHivesFollowTheRedirectionAndStartEmpty) {
   TemporaryRegistry registry;
   EXPECT_EQ(platform::HiveFilePath(Hive::kCurrentUser), registry.folder() + "/current_user.hive");
-  EXPECT_EQ(platform::HiveFilePath(Hive::kLocalMachine),
-            registry.folder() + "/local_machine.hive");
+  EXPECT_EQ(platform::HiveFilePath(Hive::kLocalMachine), registry.folder() + "/local_machine.hive");
   EXPECT_FALSE(platform::ReadRegistryText(Hive::kCurrentUser, kKey, "Forced CPU"));
 
   ASSERT_TRUE(platform::WriteRegistryText(Hive::kLocalMachine, kKey, "Forced CPU", "yes"));
