@@ -15,7 +15,9 @@ HRESULT CBasicAllocator::QueryInterface(REFIID iid, void** out) {
   return E_NOINTERFACE;
 }
 
-uint32_t CBasicAllocator::AddRef() { return ++references_; }
+uint32_t CBasicAllocator::AddRef() {
+  return ++references_;
+}
 
 uint32_t CBasicAllocator::Release() {
   const uint32_t count = --references_;
@@ -29,9 +31,13 @@ bool CBasicAllocator::Allocate(void** out, uint64_t size) {
   return *out != nullptr;
 }
 
-void CBasicAllocator::Free(void* block) { std::free(block); }
+void CBasicAllocator::Free(void* block) {
+  std::free(block);
+}
 
-bool CBasicAllocator::AllocateImage(void**, int32_t, int32_t, int32_t, int32_t*) { return false; }
+bool CBasicAllocator::AllocateImage(void**, int32_t, int32_t, int32_t, int32_t*) {
+  return false;
+}
 
 void CBasicAllocator::FreeImage(void*) {}
 
