@@ -46,6 +46,7 @@ void ImageBuffer::AttachHostFrameCopy(HostFrame frame) {
 }
 
 HostFrame* ImageBuffer::ToHostFrame(HostFrame* out) const {
+  if (out == nullptr) return nullptr;
   out->pixels = data;
   out->width = width;
   out->height = height;
