@@ -40,8 +40,10 @@ TEST(VersionInfo, IsVersionThreeZeroBuiltToday) {
   EXPECT_EQ(version.major, 3u);
   EXPECT_EQ(version.minor, 0u);
   EXPECT_EQ(version.build, CompileDateNumber(__DATE__));
-  ASSERT_NE(version.legal_notice, nullptr);
-  EXPECT_GT(std::strlen(version.legal_notice), 0u);
+  // A copy: the packed record's pointer field is not 8-byte aligned, so no reference to it.
+  const char* const notice = version.legal_notice;
+  ASSERT_NE(notice, nullptr);
+  EXPECT_GT(std::strlen(notice), 0u);
 }
 
 }  // namespace
