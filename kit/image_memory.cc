@@ -48,6 +48,8 @@ void* AllocateImage(int width, int height, int bytes_per_pixel, int* stride) {
   return block;
 }
 
-void FreeImage(void* image) { FreeAligned(image); }
+void FreeImage(void* image) {
+  FreeAligned(image);
+}
 
 }  // namespace kit
