@@ -9,10 +9,10 @@
 #include <string>
 #include <thread>
 
-#include "platform/named_pipe.h"
-#include "platform/process_launch.h"
 #include "platform/code_page.h"
 #include "platform/module.h"
+#include "platform/named_pipe.h"
+#include "platform/process_launch.h"
 
 namespace {
 

@@ -106,8 +106,7 @@ int RunRender(const CommandLine& command) {
   } else {
     const HostFrame source_frame = source.ToHostFrame();
     HostFrame destination_frame = destination.ToHostFrame();
-    if (!effect->ProcessFrame(video_host.get(), &source_frame, nullptr, &destination_frame,
-                              &info))
+    if (!effect->ProcessFrame(video_host.get(), &source_frame, nullptr, &destination_frame, &info))
       throw ToolError("\"" + options.effect + "\" could not render the frame");
   }
 
