@@ -10,8 +10,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
-#include <regex>
 #include <set>
 #include <string>
 #include <thread>
@@ -34,7 +35,16 @@ using host::ComPtr;
 using test_support::ReadFile;
 
 const std::string kMonitorProgram = std::string(KESTROVA_BIN_DIR) + "/" + kGPUMonitorProgram;
-const std::regex kGuid("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}");
+// Lower-case hex groups 8-4-4-4-12.
+bool IsGuid(const std::string& text) {
+  if (text.size() != 36) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+    const char c = text[i];
+    if (dash ? c != '-' : !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return true;
+}
 
 // The monitor program started by the test with its output in a file.
 class MonitorProgram {
@@ -148,7 +158,7 @@ TEST_F(MonitorTest, TheMonitorProgramPrintsAStartAndAnEndOfEveryFrame) {
     EXPECT_STREQ(start[0].c_str(), GetGPUMonitorNames(nullptr).host_name);
     EXPECT_EQ(start[1], kLibraryName);
     EXPECT_EQ(start[2], kCopyEffectName);
-    EXPECT_TRUE(std::regex_match(start[3], kGuid)) << start[3];
+    EXPECT_TRUE(IsGuid(start[3])) << start[3];
     EXPECT_EQ(start[4], "1");
     EXPECT_EQ(std::vector<std::string>(end.begin(), end.begin() + 4),
               std::vector<std::string>(start.begin(), start.begin() + 4));
@@ -197,7 +207,7 @@ TEST(MonitorClient, GuidsAreLowerCaseGroupsInAZeroedBuffer) {
   char second[128];
   ASSERT_TRUE(MakeGuidString(first, sizeof first));
   ASSERT_TRUE(MakeGuidString(second, sizeof second));
-  EXPECT_TRUE(std::regex_match(first, kGuid)) << first;
+  EXPECT_TRUE(IsGuid(first)) << first;
   EXPECT_STRNE(first, second);
   for (size_t i = 36; i < sizeof first; ++i) ASSERT_EQ(first[i], '\0') << i;
 
