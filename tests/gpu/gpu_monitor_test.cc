@@ -20,7 +20,6 @@
 
 #include "framework/library_object.h"
 #include "gpu/gpu_effect_helper.h"
-#include "host/com_ptr.h"
 #include "platform/named_pipe.h"
 #include "tests/gpu/copy_effect.h"
 #include "tests/gpu/gl_test_env.h"
@@ -31,7 +30,6 @@ extern char** environ;
 namespace gputest {
 namespace {
 
-using host::ComPtr;
 using test_support::ReadFile;
 
 const std::string kMonitorProgram = std::string(KESTROVA_BIN_DIR) + "/" + kGPUMonitorProgram;
@@ -108,17 +106,8 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-class MonitorTest : public GLTest {
+class MonitorTest : public EffectGLTest<CopyEffect> {
  protected:
-  void SetUp() override {
-    GLTest::SetUp();
-    if (IsSkipped()) return;
-    effect_ = ComPtr<CopyEffect>(new CopyEffect());
-  }
-  void TearDown() override {
-    effect_.Reset();
-    GLTest::TearDown();
-  }
   // One GPU frame of the copy effect for host.
   bool Frame(IVideoHost* host) {
     GPUFrame source = Upload(RandomImage(16, 8, kFormatBGRA8, 3));
@@ -130,8 +119,6 @@ class MonitorTest : public GLTest {
     gpu_host_->ReleaseTexture(&destination);
     return result;
   }
-
-  ComPtr<CopyEffect> effect_;
 };
 
 TEST_F(MonitorTest, TheMonitorProgramPrintsAStartAndAnEndOfEveryFrame) {
