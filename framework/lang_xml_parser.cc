@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cstdlib>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -191,4 +192,8 @@ bool LangXMLParser::GetDialogScale(DialogScale* scale) {
     ++stored;
   }
   return stored == 3;
+}
+
+ILangXMLParser* CreateLangXMLParser() {
+  return new (std::nothrow) LangXMLParser();
 }

@@ -107,3 +107,7 @@ class LangXMLParser final : public ILangXMLParser {
   TiXmlDocument document_;
   std::atomic<uint32_t> references_{1};
 };
+
+// A new parser with an empty document and reference count 1; null when memory is
+// exhausted. The export GetLangXMLParser hands it to the host.
+ILangXMLParser* CreateLangXMLParser();
