@@ -7,6 +7,8 @@
 #include <string>
 
 #include "host/plugin_library.h"
+#include "platform/code_page.h"
+#include "platform/module.h"
 #include "tests/support/process.h"
 
 namespace {
@@ -31,7 +33,8 @@ TEST(Plugin, ExportsOnlyItsEntryPoints) {
     std::string address, kind, name;
     if (fields >> address >> kind >> name) exported.insert(name);
   }
-  EXPECT_EQ(exported, (std::set<std::string>{"CanUnloadDLLNow", "GetEffectsLibrary"}));
+  EXPECT_EQ(exported,
+            (std::set<std::string>{"CanUnloadDLLNow", "GetEffectsLibrary", "GetLangXMLParser"}));
 }
 
 TEST(Plugin, MayBeUnloadedOnlyWhenNoLibraryObjectLives) {
@@ -70,6 +73,23 @@ TEST(Plugin, LibraryObjectAsAHostSeesIt) {
   EXPECT_EQ(library->GetProductManager(), nullptr);
   EXPECT_EQ(library->CreateFrameProcessor(), nullptr);
   EXPECT_EQ(library->CreatePresetSaver(), nullptr);
+}
+
+TEST(Plugin, LanguageParserExportReadsTheShippedFile) {
+  const auto plugin = OpenPlugin();
+  ASSERT_NE(plugin, nullptr);
+  const auto get_parser = reinterpret_cast<GetLangXMLParserFunction>(
+      platform::ModuleSymbol(plugin->module(), "GetLangXMLParser"));
+  ASSERT_NE(get_parser, nullptr);
+  ILangXMLParser* parser = get_parser();
+  ASSERT_NE(parser, nullptr);
+  const auto path = platform::Utf8ToWide(std::string(KESTROVA_BIN_DIR) + "/ZVKestrova7Lang.xml");
+  ASSERT_TRUE(path);
+  EXPECT_TRUE(parser->LoadFile(path->c_str()));
+  wchar_t text[64] = {};
+  EXPECT_GT(parser->GetEffectString("en", kEffectName, "auto pan", nullptr, nullptr, text, 64), 0u);
+  EXPECT_STREQ(text, L"Auto Pan");
+  EXPECT_EQ(parser->Release(), 0u);
 }
 
 TEST(Plugin, MissingOrForeignModulesAreReported) {
