@@ -13,14 +13,11 @@ namespace {
 
 // The dialogs alive in the process, so that a stale or foreign handle does nothing.
 std::mutex live_mutex;
-std::set<const void*>& LiveDialogs() {
-  static auto* live = new std::set<const void*>;  // never destroyed, like the process's windows
-  return *live;
-}
+std::set<const void*> live_dialogs __attribute__((init_priority(101)));
 
 DialogWindow* Find(HWND dialog) {
   std::lock_guard lock(live_mutex);
-  return LiveDialogs().count(dialog) != 0 ? static_cast<DialogWindow*>(dialog) : nullptr;
+  return live_dialogs.count(dialog) != 0 ? static_cast<DialogWindow*>(dialog) : nullptr;
 }
 
 DialogControl* FindControl(HWND dialog, int id) {
@@ -33,12 +30,12 @@ DialogControl* FindControl(HWND dialog, int id) {
 DialogWindow::DialogWindow(DialogTemplate contents, HWND parent, DialogProc proc, intptr_t param)
     : contents_(std::move(contents)), parent_(parent), proc_(proc), param_(param) {
   std::lock_guard lock(live_mutex);
-  LiveDialogs().insert(this);
+  live_dialogs.insert(this);
 }
 
 DialogWindow::~DialogWindow() {
   std::lock_guard lock(live_mutex);
-  LiveDialogs().erase(this);
+  live_dialogs.erase(this);
 }
 
 void DialogWindow::Start() {
