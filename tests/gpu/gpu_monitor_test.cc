@@ -156,16 +156,11 @@ TEST_F(MonitorTest, TheMonitorProgramPrintsAStartAndAnEndOfEveryFrame) {
 }
 
 TEST_F(MonitorTest, AFrameRendersWhenNoMonitorCanOwnThePipe) {
-  // The runtime folder is gone: a monitor started now cannot open its pipe.
-  std::string missing;
-  {
-    const MonitorSink folder(false);
-    missing = folder.folder();
-  }
-  setenv("XDG_RUNTIME_DIR", missing.c_str(), 1);
+  // The runtime folder does not exist: a monitor started now cannot open its pipe.
+  const MonitorSink folder(false);
+  setenv("XDG_RUNTIME_DIR", (folder.folder() + "/missing").c_str(), 1);
   EXPECT_TRUE(Frame(video_host_.get()));
   EXPECT_TRUE(Frame(video_host_.get()));
-  unsetenv("XDG_RUNTIME_DIR");
 }
 
 TEST(MonitorClient, ABusyMonitorLosesMessagesInsteadOfWaiting) {
