@@ -1,7 +1,8 @@
 #pragma once
 // CProductManager: the product's options in the registry, its resource library (logo and
-// dialog templates), the prompt after a GPU crash and the options dialog. One object
-// serves the whole process (GetProductManager); it is static and not reference counted.
+// dialog templates), the prompt after a GPU crash, the options dialog, the host's identity
+// and the product's help. One object serves the whole process (GetProductManager); it is
+// static and not reference counted.
 
 #include <cstdint>
 #include <memory>
