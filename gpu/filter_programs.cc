@@ -6,7 +6,9 @@ namespace pass_programs {
 namespace {
 
 // Every channel weighted on its own, as the CPU filter does one channel at a time;
-// neighbours beyond the region repeat its edge. "AlpaProcMode" 2 keeps the centre's alpha.
+// neighbours beyond the region repeat its edge. "AlpaProcMode" 2 filters the alpha as a
+// fourth channel, which keeps the result independent of the channel order (the program
+// is told only whether to swap); any other mode keeps the centre's last channel.
 constexpr char kBilateralFragment[] = R"(#version 120
 uniform sampler2D Texture0_texture;
 uniform int SwapChannelsSrc;
@@ -20,11 +22,11 @@ varying vec2 roiMax0;
 varying vec2 texelStep0;
 void main() {
   vec4 centre = texture2D(Texture0_texture, texCoord0);
-  ivec2 half = iKernelSize / 2;
+  ivec2 reach = iKernelSize / 2;
   vec4 sum = vec4(0.0);
   vec4 weights = vec4(0.0);
-  for (int dy = -half.y; dy <= half.y; ++dy) {
-    for (int dx = -half.x; dx <= half.x; ++dx) {
+  for (int dy = -reach.y; dy <= reach.y; ++dy) {
+    for (int dx = -reach.x; dx <= reach.x; ++dx) {
       vec2 p = clamp(texCoord0 + vec2(float(dx), float(dy)) * texelStep0, roiMin0, roiMax0);
       vec4 s = texture2D(Texture0_texture, p);
       vec4 d = s - centre;
@@ -34,7 +36,7 @@ void main() {
     }
   }
   vec4 result = sum / weights;
-  if (AlpaProcMode == 2) result.a = centre.a;
+  if (AlpaProcMode != 2) result.a = centre.a;
   gl_FragColor = SwapChannelsSrc == 1 ? result.grab : result;
 }
 )";

@@ -1,7 +1,8 @@
 #pragma once
 // Ready-made GPU passes that effects chain together: copies with a channel-order swap, a
 // copy of the source alpha into one channel, a two-pass box blur, a scaled copy with
-// linear filtering, and a grow or shrink of the alpha channel.
+// linear filtering, a grow or shrink of the alpha channel, an edge-preserving bilateral
+// blur, a rectangle outline, a two-image mix, the blend modes and an inverted copy.
 //
 // Every pass creates its program through the host, draws, and releases the program and
 // the textures it made before it returns; it reports failure as false and never shows a
