@@ -2,6 +2,7 @@
 
 #include <immintrin.h>
 
+#include <climits>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -18,13 +19,15 @@ namespace {
 // that all paths give the same bytes.
 //
 // Each table entry is the product of the column's spatial weight and the range weight,
-// both rounded to float, so a path that multiplies the two on the fly gets the same
-// value as one that reads the table.
+// both rounded to float.
 //
-// Buffer layout: the header, the row offsets and weights, the column offsets and
-// weights, the range weights, then one table of 256 floats per counted column.
+// Buffer layout: the header, the row offsets and weights, the column offsets, one table
+// of 256 floats per counted column and a copy of its first 32 entries, then, for the
+// processor path that sums converted rows, a ring of window-height source rows as
+// integers and as floats and the counted rows' pointers into it.
 constexpr uint32_t kMagic = 0x4B42464Cu;
 constexpr int kLevels = 256;
+constexpr int kNearLevels = 32;
 // Windows beyond this side are refused, so that every size below fits an int.
 constexpr int kMaxWindow = 4096;
 
@@ -35,22 +38,29 @@ struct Header {
 };
 
 constexpr std::size_t Align(std::size_t n) {
-  return (n + 31) / 32 * 32;
+  return (n + 63) / 64 * 64;
 }
 
 struct Layout {
-  std::size_t row_offsets, row_weights, column_offsets, column_weights, range, tables, size;
+  std::size_t row_offsets, row_weights, column_offsets, tables, near, ring_ints, ring_floats,
+      row_ints, row_floats, size;
+  std::size_t span;  // samples per ring row
 };
 
-Layout LayoutFor(int columns, int rows) {
+Layout LayoutFor(const Header& h) {
   Layout l{};
+  l.span = Align(static_cast<std::size_t>(h.width) + h.window_width - 1);
+  const std::size_t ring = l.span * h.window_height;
   l.row_offsets = Align(sizeof(Header));
-  l.row_weights = l.row_offsets + Align(sizeof(int) * rows);
-  l.column_offsets = l.row_weights + Align(sizeof(float) * rows);
-  l.column_weights = l.column_offsets + Align(sizeof(int) * columns);
-  l.range = l.column_weights + Align(sizeof(float) * columns);
-  l.tables = l.range + Align(sizeof(float) * kLevels);
-  l.size = l.tables + sizeof(float) * kLevels * columns;
+  l.row_weights = l.row_offsets + Align(sizeof(int) * h.rows);
+  l.column_offsets = l.row_weights + Align(sizeof(float) * h.rows);
+  l.tables = l.column_offsets + Align(sizeof(int) * h.columns);
+  l.near = l.tables + Align(sizeof(float) * kLevels * h.columns);
+  l.ring_ints = l.near + Align(sizeof(float) * kNearLevels * h.columns);
+  l.ring_floats = l.ring_ints + Align(sizeof(int) * ring);
+  l.row_ints = l.ring_floats + Align(sizeof(float) * ring);
+  l.row_floats = l.row_ints + Align(sizeof(int*) * h.rows);
+  l.size = l.row_floats + Align(sizeof(float*) * h.rows);
   return l;
 }
 
@@ -64,22 +74,29 @@ struct Tables {
   const int* row_offsets;     // window row minus the centre row
   const float* row_weights;   // spatial weight of each counted row
   const int* column_offsets;  // window column minus the centre column
-  const float* column_weights;  // spatial weight of each counted column
-  const float* range;           // range weight by |difference|
-  const float* tables;          // per counted column: 256 entries by |difference|
+  const float* tables;        // per counted column: 256 entries by |difference|
+  const float* near;          // per counted column: its table's first 32 entries
 };
 
-Tables TablesOf(const void* buffer) {
+Tables TablesOf(const void* buffer, const Layout& l) {
   const auto* base = static_cast<const uint8_t*>(buffer);
-  const auto* header = reinterpret_cast<const Header*>(base);
-  const Layout l = LayoutFor(header->columns, header->rows);
-  return {header, reinterpret_cast<const int*>(base + l.row_offsets),
+  return {reinterpret_cast<const Header*>(base),
+          reinterpret_cast<const int*>(base + l.row_offsets),
           reinterpret_cast<const float*>(base + l.row_weights),
           reinterpret_cast<const int*>(base + l.column_offsets),
-          reinterpret_cast<const float*>(base + l.column_weights),
-          reinterpret_cast<const float*>(base + l.range),
-          reinterpret_cast<const float*>(base + l.tables)};
+          reinterpret_cast<const float*>(base + l.tables),
+          reinterpret_cast<const float*>(base + l.near)};
 }
+
+// The window rows of one output row for the converted-row path: each counted row and
+// the centre row from the region's column 0, and the source row for the tail.
+struct Rows {
+  const int* const* ints;
+  const float* const* floats;
+  const int* centre;
+  const uint8_t* src;
+  int stride;
+};
 
 inline uint8_t Mean(float numerator, float weights, int centre) {
   // The centre always weighs 1 when counted; without it, weights that all underflow
@@ -160,83 +177,101 @@ void FilterRowScalar(const uint8_t* src, int stride, uint8_t* dst, int from, int
   FilterRowScalar(src, stride, dst, x, width, t);
 }
 
-// Thirty-two pixels per step in two vectors. Where every difference of a window row
-// stays below 32, the range weights come from two registers (a permute) instead of a
-// gather; a row with a larger difference is summed again through the tables. Both give
-// the same weights in the same order.
-constexpr int kNearLevels = 32;
-
-[[gnu::target("avx512f,avx512bw")]] inline __m512 WeightOfNear(__m512i d, __m512 near0,
-                                                               __m512 near1, __m512 gx) {
-  return _mm512_mul_ps(_mm512_permutex2var_ps(near0, d, near1), gx);
-}
+// Thirty-two pixels per step in two vectors, over window rows converted once to 32-bit
+// integers (the differences) and floats (the sums). Where every difference of a window
+// row stays below 32, the weights come from the first 32 entries of each column's table
+// held in two registers (a permute); a row with a larger difference is summed again with
+// one permute per 32 entries its differences reach, or with gathers. All give the
+// table's weights in the same order.
 
 // The zero-masked forms with every lane selected: the unmasked intrinsics of g++ 12
 // start from an undefined register, which its uninitialised-use warning flags.
 constexpr __mmask16 kAll = 0xFFFF;
 
-[[gnu::target("avx512f,avx512bw")]] inline __m512i Load16(const uint8_t* p) {
-  return _mm512_maskz_cvtepu8_epi32(kAll, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+[[gnu::target("avx512f,avx512bw")]] inline __m512i LoadInts(const int* p) {
+  return _mm512_loadu_si512(p);
 }
 
 [[gnu::target("avx512f,avx512bw")]] inline __m512i AbsDifference(__m512i a, __m512i b) {
   return _mm512_maskz_abs_epi32(kAll, _mm512_sub_epi32(a, b));
 }
 
-[[gnu::target("avx512f,avx512bw")]] inline __m512 ToFloat(__m512i v) {
-  return _mm512_maskz_cvtepi32_ps(kAll, v);
+// table[d] for differences below chunks x 32: one permute per 32 entries, each lane
+// taking the one of its chunk; beyond a few chunks a gather of the 16 lanes is cheaper.
+constexpr int kMostPermutedChunks = 4;
+
+[[gnu::target("avx512f,avx512bw")]] inline __m512 Lookup(const float* table, __m512i d,
+                                                        int chunks) {
+  if (chunks > kMostPermutedChunks)
+    return _mm512_mask_i32gather_ps(_mm512_setzero_ps(), kAll, d, table, 4);
+  const __m512i chunk = _mm512_maskz_srli_epi32(kAll, d, 5);
+  __m512 w = _mm512_permutex2var_ps(_mm512_loadu_ps(table), d, _mm512_loadu_ps(table + 16));
+  for (int k = 1; k < chunks; ++k) {
+    const __mmask16 mine = _mm512_cmpeq_epi32_mask(chunk, _mm512_set1_epi32(k));
+    const float* part = table + k * kNearLevels;
+    w = _mm512_mask_mov_ps(
+        w, mine, _mm512_permutex2var_ps(_mm512_loadu_ps(part), d, _mm512_loadu_ps(part + 16)));
+  }
+  return w;
 }
 
-[[gnu::target("avx512f,avx512bw")]] inline __m512 Gather(const float* table, __m512i d) {
-  return _mm512_mask_i32gather_ps(_mm512_setzero_ps(), kAll, d, table, 4);
+// One source row from column -window_width / 2 on, as integers and floats.
+[[gnu::target("avx512f,avx512bw")]] void ConvertRow(const uint8_t* src, int length, int* ints,
+                                                    float* floats) {
+  for (int i = 0; i < length; ++i) {
+    ints[i] = src[i];
+    floats[i] = static_cast<float>(src[i]);
+  }
 }
 
-[[gnu::target("avx512f,avx512bw")]] void FilterRowAvx512(const uint8_t* src, int stride,
-                                                         uint8_t* dst, int width,
-                                                         const Tables& t) {
-  const int rows = t.header->rows, columns = t.header->columns;
-  const __m512 near0 = _mm512_loadu_ps(t.range);
-  const __m512 near1 = _mm512_loadu_ps(t.range + 16);
-  const __m512i far = _mm512_set1_epi32(~(kNearLevels - 1));
+[[gnu::target("avx512f,avx512bw")]] void FilterRowAvx512(const Rows& rows, uint8_t* dst,
+                                                         int width, const Tables& t) {
+  const int count = t.header->rows, columns = t.header->columns;
   int x = 0;
   for (; x + 32 <= width; x += 32) {
-    const __m512i centre0 = Load16(src + x);
-    const __m512i centre1 = Load16(src + x + 16);
+    const __m512i centre0 = LoadInts(rows.centre + x);
+    const __m512i centre1 = LoadInts(rows.centre + x + 16);
     __m512 numerator0 = _mm512_setzero_ps(), weights0 = _mm512_setzero_ps();
     __m512 numerator1 = _mm512_setzero_ps(), weights1 = _mm512_setzero_ps();
-    for (int r = 0; r < rows; ++r) {
-      const uint8_t* row = src + static_cast<ptrdiff_t>(t.row_offsets[r]) * stride + x;
+    for (int r = 0; r < count; ++r) {
+      const int* ints = rows.ints[r] + x;
+      const float* floats = rows.floats[r] + x;
       __m512 rn0 = _mm512_setzero_ps(), rw0 = _mm512_setzero_ps();
       __m512 rn1 = _mm512_setzero_ps(), rw1 = _mm512_setzero_ps();
       __m512i spread = _mm512_setzero_si512();
       for (int c = 0; c < columns; ++c) {
-        const uint8_t* q = row + t.column_offsets[c];
-        const __m512 gx = _mm512_set1_ps(t.column_weights[c]);
-        const __m512i v0 = Load16(q);
-        const __m512i v1 = Load16(q + 16);
-        const __m512i d0 = AbsDifference(v0, centre0);
-        const __m512i d1 = AbsDifference(v1, centre1);
+        const int offset = t.column_offsets[c];
+        const float* near = t.near + c * kNearLevels;
+        const __m512 near0 = _mm512_loadu_ps(near);
+        const __m512 near1 = _mm512_loadu_ps(near + 16);
+        const __m512i d0 = AbsDifference(LoadInts(ints + offset), centre0);
+        const __m512i d1 = AbsDifference(LoadInts(ints + offset + 16), centre1);
         spread = _mm512_or_si512(spread, _mm512_or_si512(d0, d1));
-        const __m512 w0 = WeightOfNear(d0, near0, near1, gx);
-        const __m512 w1 = WeightOfNear(d1, near0, near1, gx);
+        const __m512 w0 = _mm512_permutex2var_ps(near0, d0, near1);
+        const __m512 w1 = _mm512_permutex2var_ps(near0, d1, near1);
         rw0 = _mm512_add_ps(rw0, w0);
         rw1 = _mm512_add_ps(rw1, w1);
-        rn0 = _mm512_add_ps(rn0, _mm512_mul_ps(w0, ToFloat(v0)));
-        rn1 = _mm512_add_ps(rn1, _mm512_mul_ps(w1, ToFloat(v1)));
+        rn0 = _mm512_add_ps(rn0, _mm512_mul_ps(w0, _mm512_loadu_ps(floats + offset)));
+        rn1 = _mm512_add_ps(rn1, _mm512_mul_ps(w1, _mm512_loadu_ps(floats + offset + 16)));
       }
-      if (_mm512_test_epi32_mask(spread, far) != 0) {
+      alignas(64) int lanes[16];
+      _mm512_store_si512(lanes, spread);
+      int widest = 0;
+      for (int lane : lanes) widest |= lane;
+      if (widest >= kNearLevels) {
+        const int chunks = widest / kNearLevels + 1;
         rn0 = rw0 = rn1 = rw1 = _mm512_setzero_ps();
         for (int c = 0; c < columns; ++c) {
-          const uint8_t* q = row + t.column_offsets[c];
+          const int offset = t.column_offsets[c];
           const float* table = t.tables + c * kLevels;
-          const __m512i v0 = Load16(q);
-          const __m512i v1 = Load16(q + 16);
-          const __m512 w0 = Gather(table, AbsDifference(v0, centre0));
-          const __m512 w1 = Gather(table, AbsDifference(v1, centre1));
+          const __m512 w0 =
+              Lookup(table, AbsDifference(LoadInts(ints + offset), centre0), chunks);
+          const __m512 w1 =
+              Lookup(table, AbsDifference(LoadInts(ints + offset + 16), centre1), chunks);
           rw0 = _mm512_add_ps(rw0, w0);
           rw1 = _mm512_add_ps(rw1, w1);
-          rn0 = _mm512_add_ps(rn0, _mm512_mul_ps(w0, ToFloat(v0)));
-          rn1 = _mm512_add_ps(rn1, _mm512_mul_ps(w1, ToFloat(v1)));
+          rn0 = _mm512_add_ps(rn0, _mm512_mul_ps(w0, _mm512_loadu_ps(floats + offset)));
+          rn1 = _mm512_add_ps(rn1, _mm512_mul_ps(w1, _mm512_loadu_ps(floats + offset + 16)));
         }
       }
       const __m512 gy = _mm512_set1_ps(t.row_weights[r]);
@@ -250,9 +285,9 @@ constexpr __mmask16 kAll = 0xFFFF;
     _mm512_store_ps(n + 16, numerator1);
     _mm512_store_ps(w, weights0);
     _mm512_store_ps(w + 16, weights1);
-    for (int i = 0; i < 32; ++i) dst[x + i] = Mean(n[i], w[i], src[x + i]);
+    for (int i = 0; i < 32; ++i) dst[x + i] = Mean(n[i], w[i], rows.centre[x + i]);
   }
-  FilterRowAvx2(src + x, stride, dst + x, width - x, t);
+  FilterRowAvx2(rows.src + x, rows.stride, dst + x, width - x, t);
 }
 
 bool WindowOk(int width, int height, int window_width, int window_height) {
@@ -267,7 +302,10 @@ Status BilateralFilterBufferSize(int width, int height, int window_width, int wi
   if (size == nullptr) return kNullPointer;
   if (!WindowOk(width, height, window_width, window_height)) return kBadSize;
   // The largest layout, that of kernel step 1.
-  *size = static_cast<int>(LayoutFor(window_width, window_height).size);
+  const Header h{kMagic, width, height, window_width, window_height, window_width, window_height};
+  const std::size_t bytes = LayoutFor(h).size;
+  if (bytes > static_cast<std::size_t>(INT_MAX)) return kBadSize;
+  *size = static_cast<int>(bytes);
   return kOk;
 }
 
@@ -275,24 +313,28 @@ Status InitBilateralFilter(int width, int height, int window_width, int window_h
                            float value_sigma2, float position_sigma2, int kernel_step,
                            void* buffer) {
   if (buffer == nullptr) return kNullPointer;
-  if (!WindowOk(width, height, window_width, window_height)) return kBadSize;
+  int size = 0;
+  if (Status s = BilateralFilterBufferSize(width, height, window_width, window_height, &size);
+      s != kOk) {
+    return s;
+  }
   if (!(value_sigma2 > 0.0f) || !(position_sigma2 > 0.0f) || std::isinf(value_sigma2) ||
       std::isinf(position_sigma2) || kernel_step < 1) {
     return kBadArgument;
   }
   const int columns = TapsFor(window_width, kernel_step);
   const int rows = TapsFor(window_height, kernel_step);
-  const Layout l = LayoutFor(columns, rows);
-  auto* base = static_cast<uint8_t*>(buffer);
   const Header header{kMagic, width, height, window_width, window_height, columns, rows};
+  const Layout l = LayoutFor(header);
+  auto* base = static_cast<uint8_t*>(buffer);
   std::memcpy(base, &header, sizeof header);
   auto* row_offsets = reinterpret_cast<int*>(base + l.row_offsets);
   auto* row_weights = reinterpret_cast<float*>(base + l.row_weights);
   auto* column_offsets = reinterpret_cast<int*>(base + l.column_offsets);
-  auto* column_weights = reinterpret_cast<float*>(base + l.column_weights);
-  auto* range = reinterpret_cast<float*>(base + l.range);
   auto* tables = reinterpret_cast<float*>(base + l.tables);
+  auto* near = reinterpret_cast<float*>(base + l.near);
   const double position = 2.0 * position_sigma2, value = 2.0 * value_sigma2;
+  float range[kLevels];
   for (int d = 0; d < kLevels; ++d) range[d] = static_cast<float>(std::exp(-d * d / value));
   for (int r = 0; r < rows; ++r) {
     const int dy = r * kernel_step - window_height / 2;
@@ -302,30 +344,94 @@ Status InitBilateralFilter(int width, int height, int window_width, int window_h
   for (int c = 0; c < columns; ++c) {
     const int dx = c * kernel_step - window_width / 2;
     column_offsets[c] = dx;
-    column_weights[c] = static_cast<float>(std::exp(-dx * dx / position));
-    for (int d = 0; d < kLevels; ++d) tables[c * kLevels + d] = column_weights[c] * range[d];
+    const float spatial = static_cast<float>(std::exp(-dx * dx / position));
+    for (int d = 0; d < kLevels; ++d) tables[c * kLevels + d] = spatial * range[d];
+    std::memcpy(near + c * kNearLevels, tables + c * kLevels, sizeof(float) * kNearLevels);
   }
   return kOk;
 }
 
+namespace {
+
+// The converted-row path: each source row is converted once, when it enters the ring of
+// window-height rows, and read from there by every output row whose window holds it.
+[[gnu::target("avx512f,avx512bw")]] void FilterAvx512(const uint8_t* src, int src_stride,
+                                                      uint8_t* dst, int dst_stride,
+                                                      const Header& h, const Layout& l,
+                                                      uint8_t* base) {
+  const Tables t = TablesOf(base, l);
+  auto* ring_ints = reinterpret_cast<int*>(base + l.ring_ints);
+  auto* ring_floats = reinterpret_cast<float*>(base + l.ring_floats);
+  auto* row_ints = reinterpret_cast<const int**>(base + l.row_ints);
+  auto* row_floats = reinterpret_cast<const float**>(base + l.row_floats);
+  const int kh = h.window_height, above = kh / 2, left = h.window_width / 2;
+  const int length = h.width + h.window_width - 1;
+  // Source row sy (from -above on) lives in slot (sy + above) mod kh.
+  const auto slot = [&](int sy) { return static_cast<std::size_t>((sy + above) % kh) * l.span; };
+  const auto convert = [&](int sy) {
+    ConvertRow(RowOf<uint8_t>(src, src_stride, sy) - left, length, ring_ints + slot(sy),
+               ring_floats + slot(sy));
+  };
+  for (int sy = -above; sy < kh - above - 1; ++sy) convert(sy);
+  for (int y = 0; y < h.height; ++y) {
+    convert(y + kh - above - 1);
+    for (int r = 0; r < h.rows; ++r) {
+      row_ints[r] = ring_ints + slot(y + t.row_offsets[r]) + left;
+      row_floats[r] = ring_floats + slot(y + t.row_offsets[r]) + left;
+    }
+    const Rows rows{row_ints, row_floats, ring_ints + slot(y) + left,
+                    RowOf<uint8_t>(src, src_stride, y), src_stride};
+    FilterRowAvx512(rows, RowOf<uint8_t>(dst, dst_stride, y), h.width, t);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Flushes subnormal inputs and results to zero for the length of a filter call. The
+// weights of far differences fall below the normal range, where every operation would
+// take the processor's slow path; as parts of a sum that holds the centre's weight 1 they
+// are far below its last bit, so flushing them changes no mean.
+class FlushSubnormals {
+ public:
+  FlushSubnormals() : saved_(_mm_getcsr()) { _mm_setcsr(saved_ | kFlushToZero | kDenormalsAreZero); }
+  ~FlushSubnormals() { _mm_setcsr(saved_); }
+  FlushSubnormals(const FlushSubnormals&) = delete;
+  FlushSubnormals& operator=(const FlushSubnormals&) = delete;
+
+ private:
+  static constexpr unsigned kFlushToZero = 0x8000;
+  static constexpr unsigned kDenormalsAreZero = 0x0040;
+  unsigned saved_;
+};
+
+}  // namespace
+
 Status BilateralFilter(const uint8_t* src, int src_stride, uint8_t* dst, int dst_stride, int width,
-                       int height, int window_width, int window_height, const void* buffer) {
+                       int height, int window_width, int window_height, void* buffer) {
   if (Status s = CheckImage(src, src_stride, width, height); s != kOk) return s;
   if (Status s = CheckImage(dst, dst_stride, width, height); s != kOk) return s;
   if (buffer == nullptr) return kNullPointer;
-  const Tables t = TablesOf(buffer);
-  if (t.header->magic != kMagic || t.header->width != width || t.header->height != height ||
-      t.header->window_width != window_width || t.header->window_height != window_height) {
+  Header h;
+  std::memcpy(&h, buffer, sizeof h);
+  if (h.magic != kMagic || h.width != width || h.height != height ||
+      h.window_width != window_width || h.window_height != window_height) {
     return kBadArgument;
   }
-  const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+  const Layout l = LayoutFor(h);
+  auto* base = static_cast<uint8_t*>(buffer);
+  const FlushSubnormals flush;
+  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")) {
+    FilterAvx512(src, src_stride, dst, dst_stride, h, l, base);
+    return kOk;
+  }
+  const Tables t = TablesOf(base, l);
   const bool avx2 = __builtin_cpu_supports("avx2");
   for (int y = 0; y < height; ++y) {
     const uint8_t* s = RowOf<uint8_t>(src, src_stride, y);
     uint8_t* d = RowOf<uint8_t>(dst, dst_stride, y);
-    if (avx512)
-      FilterRowAvx512(s, src_stride, d, width, t);
-    else if (avx2)
+    if (avx2)
       FilterRowAvx2(s, src_stride, d, width, t);
     else
       FilterRowScalar(s, src_stride, d, 0, width, t);

@@ -35,8 +35,9 @@ Status InitBilateralFilter(int width, int height, int window_width, int window_h
 
 // Filters the region width x height of src (the pixel at its top-left corner, with the
 // border around it) into dst. The region and window must be those the buffer was
-// initialised for. src and dst must not overlap.
+// initialised for. src and dst must not overlap. The buffer's tables stay as they are;
+// the rest of it is working space.
 Status BilateralFilter(const uint8_t* src, int src_stride, uint8_t* dst, int dst_stride, int width,
-                       int height, int window_width, int window_height, const void* buffer);
+                       int height, int window_width, int window_height, void* buffer);
 
 }  // namespace kit
