@@ -23,15 +23,20 @@ struct Plane {
   int at(int x, int y) const { return origin()[y * stride + x]; }
 };
 
-// A bordered plane: smooth (every difference small) or noisy (differences up to 255).
-Plane MakePlane(int width, int height, int border, bool noisy, unsigned seed) {
+// Every difference below 32, steps of 40 to 90 between smooth areas, or anything up to 255.
+enum Pattern { kSmooth, kSteps, kNoisy };
+
+// A bordered plane of the pattern.
+Plane MakePlane(int width, int height, int border, Pattern pattern, unsigned seed) {
   Plane p{width, height, border, width + 2 * border, {}};
   p.pixels.resize(static_cast<size_t>(p.stride) * (height + 2 * border));
   std::mt19937 random(seed);
   for (int y = 0; y < height + 2 * border; ++y)
     for (int x = 0; x < p.stride; ++x)
       p.pixels[y * p.stride + x] = static_cast<uint8_t>(
-          noisy ? random() % 256 : 100 + (x * 3 + y * 2) % 20 + random() % 5);
+          pattern == kNoisy   ? random() % 256
+          : pattern == kSteps ? 60 + (x / 7 % 3) * 40 + (y / 5 % 2) * 50 + random() % 5
+                              : 100 + (x * 3 + y * 2) % 20 + random() % 5);
   return p;
 }
 
@@ -62,22 +67,28 @@ struct FilterCase {
   int width, height, kw, kh;
   float value_sigma2, position_sigma2;
   int step;
-  bool noisy;
+  Pattern pattern;
 };
 
 TEST(KitBilateralFilter, MatchesTheDefinition) {
   const FilterCase cases[] = {
-      {5, 4, 3, 3, 31.9225f, 31.9225f, 1, false},    {53, 6, 27, 27, 31.9225f, 31.9225f, 1, false},
-      {53, 6, 27, 27, 786.80243f, 786.80243f, 1, true}, {70, 5, 13, 7, 400.0f, 9.0f, 1, true},
-      {33, 7, 51, 25, 100.0f, 300.0f, 1, false},     {40, 5, 5, 9, 50.0f, 50.0f, 2, true},
-      {17, 3, 1, 1, 10.0f, 10.0f, 1, true},          {64, 4, 4, 6, 2000.0f, 5.0f, 1, false},
-      {21, 4, 3, 3, 0.0025f, 0.0025f, 1, true},
+      {5, 4, 3, 3, 31.9225f, 31.9225f, 1, kSmooth},
+      {53, 6, 27, 27, 31.9225f, 31.9225f, 1, kSmooth},
+      {53, 6, 27, 27, 786.80243f, 786.80243f, 1, kNoisy},
+      {70, 9, 27, 27, 786.80243f, 786.80243f, 1, kSteps},
+      {70, 5, 13, 7, 400.0f, 9.0f, 1, kNoisy},
+      {33, 7, 51, 25, 100.0f, 300.0f, 1, kSmooth},
+      {40, 5, 5, 9, 50.0f, 50.0f, 2, kNoisy},
+      {96, 6, 9, 5, 900.0f, 20.0f, 3, kSteps},
+      {17, 3, 1, 1, 10.0f, 10.0f, 1, kNoisy},
+      {64, 4, 4, 6, 2000.0f, 5.0f, 1, kSmooth},
+      {21, 4, 3, 3, 0.0025f, 0.0025f, 1, kNoisy},
   };
   for (const FilterCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " window " << c.kw << "x"
-                                    << c.kh << " step " << c.step << (c.noisy ? " noisy" : ""));
+                                    << c.kh << " step " << c.step << " pattern " << c.pattern);
     const int border = std::max(c.kw, c.kh);
-    const Plane src = MakePlane(c.width, c.height, border, c.noisy, c.width * 31 + c.kw);
+    const Plane src = MakePlane(c.width, c.height, border, c.pattern, c.width * 31 + c.kw);
     int size = 0;
     ASSERT_EQ(kit::BilateralFilterBufferSize(c.width, c.height, c.kw, c.kh, &size), kit::kOk);
     Buffer buffer{kit::AllocateAligned(static_cast<size_t>(size))};
@@ -126,7 +137,7 @@ TEST(KitBilateralFilter, RefusesBadArguments) {
   }
   ASSERT_EQ(kit::InitBilateralFilter(4, 4, 3, 3, 10, 10, 1, buffer.block), kit::kOk);
 
-  const Plane src = MakePlane(4, 4, 3, true, 5);
+  const Plane src = MakePlane(4, 4, 3, kNoisy, 5);
   uint8_t dst[16];
   std::fill(std::begin(dst), std::end(dst), 7);
   const uint8_t* s = src.origin();
