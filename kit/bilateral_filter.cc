@@ -391,8 +391,8 @@ namespace {
 
 // Flushes subnormal inputs and results to zero for the length of a filter call. The
 // weights of far differences fall below the normal range, where every operation would
-// take the processor's slow path; as parts of a sum that holds the centre's weight 1 they
-// are far below its last bit, so flushing them changes no mean.
+// take the processor's slow path; they lie far below the last bit of any sum that holds
+// a normal weight (the centre's is 1), so flushing them changes no mean.
 class FlushSubnormals {
  public:
   FlushSubnormals() : saved_(_mm_getcsr()) { _mm_setcsr(saved_ | kFlushToZero | kDenormalsAreZero); }

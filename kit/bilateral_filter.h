@@ -23,7 +23,8 @@
 
 namespace kit {
 
-// The size in bytes of the work buffer for a region and a window (each side 1 or more).
+// The size in bytes of the work buffer for a region and a window (each side 1 or more,
+// windows up to 4096); kBadSize as well when the buffer would not fit an int.
 Status BilateralFilterBufferSize(int width, int height, int window_width, int window_height,
                                  int* size);
 
