@@ -122,7 +122,7 @@ TEST(KitBilateralFilter, RefusesBadArguments) {
   EXPECT_EQ(kit::BilateralFilterBufferSize(4, 4, 3, 3, nullptr), kit::kNullPointer);
   for (const auto& [w, h, kw, kh] : {std::array{0, 4, 3, 3}, std::array{4, -1, 3, 3},
                                      std::array{4, 4, 0, 3}, std::array{4, 4, 3, -5},
-                                     std::array{4, 4, 3, 1 << 20}}) {
+                                     std::array{4, 4, 3, 1 << 20}, std::array{1 << 28, 4, 27, 27}}) {
     EXPECT_EQ(kit::BilateralFilterBufferSize(w, h, kw, kh, &size), kit::kBadSize);
   }
   ASSERT_EQ(kit::BilateralFilterBufferSize(4, 4, 3, 3, &size), kit::kOk);
