@@ -28,25 +28,25 @@ void main() {
 )";
 
 // Both stages read in the alpha-last order; the result written in the destination's.
-#define KESTROVA_TWO_STAGE_HEAD                                       \
-  "#version 120\n"                                                    \
-  "uniform sampler2D Texture0_texture;\n"                             \
-  "uniform sampler2D Texture1_texture;\n"                             \
-  "uniform int SwapChannelsSrc0;\n"                                   \
-  "uniform int SwapChannelsSrc1;\n"                                   \
-  "uniform int SwapChannelsDst;\n"                                    \
-  "varying vec2 texCoord0;\n"                                         \
-  "varying vec2 texCoord1;\n"                                         \
-  "vec4 First() {\n"                                                  \
-  "  vec4 c = texture2D(Texture0_texture, texCoord0);\n"              \
-  "  return SwapChannelsSrc0 == 1 ? c.grab : c;\n"                    \
-  "}\n"                                                               \
-  "vec4 Second() {\n"                                                 \
-  "  vec4 c = texture2D(Texture1_texture, texCoord1);\n"              \
-  "  return SwapChannelsSrc1 == 1 ? c.grab : c;\n"                    \
-  "}\n"                                                               \
-  "void Write(vec4 c) {\n"                                            \
-  "  gl_FragColor = SwapChannelsDst == 1 ? c.grab : c;\n"             \
+#define KESTROVA_TWO_STAGE_HEAD                           \
+  "#version 120\n"                                        \
+  "uniform sampler2D Texture0_texture;\n"                 \
+  "uniform sampler2D Texture1_texture;\n"                 \
+  "uniform int SwapChannelsSrc0;\n"                       \
+  "uniform int SwapChannelsSrc1;\n"                       \
+  "uniform int SwapChannelsDst;\n"                        \
+  "varying vec2 texCoord0;\n"                             \
+  "varying vec2 texCoord1;\n"                             \
+  "vec4 First() {\n"                                      \
+  "  vec4 c = texture2D(Texture0_texture, texCoord0);\n"  \
+  "  return SwapChannelsSrc0 == 1 ? c.grab : c;\n"        \
+  "}\n"                                                   \
+  "vec4 Second() {\n"                                     \
+  "  vec4 c = texture2D(Texture1_texture, texCoord1);\n"  \
+  "  return SwapChannelsSrc1 == 1 ? c.grab : c;\n"        \
+  "}\n"                                                   \
+  "void Write(vec4 c) {\n"                                \
+  "  gl_FragColor = SwapChannelsDst == 1 ? c.grab : c;\n" \
   "}\n"
 
 constexpr char kMixFragment[] = KESTROVA_TWO_STAGE_HEAD
@@ -56,14 +56,15 @@ constexpr char kMixFragment[] = KESTROVA_TWO_STAGE_HEAD
     "}\n";
 
 // The colour of a per-channel mode f(a, b) over a's alpha.
-#define KESTROVA_CHANNEL_BLEND(expression)                 \
-  KESTROVA_TWO_STAGE_HEAD                                  \
-  "vec3 Blend(vec3 a, vec3 b) {\n"                         \
-  "  return " expression ";\n"                             \
-  "}\n"                                                    \
-  "void main() {\n"                                        \
-  "  vec4 a = First();\n"                                  \
-  "  Write(vec4(Blend(a.rgb, Second().rgb), a.a));\n"      \
+#define KESTROVA_CHANNEL_BLEND(expression)            \
+  KESTROVA_TWO_STAGE_HEAD                             \
+  "vec3 Blend(vec3 a, vec3 b) {\n"                    \
+  "  return " expression                              \
+  ";\n"                                               \
+  "}\n"                                               \
+  "void main() {\n"                                   \
+  "  vec4 a = First();\n"                             \
+  "  Write(vec4(Blend(a.rgb, Second().rgb), a.a));\n" \
   "}\n"
 
 constexpr char kPopFragment[] = KESTROVA_CHANNEL_BLEND("clamp(2.0 * a + b - 1.0, 0.0, 1.0)");
@@ -127,9 +128,8 @@ constexpr char kHueFragment[] = KESTROVA_TWO_STAGE_HEAD
 
 // In the order of the blend pass's modes.
 constexpr const char* kBlendFragments[] = {
-    kHueFragment,     kPopFragment,         kScreenFragment,     kMultiplyFragment,
-    kLightenFragment, kDarkenFragment,      kColorDodgeFragment, kColorBurnFragment,
-    kNegationFragment};
+    kHueFragment,    kPopFragment,        kScreenFragment,    kMultiplyFragment, kLightenFragment,
+    kDarkenFragment, kColorDodgeFragment, kColorBurnFragment, kNegationFragment};
 
 }  // namespace
 

@@ -66,8 +66,7 @@ bool GPUPassHelper::DrawRegionRect(GPUFrame* target, int32_t left, int32_t top, 
          binder.SetInt("imageHeight", target->texture_height) &&
          binder.MarkUniformSet("rectColor") &&
          program->SetFloat4("rectColor", static_cast<float>(colour[0]),
-                            static_cast<float>(colour[1]), static_cast<float>(colour[2]),
-                            255.0f) &&
+                            static_cast<float>(colour[1]), static_cast<float>(colour[2]), 255.0f) &&
          helper_->DrawFullQuad();
   }
   helper_->set_bound_binder(nullptr);

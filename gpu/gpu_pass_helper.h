@@ -57,8 +57,8 @@ class GPUPassHelper {
   // wide or high (the blur then copies).
   static bool BilateralWindow(int32_t height, int32_t kernel, int32_t* kx, int32_t* ky);
   // The outline of the rectangle (texels of the target's texture) in colour (0..255).
-  bool DrawRegionRect(GPUFrame* target, int32_t left, int32_t top, int32_t width,
-                      int32_t height, const int32_t colour[3]);
+  bool DrawRegionRect(GPUFrame* target, int32_t left, int32_t top, int32_t width, int32_t height,
+                      const int32_t colour[3]);
   bool CheckMixProgram();
   // first x (1 - factor) + second x factor on every channel.
   bool Mix(const GPUFrame* first, const GPUFrame* second, GPUFrame* destination, float factor);

@@ -132,8 +132,8 @@ void FilterRowScalar(const uint8_t* src, int stride, uint8_t* dst, int from, int
 
 // Eight pixels per vector, two vectors per step; the tail goes to the scalar form, whose
 // arithmetic is the same.
-[[gnu::target("avx2")]] void FilterRowAvx2(const uint8_t* src, int stride, uint8_t* dst,
-                                           int width, const Tables& t) {
+[[gnu::target("avx2")]] void FilterRowAvx2(const uint8_t* src, int stride, uint8_t* dst, int width,
+                                           const Tables& t) {
   const int rows = t.header->rows, columns = t.header->columns;
   int x = 0;
   for (; x + 16 <= width; x += 16) {
@@ -154,8 +154,10 @@ void FilterRowScalar(const uint8_t* src, int stride, uint8_t* dst, int from, int
             _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(q)));
         const __m256i v1 =
             _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(q + 8)));
-        const __m256 w0 = _mm256_i32gather_ps(table, _mm256_abs_epi32(_mm256_sub_epi32(v0, centre0)), 4);
-        const __m256 w1 = _mm256_i32gather_ps(table, _mm256_abs_epi32(_mm256_sub_epi32(v1, centre1)), 4);
+        const __m256 w0 =
+            _mm256_i32gather_ps(table, _mm256_abs_epi32(_mm256_sub_epi32(v0, centre0)), 4);
+        const __m256 w1 =
+            _mm256_i32gather_ps(table, _mm256_abs_epi32(_mm256_sub_epi32(v1, centre1)), 4);
         rw0 = _mm256_add_ps(rw0, w0);
         rw1 = _mm256_add_ps(rw1, w1);
         rn0 = _mm256_add_ps(rn0, _mm256_mul_ps(w0, _mm256_cvtepi32_ps(v0)));
@@ -201,7 +203,7 @@ constexpr __mmask16 kAll = 0xFFFF;
 constexpr int kMostPermutedChunks = 4;
 
 [[gnu::target("avx512f,avx512bw")]] inline __m512 Lookup(const float* table, __m512i d,
-                                                        int chunks) {
+                                                         int chunks) {
   if (chunks > kMostPermutedChunks)
     return _mm512_mask_i32gather_ps(_mm512_setzero_ps(), kAll, d, table, 4);
   const __m512i chunk = _mm512_maskz_srli_epi32(kAll, d, 5);
@@ -224,8 +226,8 @@ constexpr int kMostPermutedChunks = 4;
   }
 }
 
-[[gnu::target("avx512f,avx512bw")]] void FilterRowAvx512(const Rows& rows, uint8_t* dst,
-                                                         int width, const Tables& t) {
+[[gnu::target("avx512f,avx512bw")]] void FilterRowAvx512(const Rows& rows, uint8_t* dst, int width,
+                                                         const Tables& t) {
   const int count = t.header->rows, columns = t.header->columns;
   int x = 0;
   for (; x + 32 <= width; x += 32) {
@@ -264,8 +266,7 @@ constexpr int kMostPermutedChunks = 4;
         for (int c = 0; c < columns; ++c) {
           const int offset = t.column_offsets[c];
           const float* table = t.tables + c * kLevels;
-          const __m512 w0 =
-              Lookup(table, AbsDifference(LoadInts(ints + offset), centre0), chunks);
+          const __m512 w0 = Lookup(table, AbsDifference(LoadInts(ints + offset), centre0), chunks);
           const __m512 w1 =
               Lookup(table, AbsDifference(LoadInts(ints + offset + 16), centre1), chunks);
           rw0 = _mm512_add_ps(rw0, w0);
@@ -356,9 +357,8 @@ namespace {
 // The converted-row path: each source row is converted once, when it enters the ring of
 // window-height rows, and read from there by every output row whose window holds it.
 [[gnu::target("avx512f,avx512bw")]] void FilterAvx512(const uint8_t* src, int src_stride,
-                                                      uint8_t* dst, int dst_stride,
-                                                      const Header& h, const Layout& l,
-                                                      uint8_t* base) {
+                                                      uint8_t* dst, int dst_stride, const Header& h,
+                                                      const Layout& l, uint8_t* base) {
   const Tables t = TablesOf(base, l);
   auto* ring_ints = reinterpret_cast<int*>(base + l.ring_ints);
   auto* ring_floats = reinterpret_cast<float*>(base + l.ring_floats);
@@ -395,7 +395,9 @@ namespace {
 // a normal weight (the centre's is 1), so flushing them changes no mean.
 class FlushSubnormals {
  public:
-  FlushSubnormals() : saved_(_mm_getcsr()) { _mm_setcsr(saved_ | kFlushToZero | kDenormalsAreZero); }
+  FlushSubnormals() : saved_(_mm_getcsr()) {
+    _mm_setcsr(saved_ | kFlushToZero | kDenormalsAreZero);
+  }
   ~FlushSubnormals() { _mm_setcsr(saved_); }
   FlushSubnormals(const FlushSubnormals&) = delete;
   FlushSubnormals& operator=(const FlushSubnormals&) = delete;

@@ -412,8 +412,7 @@ TEST_F(PassLibraryTest, BilateralBlurCopiesWithoutSmoothingOrWindow) {
     GPUFrame* source = UploadKept(image);
     GPUFrame* destination = EmptyKept(20, height, kFormatBGRA8);
     ASSERT_TRUE(passes_.BilateralBlur(source, destination, smoothing, smoothing, 0, 5));
-    EXPECT_LE(MaxDifference(Download(*destination), CpuCopy(image, kFormatBGRA8)), 1e-6f)
-        << height;
+    EXPECT_LE(MaxDifference(Download(*destination), CpuCopy(image, kFormatBGRA8)), 1e-6f) << height;
   }
 }
 
@@ -450,9 +449,8 @@ TEST_P(PassFormatTest, InvertedCopyMatchesTheCpuInversion) {
   GPUFrame* source = UploadKept(image);
   GPUFrame* destination = EmptyKept(17, 9, to);
   ASSERT_TRUE(passes_.CopyInverted(source, destination));
-  const Image inverted = OnCpu(image, from, nullptr, [](ImageBuffer* s, ImageBuffer* d) {
-    return InvertImage(s, d);
-  });
+  const Image inverted =
+      OnCpu(image, from, nullptr, [](ImageBuffer* s, ImageBuffer* d) { return InvertImage(s, d); });
   const float tolerance = IsFloatFormat(from) && !IsFloatFormat(to) ? kByteStep : 1e-6f;
   EXPECT_LE(MaxDifference(Download(*destination), CpuCopy(inverted, to)), tolerance);
 }

@@ -1,5 +1,7 @@
 // The bilateral filter against a direct double-precision evaluation of its definition, on
 // small images whose widths reach every processor path's tail, and its refusals.
+#include "kit/bilateral_filter.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 #include <tuple>
 #include <vector>
 
-#include "kit/bilateral_filter.h"
 #include "kit/image_memory.h"
 #include "kit/status.h"
 
@@ -120,9 +121,9 @@ TEST(KitBilateralFilter, MatchesTheDefinition) {
 TEST(KitBilateralFilter, RefusesBadArguments) {
   int size = 0;
   EXPECT_EQ(kit::BilateralFilterBufferSize(4, 4, 3, 3, nullptr), kit::kNullPointer);
-  for (const auto& [w, h, kw, kh] : {std::array{0, 4, 3, 3}, std::array{4, -1, 3, 3},
-                                     std::array{4, 4, 0, 3}, std::array{4, 4, 3, -5},
-                                     std::array{4, 4, 3, 1 << 20}, std::array{1 << 28, 4, 27, 27}}) {
+  for (const auto& [w, h, kw, kh] :
+       {std::array{0, 4, 3, 3}, std::array{4, -1, 3, 3}, std::array{4, 4, 0, 3},
+        std::array{4, 4, 3, -5}, std::array{4, 4, 3, 1 << 20}, std::array{1 << 28, 4, 27, 27}}) {
     EXPECT_EQ(kit::BilateralFilterBufferSize(w, h, kw, kh, &size), kit::kBadSize);
   }
   ASSERT_EQ(kit::BilateralFilterBufferSize(4, 4, 3, 3, &size), kit::kOk);
@@ -149,8 +150,7 @@ TEST(KitBilateralFilter, RefusesBadArguments) {
   EXPECT_EQ(kit::BilateralFilter(s, 0, dst, 4, 4, 4, 3, 3, buffer.block), kit::kBadStride);
   EXPECT_EQ(kit::BilateralFilter(s, src.stride, dst, -4, 4, 4, 3, 3, buffer.block),
             kit::kBadStride);
-  EXPECT_EQ(kit::BilateralFilter(s, src.stride, dst, 4, 0, 4, 3, 3, buffer.block),
-            kit::kBadSize);
+  EXPECT_EQ(kit::BilateralFilter(s, src.stride, dst, 4, 0, 4, 3, 3, buffer.block), kit::kBadSize);
   // A buffer initialised for another region or window, or never initialised.
   EXPECT_EQ(kit::BilateralFilter(s, src.stride, dst, 4, 3, 4, 3, 3, buffer.block),
             kit::kBadArgument);
