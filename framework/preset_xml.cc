@@ -274,10 +274,9 @@ bool Read(const char* path, PresetRecord* record) {
     // Read into a copy first, so that the host's record changes only when the whole file
     // could be read.
     PresetRecord read{};
-    for (size_t i = 0; i < std::size(kNameAttributes); ++i) {
-      char* field = i == 0 ? read.Name : i == 1 ? read.LibraryName : read.EffectName;
-      CopyWhole(field, kPresetTextSize, root->Attribute(kNameAttributes[i]));
-    }
+    char* const fields[] = {read.Name, read.LibraryName, read.EffectName};
+    for (size_t i = 0; i < std::size(kNameAttributes); ++i)
+      CopyWhole(fields[i], kPresetTextSize, root->Attribute(kNameAttributes[i]));
     if (!ReadParameters(root, &read, nullptr) || !ValuesAreFinite(read)) return false;
     *record = read;
     return true;
