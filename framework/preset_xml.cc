@@ -46,13 +46,6 @@ float ReadFloat(const TiXmlElement& element, const char* name) {
   return static_cast<float>(value);
 }
 
-// Copies text into a zero-filled field of size bytes when it fits with its terminator,
-// else leaves the field empty.
-void CopyWhole(char* field, size_t size, const char* text) {
-  std::memset(field, 0, size);
-  if (text != nullptr && std::strlen(text) < size) std::strcpy(field, text);
-}
-
 // Copies at most size - 1 bytes of text into a zero-filled field of size bytes.
 void CopyCut(char* field, size_t size, const char* text) {
   std::memset(field, 0, size);
@@ -276,7 +269,7 @@ bool Read(const char* path, PresetRecord* record) {
     PresetRecord read{};
     char* const fields[] = {read.Name, read.LibraryName, read.EffectName};
     for (size_t i = 0; i < std::size(kNameAttributes); ++i)
-      CopyWhole(fields[i], kPresetTextSize, root->Attribute(kNameAttributes[i]));
+      PresetRecord::SetText(fields[i], root->Attribute(kNameAttributes[i]));
     if (!ReadParameters(root, &read, nullptr) || !ValuesAreFinite(read)) return false;
     *record = read;
     return true;

@@ -31,10 +31,6 @@ ZVUnicodeString InstallFolder(const ZVString& registryName) {
   return folder;
 }
 
-struct Releaser {
-  void operator()(IUnknown* object) const { object->Release(); }
-};
-
 }  // namespace
 
 CLibLink::~CLibLink() {
@@ -102,7 +98,7 @@ void CLibLink::Unload() {
 void CLibLink::ListEffects() {
   if (library_ == nullptr) return;
   for (uint32_t index = 0;; ++index) {
-    const std::unique_ptr<IVideoGPUEffect, Releaser> effect(library_->CreateEffect(index));
+    const std::unique_ptr<IVideoGPUEffect, ReleaseInterface> effect(library_->CreateEffect(index));
     if (effect == nullptr) return;
     effect_names_.emplace_back(effect->GetName());
   }
