@@ -241,11 +241,10 @@ void CPresetSaver::DeletingDestructor(uint32_t flags) {
 int32_t CPresetSaver::LoadPreset(HWND owner, IEffectLibrary* library, uint32_t effectIndex,
                                  PresetRecord* record, const char* language) {
   try {
-    if (language != nullptr)
-      return LoadPresetTranslated(owner, library, effectIndex, record, language);
     wchar_t filter[kFilterSize] = {};
-    PresetFilter(LibraryNameOf(library), effectIndex, filter);
-    return Load(owner, library, effectIndex, record, L"Load Preset", filter);
+    const std::wstring title =
+        PrepareDialog(library, effectIndex, language, "Load Preset", "Open Preset", filter);
+    return Load(owner, library, effectIndex, record, title.c_str(), filter);
   } catch (const std::bad_alloc&) {
     return kPresetError;
   }
@@ -254,34 +253,26 @@ int32_t CPresetSaver::LoadPreset(HWND owner, IEffectLibrary* library, uint32_t e
 int32_t CPresetSaver::SavePreset(HWND owner, IEffectLibrary* library, uint32_t effectIndex,
                                  PresetRecord* record, const char* language) {
   try {
-    if (language != nullptr)
-      return SavePresetTranslated(owner, library, effectIndex, record, language);
     wchar_t filter[kFilterSize] = {};
-    PresetFilter(LibraryNameOf(library), effectIndex, filter);
-    return Save(owner, library, effectIndex, record, L"Save Preset", filter);
+    const std::wstring title =
+        PrepareDialog(library, effectIndex, language, "Save Preset", "Save Preset As", filter);
+    return Save(owner, library, effectIndex, record, title.c_str(), filter);
   } catch (const std::bad_alloc&) {
     return kPresetError;
   }
 }
 
-int32_t CPresetSaver::LoadPresetTranslated(HWND owner, IEffectLibrary* library,
-                                           uint32_t effectIndex, PresetRecord* record,
-                                           const char* language) {
+std::wstring CPresetSaver::PrepareDialog(IEffectLibrary* library, uint32_t effectIndex,
+                                         const char* language, const char* title,
+                                         const char* translatedTitle, wchar_t* filter) {
+  const char* libraryName = LibraryNameOf(library);
+  if (language == nullptr) {
+    PresetFilter(libraryName, effectIndex, filter);
+    return std::wstring(title, title + std::strlen(title));
+  }
   translation_.SetProvider(library, language);
-  wchar_t filter[kFilterSize] = {};
-  PresetFilterTranslated(LibraryNameOf(library), effectIndex, filter);
-  const std::wstring title = TranslateDialogText("Open Preset");
-  return Load(owner, library, effectIndex, record, title.c_str(), filter);
-}
-
-int32_t CPresetSaver::SavePresetTranslated(HWND owner, IEffectLibrary* library,
-                                           uint32_t effectIndex, PresetRecord* record,
-                                           const char* language) {
-  translation_.SetProvider(library, language);
-  wchar_t filter[kFilterSize] = {};
-  PresetFilterTranslated(LibraryNameOf(library), effectIndex, filter);
-  const std::wstring title = TranslateDialogText("Save Preset As");
-  return Save(owner, library, effectIndex, record, title.c_str(), filter);
+  PresetFilterTranslated(libraryName, effectIndex, filter);
+  return TranslateDialogText(translatedTitle);
 }
 
 const wchar_t* CPresetSaver::TranslateDialogText(const char* english) {

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 #include "framework/effect_library.h"
 #include "framework/preset_record.h"
@@ -65,11 +66,11 @@ class CPresetSaver final : public IPresetSaver {
  private:
   ~CPresetSaver() = default;
 
-  // The flows with the dialog's title and filter translated through the library.
-  int32_t LoadPresetTranslated(HWND owner, IEffectLibrary* library, uint32_t effectIndex,
-                               PresetRecord* record, const char* language);
-  int32_t SavePresetTranslated(HWND owner, IEffectLibrary* library, uint32_t effectIndex,
-                               PresetRecord* record, const char* language);
+  // The title and the file-type filter (260 characters) of a flow's dialog.
+  // Without a language they are English; with one, the saver keeps the library as its
+  // translation provider from now on and takes the translated title's text.
+  std::wstring PrepareDialog(IEffectLibrary* library, uint32_t effectIndex, const char* language,
+                             const char* title, const char* translatedTitle, wchar_t* filter);
   // The dialog text of that English text in the language of the last translated call.
   const wchar_t* TranslateDialogText(const char* english);
   // The file-type filter with its label translated.

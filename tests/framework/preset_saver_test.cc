@@ -15,6 +15,8 @@
 #include "framework/preset_xml.h"
 #include "platform/code_page.h"
 #include "platform/scripted_user_interface.h"
+#include "tests/support/ref_counted.h"
+#include "tests/support/stub_effect.h"
 #include "tests/support/temporary_folder.h"
 
 namespace {
@@ -31,46 +33,23 @@ std::wstring Wide(const std::string& text) {
 std::atomic<int> live_effects{0};
 
 // An effect whose parameters have the given types.
-class TestEffect final : public IVideoGPUEffect {
+class TestEffect final : public test_support::RefCounted<test_support::StubEffect> {
  public:
   TestEffect(const char* name, std::vector<uint32_t> types) : name_(name), types_(types) {
     ++live_effects;
   }
-  HRESULT QueryInterface(REFIID, void** out) override {
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  uint32_t AddRef() override { return ++references_; }
-  uint32_t Release() override {
-    const uint32_t count = --references_;
-    if (count == 0) delete this;
-    return count;
-  }
   const char* GetName() override { return name_; }
-  uint32_t GetFlags() override { return 0; }
   bool GetParamInfo(uint32_t index, ParamInfo* out) override {
     if (index >= types_.size()) return false;
     out->type = types_[index];
     return true;
   }
-  bool ProcessFrame(IVideoHost*, const HostFrame*, const HostFrame*, HostFrame*,
-                    const FrameInfo*) override {
-    return false;
-  }
-  const char* GetPresetName(uint32_t) override { return nullptr; }
-  bool GetPresetValue(uint32_t, uint32_t, void*) override { return false; }
-  bool InitializeGPU(IVideoHost*, IGLContext*, GPUCaps*, uint32_t) override { return false; }
-  bool ProcessFrameGPU(uint32_t, IVideoHost*, IGLContext*, const GPUFrame*, const GPUFrame*,
-                       GPUFrame*, const FrameInfo*) override {
-    return false;
-  }
 
  private:
-  ~TestEffect() { --live_effects; }
+  ~TestEffect() override { --live_effects; }
 
   const char* name_;
   std::vector<uint32_t> types_;
-  std::atomic<uint32_t> references_{1};
 };
 
 // The texts of a language file, answering for the library below.

@@ -12,50 +12,21 @@
 #include <new>
 
 #include "framework/exports.h"
+#include "tests/support/ref_counted.h"
+#include "tests/support/stub_effect.h"
 
 namespace {
 
 std::atomic<int> live_libraries{0};
 std::atomic<int> live_effects{0};
 
-template <class Interface>
-class Object : public Interface {
- public:
-  HRESULT QueryInterface(REFIID, void** out) override {
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  uint32_t AddRef() override { return ++references_; }
-  uint32_t Release() override {
-    const uint32_t count = --references_;
-    if (count == 0) delete this;
-    return count;
-  }
+using test_support::RefCounted;
 
- protected:
-  virtual ~Object() = default;
-
- private:
-  std::atomic<uint32_t> references_{1};
-};
-
-class SiblingEffect final : public Object<IVideoGPUEffect> {
+class SiblingEffect final : public RefCounted<test_support::StubEffect> {
  public:
   explicit SiblingEffect(const char* name) : name_(name) { ++live_effects; }
   const char* GetName() override { return name_; }
-  uint32_t GetFlags() override { return 0; }
   bool GetParamInfo(uint32_t, ParamInfo*) override { return false; }
-  bool ProcessFrame(IVideoHost*, const HostFrame*, const HostFrame*, HostFrame*,
-                    const FrameInfo*) override {
-    return false;
-  }
-  const char* GetPresetName(uint32_t) override { return nullptr; }
-  bool GetPresetValue(uint32_t, uint32_t, void*) override { return false; }
-  bool InitializeGPU(IVideoHost*, IGLContext*, GPUCaps*, uint32_t) override { return false; }
-  bool ProcessFrameGPU(uint32_t, IVideoHost*, IGLContext*, const GPUFrame*, const GPUFrame*,
-                       GPUFrame*, const FrameInfo*) override {
-    return false;
-  }
 
  private:
   ~SiblingEffect() override { --live_effects; }
@@ -63,7 +34,7 @@ class SiblingEffect final : public Object<IVideoGPUEffect> {
   const char* name_;
 };
 
-class SiblingLibrary final : public Object<IEffectLibrary> {
+class SiblingLibrary final : public RefCounted<IEffectLibrary> {
  public:
   SiblingLibrary() { ++live_libraries; }
   const char* GetName() override { return "Sibling Library"; }
