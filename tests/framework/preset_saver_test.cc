@@ -511,4 +511,21 @@ TEST_F(PresetSaverTest, AnswersItsOwnInterfacesOnly) {
   EXPECT_EQ(saver->Release(), 1u);
 }
 
+// A host's record is read only within its fields, whatever its count and names hold.
+TEST_F(PresetSaverTest, ValidationReadsTheRecordOnlyWithinItsFields) {
+  PresetRecord record = TintRecord();
+  PresetRecord::SetLibraryName(&record, kLibraryName);
+  PresetRecord::SetEffectName(&record, "Tint");
+  EXPECT_TRUE(CPresetSaver::ValidatePreset(&library, kTint, &record));
+  record.count = 1000;
+  EXPECT_TRUE(CPresetSaver::ValidatePreset(&library, kTint, &record));
+  record.count = -5;
+  EXPECT_FALSE(CPresetSaver::ValidatePreset(&library, kTint, &record));
+  EXPECT_FALSE(CPresetSaver::ValidatePreset(nullptr, kTint, &record));
+  record.count = 6;
+  std::memset(record.EffectName, 'T', sizeof record.EffectName);
+  EXPECT_FALSE(CPresetSaver::ValidatePreset(&library, kTint, &record));
+  EXPECT_FALSE(CPresetSaver::ValidatePreset(&library, kTint, nullptr));
+}
+
 }  // namespace
