@@ -82,7 +82,7 @@ class TestLibrary final : public IEffectLibrary {
   }
   uint32_t AddRef() override { return ++references; }
   uint32_t Release() override { return --references; }
-  const char* GetName() override { return name; }
+  const char* GetName() override { return kLibraryName; }
   IVideoGPUEffect* CreateEffect(uint32_t index) override {
     if (index == 0)
       return new TestEffect(
@@ -95,7 +95,6 @@ class TestLibrary final : public IEffectLibrary {
   IFrameProcessor* CreateFrameProcessor() override { return nullptr; }
   IPresetSaver* CreatePresetSaver() override { return nullptr; }
 
-  const char* name = kLibraryName;
   std::atomic<uint32_t> references{1};
 
  private:
