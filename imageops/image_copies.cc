@@ -10,7 +10,9 @@ bool IsFloatFormat(uint32_t format) {
   return format == kFormatBGRAF || format == kFormatARGBF || format == kFormatGrayF;
 }
 
-int CommonWidth(const ImageBuffer& a, const ImageBuffer& b) { return std::min(a.width, b.width); }
+int CommonWidth(const ImageBuffer& a, const ImageBuffer& b) {
+  return std::min(a.width, b.width);
+}
 int CommonHeight(const ImageBuffer& a, const ImageBuffer& b) {
   return std::min(a.height, b.height);
 }
@@ -69,8 +71,7 @@ bool CopyImageRect(const ImageBuffer* src, int32_t sx, int32_t sy, int32_t w, in
   return kit::CopyPixels(from, src->stride, to, dst->stride, w, h, pixel_bytes) == kit::kOk;
 }
 
-bool CopyChannel(const ImageBuffer* src, ImageBuffer* dst, int32_t srcChannel,
-                 int32_t dstChannel) {
+bool CopyChannel(const ImageBuffer* src, ImageBuffer* dst, int32_t srcChannel, int32_t dstChannel) {
   if (src == nullptr || dst == nullptr) return false;
   const bool is_float = IsFloatFormat(src->format);
   const int wide = is_float ? 16 : 4;
@@ -93,8 +94,8 @@ bool CopyChannel(const ImageBuffer* src, ImageBuffer* dst, int32_t srcChannel,
   } else {
     return false;
   }
-  return kit::CopyChannel(src->data, src->stride, src_channels, srcChannel, dst->data,
-                          dst->stride, dst_channels, dstChannel, CommonWidth(*src, *dst),
+  return kit::CopyChannel(src->data, src->stride, src_channels, srcChannel, dst->data, dst->stride,
+                          dst_channels, dstChannel, CommonWidth(*src, *dst),
                           CommonHeight(*src, *dst), sample) == kit::kOk;
 }
 

@@ -3,4 +3,6 @@
 // operations work on the common area (the smaller width and height, from the top-left
 // corners) and return false for a pixel format they do not handle.
 
+#include "imageops/convolution_filters.h"
 #include "imageops/image_copies.h"
+#include "imageops/replicate_border.h"
