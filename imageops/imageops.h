@@ -5,4 +5,5 @@
 
 #include "imageops/convolution_filters.h"
 #include "imageops/image_copies.h"
+#include "imageops/morphology.h"
 #include "imageops/replicate_border.h"
