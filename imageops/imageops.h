@@ -7,3 +7,4 @@
 #include "imageops/image_copies.h"
 #include "imageops/morphology.h"
 #include "imageops/replicate_border.h"
+#include "imageops/resize.h"
