@@ -6,6 +6,7 @@
 #include "kit/image_memory.h"
 
 HRESULT CBasicAllocator::QueryInterface(REFIID iid, void** out) {
+  if (out == nullptr) return E_FAIL;
   if (iid == IID_IUnknown || iid == IID_IMemoryAllocator) {
     *out = static_cast<IMemoryAllocator*>(this);
     AddRef();
@@ -15,7 +16,9 @@ HRESULT CBasicAllocator::QueryInterface(REFIID iid, void** out) {
   return E_NOINTERFACE;
 }
 
-uint32_t CBasicAllocator::AddRef() { return ++references_; }
+uint32_t CBasicAllocator::AddRef() {
+  return ++references_;
+}
 
 uint32_t CBasicAllocator::Release() {
   const uint32_t count = --references_;
@@ -29,9 +32,13 @@ bool CBasicAllocator::Allocate(void** out, uint64_t size) {
   return *out != nullptr;
 }
 
-void CBasicAllocator::Free(void* block) { std::free(block); }
+void CBasicAllocator::Free(void* block) {
+  std::free(block);
+}
 
-bool CBasicAllocator::AllocateImage(void**, int32_t, int32_t, int32_t, int32_t*) { return false; }
+bool CBasicAllocator::AllocateImage(void**, int32_t, int32_t, int32_t, int32_t*) {
+  return false;
+}
 
 void CBasicAllocator::FreeImage(void*) {}
 
@@ -100,10 +107,20 @@ bool AllocateImageMemory(const MemoryAllocator& holder, void** out, int32_t widt
     return false;
   *out = nullptr;
   // The library's own CBasicAllocator declines image memory by answering false, so a
-  // host allocator is simply asked; the host decides the stride.
+  // host allocator is simply asked; the host decides the stride. A stride that cannot
+  // hold a row would let every image operation write past the rows, so such a block
+  // goes back to the host and the allocation fails.
   if (IMemoryAllocator* host = holder.host_allocator()) {
-    host->AllocateImage(out, width, height, bytes_per_pixel, stride);
-    return *out != nullptr;
+    int32_t host_stride = 0;
+    host->AllocateImage(out, width, height, bytes_per_pixel, &host_stride);
+    if (*out == nullptr) return false;
+    if (host_stride < int64_t{width} * bytes_per_pixel) {
+      host->FreeImage(*out);
+      *out = nullptr;
+      return false;
+    }
+    *stride = host_stride;
+    return true;
   }
   switch (bytes_per_pixel) {
     case 1:

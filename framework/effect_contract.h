@@ -11,14 +11,14 @@
 
 // Pixel format codes. Channel n is the n-th sample of a pixel in memory.
 enum PixelFormat : uint32_t {
-  kFormatBGRA8 = 0,   // blue, green, red, alpha bytes
-  kFormatARGB8 = 1,   // alpha, red, green, blue bytes
-  kFormatBGRAF = 3,   // blue, green, red, alpha floats (0..1)
-  kFormatARGBF = 4,   // alpha, red, green, blue floats
-  kFormatGray8 = 6,   // one byte (gray or a mask)
-  kFormatGrayF = 7,   // one float
-  kFormatGPUBGRA = 8, // GPU destinations only, written like 0 and 3
-  kFormatGPUARGB = 9, // GPU destinations only, written like 1 and 4
+  kFormatBGRA8 = 0,    // blue, green, red, alpha bytes
+  kFormatARGB8 = 1,    // alpha, red, green, blue bytes
+  kFormatBGRAF = 3,    // blue, green, red, alpha floats (0..1)
+  kFormatARGBF = 4,    // alpha, red, green, blue floats
+  kFormatGray8 = 6,    // one byte (gray or a mask)
+  kFormatGrayF = 7,    // one float
+  kFormatGPUBGRA = 8,  // GPU destinations only, written like 0 and 3
+  kFormatGPUARGB = 9,  // GPU destinations only, written like 1 and 4
 };
 
 // Channel index of alpha: 3 for the alpha-last codes 0, 3 and 8, 0 for every other code.

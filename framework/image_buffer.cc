@@ -41,11 +41,12 @@ bool ImageBuffer::AttachHostFrame(const HostFrame* frame) {
 
 void ImageBuffer::AttachHostFrameCopy(HostFrame frame) {
   Release();
-  Attach(frame.pixels, frame.width, frame.height, frame.stride, frame.bytes_per_pixel,
-         frame.format, frame.bottom_up);
+  Attach(frame.pixels, frame.width, frame.height, frame.stride, frame.bytes_per_pixel, frame.format,
+         frame.bottom_up);
 }
 
 HostFrame* ImageBuffer::ToHostFrame(HostFrame* out) const {
+  if (out == nullptr) return nullptr;
   out->pixels = data;
   out->width = width;
   out->height = height;

@@ -2,22 +2,14 @@
 
 #include <algorithm>
 
+#include "imageops/pixel_formats.h"
 #include "kit/copy.h"
+#include "kit/fill.h"
+#include "kit/image_rows.h"
+#include "kit/samples.h"
 
-namespace {
-
-bool IsFloatFormat(uint32_t format) {
-  return format == kFormatBGRAF || format == kFormatARGBF || format == kFormatGrayF;
-}
-
-int CommonWidth(const ImageBuffer& a, const ImageBuffer& b) {
-  return std::min(a.width, b.width);
-}
-int CommonHeight(const ImageBuffer& a, const ImageBuffer& b) {
-  return std::min(a.height, b.height);
-}
-
-}  // namespace
+using imageops::Area;
+using imageops::CommonArea;
 
 bool CopyImage(const ImageBuffer* src, ImageBuffer* dst) {
   if (src == nullptr || dst == nullptr) return false;
@@ -36,8 +28,9 @@ bool CopyImage(const ImageBuffer* src, ImageBuffer* dst) {
       if (dst->bytes_per_pixel != 1) return true;  // nothing this format can be copied as
       pixel_bytes = 1;
   }
-  return kit::CopyPixels(src->data, src->stride, dst->data, dst->stride, CommonWidth(*src, *dst),
-                         CommonHeight(*src, *dst), pixel_bytes) == kit::kOk;
+  const Area area = CommonArea(*src, *dst);
+  return kit::CopyPixels(src->data, src->stride, dst->data, dst->stride, area.width, area.height,
+                         pixel_bytes) == kit::kOk;
 }
 
 bool CopyImageRect(const ImageBuffer* src, int32_t sx, int32_t sy, int32_t w, int32_t h,
@@ -52,9 +45,9 @@ bool CopyImageRect(const ImageBuffer* src, int32_t sx, int32_t sy, int32_t w, in
   if (w == 0 || h == 0) return true;
   if (src->bytes_per_pixel != dst->bytes_per_pixel) return false;
   int pixel_bytes;
-  if (src->format == kFormatBGRAF || src->format == kFormatARGBF) {
+  if (imageops::IsFourFloatCode(src->format)) {
     pixel_bytes = 16;
-  } else if (src->format == kFormatBGRA8 || src->format == kFormatARGB8) {
+  } else if (imageops::IsFourByteCode(src->format)) {
     pixel_bytes = 4;
   } else if (src->bytes_per_pixel == 1) {
     pixel_bytes = 1;
@@ -64,28 +57,25 @@ bool CopyImageRect(const ImageBuffer* src, int32_t sx, int32_t sy, int32_t w, in
     return false;
   }
   if (src->data == nullptr || dst->data == nullptr) return false;
-  const uint8_t* from =
-      src->data + static_cast<int64_t>(sy) * src->stride + static_cast<int64_t>(sx) * pixel_bytes;
-  uint8_t* to =
-      dst->data + static_cast<int64_t>(dy) * dst->stride + static_cast<int64_t>(dx) * pixel_bytes;
+  const uint8_t* from = src->Row(sy) + static_cast<int64_t>(sx) * pixel_bytes;
+  uint8_t* to = dst->Row(dy) + static_cast<int64_t>(dx) * pixel_bytes;
   return kit::CopyPixels(from, src->stride, to, dst->stride, w, h, pixel_bytes) == kit::kOk;
 }
 
 bool CopyChannel(const ImageBuffer* src, ImageBuffer* dst, int32_t srcChannel, int32_t dstChannel) {
   if (src == nullptr || dst == nullptr) return false;
-  const bool is_float = IsFloatFormat(src->format);
-  const int wide = is_float ? 16 : 4;
-  const int narrow = is_float ? 4 : 1;
-  const int sample = is_float ? 4 : 1;
+  const bool is_float = imageops::IsFloatCode(src->format);
   if (!is_float && src->format > kFormatARGB8 && src->format != kFormatGray8 &&
       src->bytes_per_pixel != 1)
     return false;
+  const int sample = is_float ? 4 : 1;
+  const int wide = 4 * sample;
   int src_channels, dst_channels;
-  if (src->bytes_per_pixel == wide && dst->bytes_per_pixel == narrow) {
+  if (src->bytes_per_pixel == wide && dst->bytes_per_pixel == sample) {
     src_channels = 4;
     dst_channels = 1;
     dstChannel = 0;
-  } else if (src->bytes_per_pixel == narrow && dst->bytes_per_pixel == wide) {
+  } else if (src->bytes_per_pixel == sample && dst->bytes_per_pixel == wide) {
     src_channels = 1;
     dst_channels = 4;
     srcChannel = 0;
@@ -94,24 +84,73 @@ bool CopyChannel(const ImageBuffer* src, ImageBuffer* dst, int32_t srcChannel, i
   } else {
     return false;
   }
+  const Area area = CommonArea(*src, *dst);
   return kit::CopyChannel(src->data, src->stride, src_channels, srcChannel, dst->data, dst->stride,
-                          dst_channels, dstChannel, CommonWidth(*src, *dst),
-                          CommonHeight(*src, *dst), sample) == kit::kOk;
+                          dst_channels, dstChannel, area.width, area.height, sample) == kit::kOk;
+}
+
+bool SetChannel(ImageBuffer* img, int32_t channel, uint8_t value) {
+  if (img == nullptr) return false;
+  if (imageops::IsFourByteCode(img->format) && img->bytes_per_pixel == 4)
+    return kit::SetChannel(img->data, img->stride, img->width, img->height, 4, channel, value) ==
+           kit::kOk;
+  if (imageops::IsFourFloatCode(img->format) && img->bytes_per_pixel == 16)
+    return kit::SetChannel(img->data, img->stride, img->width, img->height, 4, channel,
+                           kit::ByteToFloat(value)) == kit::kOk;
+  return false;
+}
+
+bool FillImage(ImageBuffer* img, uint32_t colour) {
+  if (img == nullptr) return false;
+  const uint8_t b = colour & 0xFF, g = (colour >> 8) & 0xFF, r = (colour >> 16) & 0xFF,
+                a = colour >> 24;
+  const uint8_t bgra[4] = {b, g, r, a}, argb[4] = {a, r, g, b};
+  const uint8_t* order = img->format == kFormatBGRA8 || img->format == kFormatBGRAF ? bgra : argb;
+  if (imageops::IsFloatCode(img->format)) {
+    const float samples[4] = {kit::ByteToFloat(order[0]), kit::ByteToFloat(order[1]),
+                              kit::ByteToFloat(order[2]), kit::ByteToFloat(order[3])};
+    const float grey = kit::ByteToFloat(b);
+    if (img->bytes_per_pixel == 16)
+      return kit::Fill(img->data, img->stride, img->width, img->height, 4, samples) == kit::kOk;
+    if (img->bytes_per_pixel == 4)
+      return kit::Fill(img->data, img->stride, img->width, img->height, 1, &grey) == kit::kOk;
+    return false;
+  }
+  if (imageops::IsFourByteCode(img->format))
+    return kit::Fill(img->data, img->stride, img->width, img->height, 4, order) == kit::kOk;
+  if (img->bytes_per_pixel == 1)
+    return kit::Fill(img->data, img->stride, img->width, img->height, 1, &b) == kit::kOk;
+  return false;
 }
 
 namespace {
 
+// Every pixel is read whole before it is written, so src and dst may be one image.
 template <typename Sample>
-void ReverseRows(const ImageBuffer& src, ImageBuffer& dst, int width, int height) {
+[[gnu::target_clones("avx2", "default")]] void ReverseRows(const uint8_t* src, int src_stride,
+                                                           uint8_t* dst, int dst_stride, int width,
+                                                           int height) {
   for (int y = 0; y < height; ++y) {
-    const auto* s = reinterpret_cast<const Sample*>(src.Row(y));
-    auto* d = reinterpret_cast<Sample*>(dst.Row(y));
-    for (int x = 0; x < width; ++x, s += 4, d += 4) {
-      const Sample p0 = s[0], p1 = s[1], p2 = s[2], p3 = s[3];
-      d[0] = p3;
-      d[1] = p2;
-      d[2] = p1;
-      d[3] = p0;
+    const Sample* s = kit::RowOf<Sample>(src, src_stride, y);
+    Sample* d = kit::RowOf<Sample>(dst, dst_stride, y);
+    for (int x = 0; x < width; ++x) {
+      const Sample p0 = s[4 * x], p1 = s[4 * x + 1], p2 = s[4 * x + 2], p3 = s[4 * x + 3];
+      d[4 * x] = p3;
+      d[4 * x + 1] = p2;
+      d[4 * x + 2] = p1;
+      d[4 * x + 3] = p0;
+    }
+  }
+}
+
+[[gnu::target_clones("avx2", "default")]] void ReorderFloatRows(uint8_t* image, int stride,
+                                                                int width, int height,
+                                                                const uint32_t order[4]) {
+  for (int y = 0; y < height; ++y) {
+    float* p = kit::RowOf<float>(image, stride, y);
+    for (int x = 0; x < width; ++x, p += 4) {
+      const float old[4] = {p[0], p[1], p[2], p[3]};
+      for (int i = 0; i < 4; ++i) p[i] = old[order[i]];
     }
   }
 }
@@ -121,24 +160,62 @@ void ReverseRows(const ImageBuffer& src, ImageBuffer& dst, int width, int height
 bool ReverseChannelOrder(const ImageBuffer* src, ImageBuffer* dst) {
   if (src == nullptr || dst == nullptr || src->data == nullptr || dst->data == nullptr)
     return false;
-  const int width = CommonWidth(*src, *dst);
-  const int height = CommonHeight(*src, *dst);
-  switch (src->format) {
-    case kFormatBGRA8:
-    case kFormatARGB8:
-      if (src->data == dst->data) {
-        static constexpr int kReversed[4] = {3, 2, 1, 0};
-        if (dst->width < 1 || dst->height < 1) return true;
-        return kit::ReorderChannels8x4(dst->data, dst->stride, dst->width, dst->height,
-                                       kReversed) == kit::kOk;
-      }
-      ReverseRows<uint8_t>(*src, *dst, width, height);
-      return true;
-    case kFormatBGRAF:
-    case kFormatARGBF:
-      ReverseRows<float>(*src, *dst, width, height);
-      return true;
-    default:
-      return false;
+  int sample;
+  if (imageops::IsFourByteCode(src->format))
+    sample = 1;
+  else if (imageops::IsFourFloatCode(src->format))
+    sample = 4;
+  else
+    return false;
+  // Sharing one pixel pointer, the images are reversed in place over the destination's
+  // area and rows.
+  const bool in_place = src->data == dst->data;
+  const ImageBuffer& from = in_place ? *dst : *src;
+  const Area area = in_place ? imageops::AreaOf(*dst) : CommonArea(*src, *dst);
+  if (area.IsEmpty()) return true;
+  if (!imageops::RowsUsable(from, sample) || !imageops::RowsUsable(*dst, sample)) return false;
+  if (sample == 1)
+    ReverseRows<uint8_t>(from.data, from.stride, dst->data, dst->stride, area.width, area.height);
+  else
+    ReverseRows<float>(from.data, from.stride, dst->data, dst->stride, area.width, area.height);
+  return true;
+}
+
+bool ReorderChannels(ImageBuffer* img, const uint32_t order[4]) {
+  if (img == nullptr || img->data == nullptr || order == nullptr) return false;
+  if (imageops::IsFourByteCode(img->format)) {
+    int byte_order[4];
+    for (int i = 0; i < 4; ++i) {
+      if (order[i] > 3) return false;
+      byte_order[i] = static_cast<int>(order[i]);
+    }
+    return kit::ReorderChannels8x4(img->data, img->stride, img->width, img->height, byte_order) ==
+           kit::kOk;
   }
+  if (!imageops::IsFourFloatCode(img->format)) return false;
+  for (int i = 0; i < 4; ++i)
+    if (order[i] > 3) return false;
+  if (img->height < 1 || !imageops::RowsUsable(*img, 4)) return false;
+  if (img->width >= 1) ReorderFloatRows(img->data, img->stride, img->width, img->height, order);
+  return true;
+}
+
+bool FlipVertical(ImageBuffer* img) {
+  if (img == nullptr) return false;
+  int pixel_bytes;
+  if (imageops::IsFourByteCode(img->format))
+    pixel_bytes = 4;
+  else if (imageops::IsFourFloatCode(img->format))
+    pixel_bytes = 16;
+  else
+    return false;
+  return kit::FlipRows(img->data, img->stride, img->width, img->height, pixel_bytes) == kit::kOk;
+}
+
+bool AlphaToColor(const ImageBuffer* src, ImageBuffer* dst) {
+  if (src == nullptr || dst == nullptr) return false;
+  const int alpha = imageops::IsAlphaLast(dst->format) ? 3 : 0;
+  for (int c = 0; c < 4; ++c)
+    if (c != alpha && !CopyChannel(src, dst, 0, c)) return false;
+  return SetChannel(dst, alpha, 255);
 }

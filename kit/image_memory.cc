@@ -39,6 +39,8 @@ void* AllocateImage(int width, int height, int bytes_per_pixel, int* stride) {
   if (stride == nullptr || width < 1 || height < 1 || bytes_per_pixel < 1) return nullptr;
   const std::int64_t row = static_cast<std::int64_t>(width) * bytes_per_pixel;
   const std::int64_t padded = (row + 31) / 32 * 32;
+  // Checked in two steps so that the product itself cannot overflow.
+  if (padded >= (std::int64_t{1} << 31)) return nullptr;
   const std::int64_t total = padded * height;
   if (total >= (std::int64_t{1} << 31)) return nullptr;
   void* block = AllocateAligned(static_cast<std::size_t>(total));
@@ -46,6 +48,8 @@ void* AllocateImage(int width, int height, int bytes_per_pixel, int* stride) {
   return block;
 }
 
-void FreeImage(void* image) { FreeAligned(image); }
+void FreeImage(void* image) {
+  FreeAligned(image);
+}
 
 }  // namespace kit

@@ -67,6 +67,122 @@ TEST(ImageBuffer, AllocateRefusesUnsupportedOrHugeImages) {
   EXPECT_EQ(image.data, nullptr);
 }
 
+TEST(ImageBuffer, AttachFollowsTheStrideSign) {
+  alignas(16) static uint8_t memory[10 * 256];
+  uint8_t* const lowest = memory;
+  uint8_t* const highest = memory + 9 * 256;
+  struct Case {
+    uint8_t* pixels;
+    int32_t stride;
+    int32_t bytes_per_pixel;
+    uint8_t bottom_up;
+    uint8_t* data;
+    int32_t view_stride;
+    int32_t pixels_per_row;
+    uint8_t view_bottom_up;
+  };
+  const Case cases[] = {
+      {lowest, 256, 4, 0, lowest, 256, 64, 0},   {lowest, 256, 4, 1, lowest, 256, 64, 1},
+      {highest, -256, 4, 0, lowest, 256, 64, 1}, {highest, -256, 4, 1, lowest, 256, 64, 0},
+      {lowest, 256, 16, 0, lowest, 256, 16, 0},  {lowest, 256, 1, 0, lowest, 256, 256, 0},
+      {lowest, 256, 0, 0, lowest, 256, 0, 0},
+  };
+  for (const Case& c : cases) {
+    ImageBuffer view;
+    EXPECT_TRUE(
+        view.Attach(c.pixels, 50, 10, c.stride, c.bytes_per_pixel, kFormatBGRA8, c.bottom_up));
+    EXPECT_EQ(view.data, c.data) << c.stride << " " << int{c.bottom_up};
+    EXPECT_EQ(view.stride, c.view_stride);
+    EXPECT_EQ(view.pixels_per_row, c.pixels_per_row);
+    EXPECT_EQ(view.bottom_up, c.view_bottom_up);
+    EXPECT_EQ(view.owned, 0);
+    EXPECT_EQ(view.allocator, nullptr);
+  }
+}
+
+TEST(ImageBuffer, SubRectIsAViewIntoItsParent) {
+  // An 8 x 6 frame whose pixel (x, y) holds the bytes x, y, 0, 255.
+  constexpr int32_t kStride = 40;  // 8 pixels and 8 bytes of padding
+  uint8_t memory[6 * kStride] = {};
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 8; ++x) {
+      uint8_t* pixel = memory + y * kStride + x * 4;
+      pixel[0] = static_cast<uint8_t>(x);
+      pixel[1] = static_cast<uint8_t>(y);
+      pixel[3] = 255;
+    }
+  ImageBuffer frame;
+  frame.Attach(memory, 8, 6, kStride, 4, kFormatARGB8, 1);
+
+  ImageBuffer part;
+  part.AttachSubRect(frame, 2, 1, 3, 4, 0);
+  EXPECT_EQ(part.width, 3);
+  EXPECT_EQ(part.height, 4);
+  EXPECT_EQ(part.stride, kStride);
+  EXPECT_EQ(part.pixels_per_row, 10);
+  EXPECT_EQ(part.format, kFormatARGB8);
+  EXPECT_EQ(part.bottom_up, 0);
+  EXPECT_EQ(part.owned, 0);
+  for (int y = 0; y < part.height; ++y)
+    for (int x = 0; x < part.width; ++x) {
+      const uint8_t* pixel = part.Row(y) + x * 4;
+      EXPECT_EQ(pixel[0], 2 + x);
+      EXPECT_EQ(pixel[1], 1 + y);
+    }
+
+  // A sub-rectangle of a sub-rectangle, and one of a view without pixels.
+  ImageBuffer corner;
+  corner.AttachSubRect(part, 2, 3, 1, 1, 1);
+  EXPECT_EQ(corner.data, memory + 4 * kStride + 4 * 4);
+  EXPECT_EQ(corner.bottom_up, 1);
+  ImageBuffer empty;
+  part.AttachSubRect(empty, 1, 1, 2, 2, 0);
+  EXPECT_EQ(part.data, nullptr);
+}
+
+TEST(ImageBuffer, CopiesAndHostFramesNeverOwnPixels) {
+  MemoryAllocator holder;
+  ImageBuffer owner;
+  ASSERT_TRUE(owner.Allocate(16, 4, 4, &holder, kFormatBGRA8, 1));
+  EXPECT_EQ(owner.owned, 1);
+  EXPECT_EQ(owner.allocator, &holder);
+
+  ImageBuffer copy;
+  copy.AttachCopy(owner);
+  EXPECT_EQ(copy.data, owner.data);
+  EXPECT_EQ(copy.stride, owner.stride);
+  EXPECT_EQ(copy.pixels_per_row, owner.pixels_per_row);
+  EXPECT_EQ(copy.bottom_up, 1);
+  EXPECT_EQ(copy.owned, 0);
+  EXPECT_EQ(copy.allocator, nullptr);
+  copy.Release();  // frees nothing: the owner still frees once, checked by the sanitizers
+
+  HostFrame frame{};
+  owner.ToHostFrame(&frame);
+  ImageBuffer by_value;
+  by_value.AttachHostFrameCopy(frame);
+  EXPECT_EQ(by_value.data, owner.data);
+  EXPECT_EQ(by_value.owned, 0);
+  EXPECT_EQ(owner.ToHostFrame(nullptr), nullptr);
+
+  ImageBuffer view;
+  EXPECT_FALSE(view.AttachHostFrame(nullptr));
+  EXPECT_EQ(view.data, nullptr);
+  EXPECT_EQ(view.width, 0);
+}
+
+TEST(ImageBuffer, FailedAllocationKeepsSizesAndFreesNothing) {
+  MemoryAllocator holder;
+  ImageBuffer image;
+  EXPECT_FALSE(image.Allocate(100, 10, 5, &holder, kFormatBGRA8, 0));
+  EXPECT_EQ(image.data, nullptr);
+  EXPECT_EQ(image.width, 100);
+  EXPECT_EQ(image.height, 10);
+  EXPECT_EQ(image.stride, 0);
+  image.Release();
+  EXPECT_EQ(image.width, 0);
+}
+
 TEST(ImageBuffer, AlphaIndexFollowsFormat) {
   ImageBuffer image;
   for (uint32_t format : {0u, 3u, 8u}) {

@@ -1,0 +1,69 @@
+#include "framework/library_object.h"
+
+#include "framework/effect_identity.h"
+
+namespace {
+
+using EffectCreator = IVideoGPUEffect* (*)();
+
+// One creator per index of effect_identity::kLibraryEffects; an index whose effect
+// class is not part of this build creates nothing.
+constexpr EffectCreator kEffectCreators[effect_identity::kLibraryEffectCount] = {
+    nullptr,  // "Auto Pan"
+    nullptr,  // "Detail by Chroma"
+    nullptr,  // "Detail by Luma"
+    nullptr,  // "Flying PiP"
+    nullptr,  // "Gamma Corrector"
+    nullptr,  // "Gradient Fill Pro"
+    nullptr,  // "Legal Level"
+    nullptr,  // "Quick Pixelator"
+    nullptr,  // "Region Scope"
+    nullptr,  // "Video Tuneup Plus"
+};
+
+}  // namespace
+
+HRESULT CKestrova7::QueryInterface(REFIID iid, void** out) {
+  if (out == nullptr) return E_FAIL;
+  if (iid == IID_IUnknown || iid == IID_IEffectLibrary) {
+    *out = static_cast<IEffectLibrary*>(this);
+    AddRef();
+    return S_OK;
+  }
+  *out = nullptr;
+  return E_NOINTERFACE;
+}
+
+uint32_t CKestrova7::AddRef() {
+  return references_.fetch_add(1) + 1;
+}
+
+uint32_t CKestrova7::Release() {
+  const uint32_t count = references_.fetch_sub(1) - 1;
+  if (count == 0) delete this;
+  return count;
+}
+
+const char* CKestrova7::GetName() {
+  return kLibraryName;
+}
+
+IVideoGPUEffect* CKestrova7::CreateEffect(uint32_t index) {
+  if (index >= effect_identity::kLibraryEffectCount) return nullptr;
+  const EffectCreator create = kEffectCreators[index];
+  return create != nullptr ? create() : nullptr;
+}
+
+void CKestrova7::ShowHelp(HWND, uint32_t) {}
+
+IProductManager* CKestrova7::GetProductManager() {
+  return nullptr;
+}
+
+IFrameProcessor* CKestrova7::CreateFrameProcessor() {
+  return nullptr;
+}
+
+IPresetSaver* CKestrova7::CreatePresetSaver() {
+  return nullptr;
+}

@@ -1,0 +1,203 @@
+#include "host/png_io.h"
+
+#include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <new>
+
+namespace host {
+namespace {
+
+// The single-precision number nearest 1/255, the library's own byte-to-float factor,
+// so that bytes survive a float frame exactly.
+constexpr float kByteToFloat = 1.0f / 255.0f;
+
+uint8_t FloatToByte(float value) {
+  if (!(value > 0.0f)) return 0;  // NaN too
+  if (value >= 1.0f) return 255;
+  return static_cast<uint8_t>(value * 255.0f + 0.5f);
+}
+
+bool IsFloat(uint32_t format) {
+  return format == kFormatBGRAF || format == kFormatARGBF;
+}
+
+// The PNG library's memory order matching the channel order of a host format.
+uint32_t PngFormatOf(uint32_t format) {
+  return (format == kFormatARGB8 || format == kFormatARGBF) ? PNG_FORMAT_ARGB : PNG_FORMAT_BGRA;
+}
+
+struct FileCloser {
+  void operator()(FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<FILE, FileCloser>;
+
+// Frees the PNG library's read state when reading stops early.
+struct PngImageGuard {
+  png_image* image;
+  ~PngImageGuard() { png_image_free(image); }
+};
+
+std::string SystemError(const std::string& what, const std::string& path) {
+  return what + " " + path + ": " + std::strerror(errno);
+}
+
+// A temporary file beside the target, renamed over it once complete and removed
+// otherwise.
+class AtomicFile {
+ public:
+  explicit AtomicFile(const std::string& path) : path_(path), temp_(path + ".tmp-XXXXXX") {}
+  AtomicFile(const AtomicFile&) = delete;
+  AtomicFile& operator=(const AtomicFile&) = delete;
+  ~AtomicFile() {
+    if (file_ != nullptr) {
+      std::fclose(file_);
+    } else if (fd_ >= 0) {
+      close(fd_);
+    }
+    if (created_ && !committed_) unlink(temp_.c_str());
+  }
+
+  FILE* Open(std::string* error) {
+    fd_ = mkstemp(temp_.data());
+    created_ = fd_ >= 0;
+    if (created_) {
+      // mkstemp makes the file private; give it the permissions of a file made by open.
+      const mode_t mask = umask(0);
+      umask(mask);
+      fchmod(fd_, 0666 & ~mask);
+      file_ = fdopen(fd_, "wb");
+    }
+    if (file_ == nullptr) *error = SystemError("cannot write", path_);
+    return file_;
+  }
+
+  bool Commit(std::string* error) {
+    bool written = std::fflush(file_) == 0 && fsync(fd_) == 0;
+    written = std::fclose(file_) == 0 && written;
+    file_ = nullptr;
+    fd_ = -1;
+    if (!written || std::rename(temp_.c_str(), path_.c_str()) != 0) {
+      *error = SystemError("cannot write", path_);
+      return false;
+    }
+    committed_ = true;
+    return true;
+  }
+
+ private:
+  std::string path_;
+  std::string temp_;
+  int fd_ = -1;
+  FILE* file_ = nullptr;
+  bool created_ = false;
+  bool committed_ = false;
+};
+
+}  // namespace
+
+bool ReadPng(const std::string& path, uint32_t format, RowOrder order, Frame* out,
+             std::string* error) {
+  *out = Frame();
+  if (HostBytesPerPixel(format) == 0) {
+    *error = "pixel format " + std::to_string(format) + " is not one of 0, 1, 3 and 4";
+    return false;
+  }
+  File file(std::fopen(path.c_str(), "rb"));
+  if (file == nullptr) {
+    *error = SystemError("cannot open", path);
+    return false;
+  }
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_stdio(&image, file.get())) {
+    *error = path + " is not a readable PNG file (" + image.message + ")";
+    png_image_free(&image);
+    return false;
+  }
+  PngImageGuard guard{&image};
+  image.format = PngFormatOf(format);
+  const int64_t width = image.width, height = image.height;
+  if (width > std::numeric_limits<int32_t>::max() || height > std::numeric_limits<int32_t>::max() ||
+      !out->Allocate(static_cast<int32_t>(width), static_cast<int32_t>(height), format, order)) {
+    *error = path + " is too large for a frame (" + std::to_string(width) + " x " +
+             std::to_string(height) + ")";
+    return false;
+  }
+  const size_t row_bytes = static_cast<size_t>(width) * 4;
+  std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[row_bytes * height]);
+  if (bytes == nullptr) {
+    *out = Frame();
+    *error = path + " is too large to read";
+    return false;
+  }
+  if (!png_image_finish_read(&image, nullptr, bytes.get(), 0, nullptr)) {
+    *out = Frame();
+    *error = path + " is not a readable PNG file (" + image.message + ")";
+    return false;
+  }
+  for (int32_t y = 0; y < out->height(); ++y) {
+    const uint8_t* source = bytes.get() + row_bytes * y;
+    uint8_t* row = out->PictureRow(y);
+    if (IsFloat(format)) {
+      auto* samples = reinterpret_cast<float*>(row);
+      for (size_t i = 0; i < row_bytes; ++i) samples[i] = source[i] * kByteToFloat;
+    } else {
+      std::memcpy(row, source, row_bytes);
+    }
+  }
+  return true;
+}
+
+bool WritePng(const std::string& path, const HostFrame& frame, std::string* error) {
+  const int32_t bytes_per_pixel = HostBytesPerPixel(frame.format);
+  if (bytes_per_pixel == 0 || frame.bytes_per_pixel != bytes_per_pixel) {
+    *error = "cannot write pixel format " + std::to_string(frame.format) + " with " +
+             std::to_string(frame.bytes_per_pixel) + " bytes per pixel as PNG";
+    return false;
+  }
+  if (frame.pixels == nullptr || frame.width < 1 || frame.height < 1 ||
+      std::abs(int64_t{frame.stride}) < int64_t{frame.width} * bytes_per_pixel) {
+    *error = "cannot write an empty or malformed frame as PNG";
+    return false;
+  }
+  const size_t row_bytes = static_cast<size_t>(frame.width) * 4;
+  std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[row_bytes * frame.height]);
+  if (bytes == nullptr) {
+    *error = "not enough memory to write " + path;
+    return false;
+  }
+  for (int32_t y = 0; y < frame.height; ++y) {
+    const uint8_t* source = HostFramePictureRow(frame, y);
+    uint8_t* target = bytes.get() + row_bytes * y;
+    if (IsFloat(frame.format)) {
+      const auto* samples = reinterpret_cast<const float*>(source);
+      for (size_t i = 0; i < row_bytes; ++i) target[i] = FloatToByte(samples[i]);
+    } else {
+      std::memcpy(target, source, row_bytes);
+    }
+  }
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(frame.width);
+  image.height = static_cast<png_uint_32>(frame.height);
+  image.format = PngFormatOf(frame.format);
+  AtomicFile file(path);
+  FILE* stream = file.Open(error);
+  if (stream == nullptr) return false;
+  if (!png_image_write_to_stdio(&image, stream, 0, bytes.get(), 0, nullptr)) {
+    *error = "cannot write " + path + " (" + image.message + ")";
+    png_image_free(&image);
+    return false;
+  }
+  return file.Commit(error);
+}
+
+}  // namespace host

@@ -1,0 +1,107 @@
+// kestrova7-host render: one frame from a PNG file through an effect into a PNG file.
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "host/frame.h"
+#include "host/parameters.h"
+#include "host/plugin_library.h"
+#include "host/png_io.h"
+#include "host/tool/tool.h"
+#include "host/video_host.h"
+
+namespace host::tool {
+namespace {
+
+struct RenderOptions {
+  std::string effect;
+  std::string input;
+  std::string output;
+  std::vector<std::string> parameters;
+  bool gpu = false;
+  uint32_t format = kFormatBGRA8;
+};
+
+uint32_t ParseFormat(const std::string& text) {
+  if (text == "0" || text == "1" || text == "3" || text == "4")
+    return static_cast<uint32_t>(std::stoul(text));
+  throw ToolError("--format is one of 0, 1, 3 and 4, not \"" + text + "\"");
+}
+
+RenderOptions ParseOptions(const std::vector<std::string>& arguments) {
+  RenderOptions options;
+  std::vector<std::string> positional;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    const bool has_value = i + 1 < arguments.size();
+    if (argument == "--param") {
+      if (!has_value) throw ToolError("--param needs NAME=VALUE");
+      options.parameters.push_back(arguments[++i]);
+    } else if (argument == "--format") {
+      if (!has_value) throw ToolError("--format needs a pixel format (0, 1, 3 or 4)");
+      options.format = ParseFormat(arguments[++i]);
+    } else if (argument == "--gpu") {
+      options.gpu = true;
+    } else if (argument.starts_with("--")) {
+      throw ToolError("unknown option \"" + argument + "\" for render");
+    } else {
+      positional.push_back(argument);
+    }
+  }
+  if (positional.size() != 3)
+    throw ToolError("render needs EFFECT IN.png OUT.png (kestrova7-host --help)");
+  options.effect = positional[0];
+  options.input = positional[1];
+  options.output = positional[2];
+  return options;
+}
+
+std::string MissingEffectMessage(const std::string& name, const std::vector<std::string>& names) {
+  if (names.empty())
+    return "no effect \"" + name + "\": this build of the library creates no effects yet";
+  std::string list;
+  for (const std::string& known : names) list += (list.empty() ? "\"" : ", \"") + known + "\"";
+  return "no effect \"" + name + "\"; the library has " + list;
+}
+
+}  // namespace
+
+int RunRender(const CommandLine& command) {
+  const RenderOptions options = ParseOptions(command.arguments);
+  std::string error;
+  Frame source;
+  if (!ReadPng(options.input, options.format, RowOrder::kTopDown, &source, &error))
+    throw ToolError(error);
+
+  const std::unique_ptr<PluginLibrary> plugin = PluginLibrary::Open(command.library_path, &error);
+  if (plugin == nullptr) throw ToolError(error);
+  const ComPtr<IEffectLibrary> library = plugin->CreateLibrary();
+  if (!library) throw ToolError(plugin->path() + ": GetEffectsLibrary returned no library object");
+  std::vector<std::string> names;
+  const ComPtr<IVideoGPUEffect> effect = FindEffect(library.get(), options.effect, &names);
+  if (!effect) throw ToolError(MissingEffectMessage(options.effect, names));
+
+  ParameterSet parameters(effect.get());
+  for (const std::string& assignment : options.parameters)
+    if (!parameters.SetAssignment(assignment, &error)) throw ToolError(error);
+
+  if (options.gpu) throw ToolError("--gpu: this build has no GPU rendering path yet");
+
+  Frame destination;
+  if (!destination.Allocate(source.width(), source.height(), source.format(), source.order()))
+    throw ToolError("not enough memory for the destination frame");
+  const ComPtr<VideoHost> video_host(new VideoHost());
+  video_host->SetParamValues(parameters.values());
+  const HostFrame source_frame = source.ToHostFrame();
+  HostFrame destination_frame = destination.ToHostFrame();
+  const FrameInfo info = StillFrameInfo();
+  if (!effect->ProcessFrame(video_host.get(), &source_frame, nullptr, &destination_frame, &info))
+    throw ToolError("\"" + options.effect + "\" could not render the frame");
+
+  // Written from the host's own record of the frame, whatever the effect did to its copy.
+  if (!WritePng(options.output, destination.ToHostFrame(), &error)) throw ToolError(error);
+  return 0;
+}
+
+}  // namespace host::tool

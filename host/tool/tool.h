@@ -1,0 +1,25 @@
+#pragma once
+// The commands of kestrova7-host. A command reports a failure by throwing ToolError,
+// which the tool prints as one line on standard error before it exits with status 2.
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace host::tool {
+
+struct ToolError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// What every command is given: the plug-in to load (empty: beside the tool) and the
+// command's own arguments.
+struct CommandLine {
+  std::string library_path;
+  std::vector<std::string> arguments;
+};
+
+int RunInfo(const CommandLine& command);
+int RunRender(const CommandLine& command);
+
+}  // namespace host::tool

@@ -1,0 +1,158 @@
+#include "imageops/blend_modes.h"
+
+#include <cstdlib>
+#include <type_traits>
+
+#include "imageops/pixel_formats.h"
+#include "kit/image_rows.h"
+
+namespace {
+
+enum Mode : int32_t {
+  kPop,
+  kScreen,
+  kMultiply,
+  kLighten,
+  kDarken,
+  kColorDodge,
+  kColorBurn,
+  kNegation,
+  kHueTransfer,
+};
+
+inline int Clamp(int x, int low, int high) {
+  return x < low ? low : x > high ? high : x;
+}
+inline float Clamp(float x, float low, float high) {
+  return x < low ? low : x > high ? high : x;
+}
+
+// The 8-bit forms divide by 256 where the float forms are exact.
+template <int kMode>
+int Blend(int a, int b) {
+  if constexpr (kMode == kPop) return Clamp(b + 2 * (a - 128), 0, 255);
+  if constexpr (kMode == kScreen) return 255 - (((255 - a) * (255 - b)) >> 8);
+  if constexpr (kMode == kMultiply) return (a * b) >> 8;
+  if constexpr (kMode == kLighten) return a > b ? a : b;
+  if constexpr (kMode == kDarken) return a < b ? a : b;
+  if constexpr (kMode == kColorDodge) {
+    if (b > 254) return 255;
+    const int q = (a * 256) / (255 - b);
+    return q < 255 ? q : 255;
+  }
+  if constexpr (kMode == kColorBurn) {
+    if (b < 1) return 0;
+    const int q = ((a - 255) * 256) / b + 255;
+    return q > 0 ? q : 0;
+  }
+  if constexpr (kMode == kNegation) return 255 - std::abs(255 - a - b);
+}
+
+template <int kMode>
+float Blend(float a, float b) {
+  if constexpr (kMode == kPop) return Clamp(2.0f * a + b - 1.0f, 0.0f, 1.0f);
+  if constexpr (kMode == kScreen) return 1.0f - (1.0f - a) * (1.0f - b);
+  if constexpr (kMode == kMultiply) return a * b;
+  if constexpr (kMode == kLighten) return a > b ? a : b;
+  if constexpr (kMode == kDarken) return a < b ? a : b;
+  if constexpr (kMode == kColorDodge) {
+    if (b >= 1.0f) return 1.0f;
+    const float q = a / (1.0f - b);
+    return q < 1.0f ? q : 1.0f;
+  }
+  if constexpr (kMode == kColorBurn) {
+    if (!(b > 0.0f)) return 0.0f;
+    const float q = 1.0f - (1.0f - a) / b;
+    return q > 0.0f ? q : 0.0f;
+  }
+  if constexpr (kMode == kNegation) return 1.0f - std::abs(1.0f - a - b);
+}
+
+// Colour channels are kFirst .. kFirst + 2; out's alpha is written back with its own value
+// so that the store is one whole pixel.
+template <typename Sample, int kMode, int kFirst>
+[[gnu::target_clones("avx2", "default")]] void BlendRows(const uint8_t* a, int a_step,
+                                                         const uint8_t* b, int b_step, uint8_t* out,
+                                                         int out_step, int width, int height) {
+  using Value = std::conditional_t<std::is_same_v<Sample, float>, float, int>;
+  constexpr int kAlpha = kFirst == 0 ? 3 : 0;
+  for (int y = 0; y < height; ++y) {
+    const Sample* pa = kit::RowOf<Sample>(a, a_step, y);
+    const Sample* pb = kit::RowOf<Sample>(b, b_step, y);
+    Sample* po = kit::RowOf<Sample>(out, out_step, y);
+    for (int x = 0; x < width; ++x) {
+      Sample pixel[4];
+      for (int c = 0; c < 4; ++c)
+        pixel[c] = c == kAlpha
+                       ? po[4 * x + c]
+                       : static_cast<Sample>(Blend<kMode>(static_cast<Value>(pa[4 * x + c]),
+                                                          static_cast<Value>(pb[4 * x + c])));
+      for (int c = 0; c < 4; ++c) po[4 * x + c] = pixel[c];
+    }
+  }
+}
+
+using BlendFunction = void (*)(const uint8_t*, int, const uint8_t*, int, uint8_t*, int, int, int);
+
+template <typename Sample, int kFirst>
+BlendFunction BlendFor(int32_t mode) {
+  static constexpr BlendFunction kTable[] = {
+      BlendRows<Sample, kPop, kFirst>,       BlendRows<Sample, kScreen, kFirst>,
+      BlendRows<Sample, kMultiply, kFirst>,  BlendRows<Sample, kLighten, kFirst>,
+      BlendRows<Sample, kDarken, kFirst>,    BlendRows<Sample, kColorDodge, kFirst>,
+      BlendRows<Sample, kColorBurn, kFirst>, BlendRows<Sample, kNegation, kFirst>};
+  return kTable[mode];
+}
+
+// A view's row step in bytes, from its pixels per row.
+int RowStep(const ImageBuffer& image, int pixel_bytes) {
+  return image.pixels_per_row * pixel_bytes;
+}
+
+// True when image holds width x height pixels in rows stepped by its pixels per row.
+bool Holds(const ImageBuffer& image, int width, int height, int sample_bytes) {
+  return image.width >= width && image.height >= height &&
+         imageops::PixelRowsHold(image, width, sample_bytes);
+}
+
+[[gnu::target_clones("avx2", "default")]] void HueTransferRows(const uint8_t* a, int a_step,
+                                                               uint8_t* b, int b_step, int width,
+                                                               int height) {
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* pa = a + static_cast<ptrdiff_t>(y) * a_step;
+    uint8_t* pb = b + static_cast<ptrdiff_t>(y) * b_step;
+    for (int x = 0; x < width; ++x) {
+      const int w = pa[4 * x + 3];
+      pb[4 * x] = static_cast<uint8_t>((pa[4 * x] * w + pb[4 * x] * (255 - w)) >> 8);
+    }
+  }
+}
+
+}  // namespace
+
+bool BlendImages(ImageBuffer* a, ImageBuffer* b, ImageBuffer* out, int32_t mode) {
+  if (a == nullptr || b == nullptr || mode < kPop || mode > kHueTransfer) return false;
+  const int width = a->width, height = a->height;
+  if (mode == kHueTransfer) {
+    if (width < 1 || height < 1) return true;
+    // b is read and written over a's area: a smaller b would be overrun.
+    if (!Holds(*a, width, height, 1) || !Holds(*b, width, height, 1)) return false;
+    HueTransferRows(a->data, RowStep(*a, 4), b->data, RowStep(*b, 4), width, height);
+    return true;
+  }
+  if (out == nullptr) return false;
+  const bool is_float = imageops::IsFourFloatCode(a->format);
+  if (!is_float && !imageops::IsFourByteCode(a->format)) return false;
+  if (width < 1 || height < 1) return true;
+  const int sample = is_float ? 4 : 1, pixel = 4 * sample;
+  if (!Holds(*a, width, height, sample) || !Holds(*b, width, height, sample) ||
+      !Holds(*out, width, height, sample))
+    return false;
+  const bool alpha_last = imageops::IsAlphaLast(a->format);
+  const BlendFunction rows =
+      is_float ? (alpha_last ? BlendFor<float, 0>(mode) : BlendFor<float, 1>(mode))
+               : (alpha_last ? BlendFor<uint8_t, 0>(mode) : BlendFor<uint8_t, 1>(mode));
+  rows(a->data, RowStep(*a, pixel), b->data, RowStep(*b, pixel), out->data, RowStep(*out, pixel),
+       width, height);
+  return true;
+}

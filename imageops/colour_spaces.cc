@@ -1,0 +1,192 @@
+#include "imageops/colour_spaces.h"
+
+#include <type_traits>
+
+#include "imageops/pixel_formats.h"
+#include "kit/colour_channels.h"
+#include "kit/hsv.h"
+#include "kit/image_rows.h"
+#include "kit/samples.h"
+
+namespace {
+
+using imageops::Area;
+
+// Byte samples enter the formulas as b * k and leave them truncated after scaling by 255;
+// float samples pass through.
+template <typename Sample>
+float In(Sample s) {
+  if constexpr (std::is_same_v<Sample, float>)
+    return s;
+  else
+    return kit::ByteToFloat(s);
+}
+
+template <typename Sample>
+Sample Out(float f) {
+  if constexpr (std::is_same_v<Sample, float>)
+    return f;
+  else
+    return static_cast<uint8_t>(kit::TruncateToInt(f * 255.0f));
+}
+
+struct Hsv {
+  float h, s, v;
+};
+
+struct Rgb {
+  float p0, p1, p2;
+};
+
+// (P0, P1, P2) take the roles of red, green and blue of the usual statement of HSV.
+// Every case is computed and one selected, so that the row loops vectorize.
+inline Hsv HsvOf(Rgb c) {
+  float v = c.p0, m = c.p0;
+  v = v < c.p1 ? c.p1 : v;
+  v = v < c.p2 ? c.p2 : v;
+  m = c.p1 < m ? c.p1 : m;
+  m = c.p2 < m ? c.p2 : m;
+  const bool coloured = v > 0.0f && v > m;
+  const float delta = coloured ? v - m : 1.0f;
+  const float r = 1.0f / delta;
+  const float s = delta / (coloured ? v : 1.0f);
+  const float a0 = (v - c.p0) * r, a1 = (v - c.p1) * r, a2 = (v - c.p2) * r;
+  float h = c.p0 == v ? a2 - a1 : c.p1 == v ? 2.0f + a0 - a2 : 4.0f + a1 - a0;
+  h = h * 60.0f;
+  h = h < 0.0f ? h + 360.0f : h;
+  h = h * (1.0f / 360.0f);
+  return coloured ? Hsv{h, s, v} : Hsv{0.0f, 0.0f, v};
+}
+
+inline Rgb RgbOf(Hsv x) {
+  const float m = (1.0f - x.s) * x.v;
+  const float c = x.v - m;
+  float h = x.h * 360.0f;
+  h = h >= 300.0f ? h - 360.0f : h;
+  h = h * (1.0f / 60.0f);
+  // The two samples beside the largest: m + d and m for d >= 0, m and m - d below.
+  const auto rise = [m](float d) { return d >= 0.0f ? m + d : m; };
+  const auto fall = [m](float d) { return d >= 0.0f ? m : m - d; };
+  const float d0 = c * h, d1 = (h - 2.0f) * c, d2 = (h - 4.0f) * c;
+  Rgb out;
+  if (h >= -1.0f && h <= 1.0f)
+    out = {x.v, rise(d0), fall(d0)};
+  else if (h > 1.0f && h <= 3.0f)
+    out = {fall(d1), x.v, rise(d1)};
+  else if (h > 3.0f && h < 5.0f)
+    out = {rise(d2), fall(d2), x.v};
+  else
+    out = {0.0f, 0.0f, 0.0f};
+  return x.s > 0.0f ? out : Rgb{x.v, x.v, x.v};
+}
+
+// The colour samples sit at channels kP0, kP1, kP2 and alpha at kA of the RGB image; the
+// HSV image is always hue, saturation, value, alpha. Alpha is copied as it stands.
+template <typename Sample, int kP0, int kP1, int kP2, int kA>
+[[gnu::target_clones("avx2", "default")]] void ToHsvRows(const uint8_t* src, int src_stride,
+                                                         uint8_t* dst, int dst_stride, int width,
+                                                         int height) {
+  for (int y = 0; y < height; ++y) {
+    const Sample* s = kit::RowOf<Sample>(src, src_stride, y);
+    Sample* d = kit::RowOf<Sample>(dst, dst_stride, y);
+    for (int x = 0; x < width; ++x) {
+      const Sample* p = s + 4 * x;
+      const Sample alpha = p[kA];
+      const Hsv hsv = HsvOf({In(p[kP0]), In(p[kP1]), In(p[kP2])});
+      d[4 * x] = Out<Sample>(hsv.h);
+      d[4 * x + 1] = Out<Sample>(hsv.s);
+      d[4 * x + 2] = Out<Sample>(hsv.v);
+      d[4 * x + 3] = alpha;
+    }
+  }
+}
+
+template <typename Sample, int kP0, int kP1, int kP2, int kA>
+[[gnu::target_clones("avx2", "default")]] void FromHsvRows(const uint8_t* src, int src_stride,
+                                                           uint8_t* dst, int dst_stride, int width,
+                                                           int height) {
+  for (int y = 0; y < height; ++y) {
+    const Sample* s = kit::RowOf<Sample>(src, src_stride, y);
+    Sample* d = kit::RowOf<Sample>(dst, dst_stride, y);
+    for (int x = 0; x < width; ++x) {
+      const Sample* p = s + 4 * x;
+      const Sample alpha = p[3];
+      const Rgb rgb = RgbOf({In(p[0]), In(p[1]), In(p[2])});
+      Sample* q = d + 4 * x;
+      q[kP0] = Out<Sample>(rgb.p0);
+      q[kP1] = Out<Sample>(rgb.p1);
+      q[kP2] = Out<Sample>(rgb.p2);
+      q[kA] = alpha;
+    }
+  }
+}
+
+using RowsFunction = void (*)(const uint8_t*, int, uint8_t*, int, int, int);
+
+bool RunRows(const ImageBuffer& src, ImageBuffer& dst, int sample_bytes, RowsFunction rows) {
+  const Area area = imageops::CommonArea(src, dst);
+  if (area.IsEmpty()) return true;
+  if (!imageops::RowsUsable(src, sample_bytes) || !imageops::RowsUsable(dst, sample_bytes))
+    return false;
+  rows(src.data, src.stride, dst.data, dst.stride, area.width, area.height);
+  return true;
+}
+
+bool BothAlphaFirstFloat(const ImageBuffer* src, const ImageBuffer* dst) {
+  return src != nullptr && dst != nullptr && src->format == kFormatARGBF &&
+         dst->format == kFormatARGBF;
+}
+
+}  // namespace
+
+bool RGBToYCbCr(const ImageBuffer* src, ImageBuffer* dst) {
+  if (!BothAlphaFirstFloat(src, dst)) return false;
+  const Area area = imageops::CommonArea(*src, *dst);
+  return kit::RGBToYCbCrColour(src->data, src->stride, dst->data, dst->stride, area.width,
+                               area.height) == kit::kOk;
+}
+
+bool YCbCrToRGB(const ImageBuffer* src, ImageBuffer* dst) {
+  if (!BothAlphaFirstFloat(src, dst)) return false;
+  const Area area = imageops::CommonArea(*src, *dst);
+  return kit::YCbCrToRGBColour(src->data, src->stride, dst->data, dst->stride, area.width,
+                               area.height) == kit::kOk;
+}
+
+bool RGBToHSV(const ImageBuffer* src, ImageBuffer* dst) {
+  if (src == nullptr || dst == nullptr) return false;
+  switch (src->format) {
+    case kFormatBGRA8: {
+      const Area area = imageops::CommonArea(*src, *dst);
+      return kit::RGBToHSV8(src->data, src->stride, dst->data, dst->stride, area.width,
+                            area.height) == kit::kOk;
+    }
+    case kFormatARGB8:
+      return RunRows(*src, *dst, 1, ToHsvRows<uint8_t, 3, 2, 1, 0>);
+    case kFormatBGRAF:
+      return RunRows(*src, *dst, 4, ToHsvRows<float, 0, 1, 2, 3>);
+    case kFormatARGBF:
+      return RunRows(*src, *dst, 4, ToHsvRows<float, 3, 2, 1, 0>);
+    default:
+      return false;
+  }
+}
+
+bool HSVToRGB(const ImageBuffer* src, ImageBuffer* dst) {
+  if (src == nullptr || dst == nullptr) return false;
+  switch (dst->format) {
+    case kFormatBGRA8: {
+      const Area area = imageops::CommonArea(*src, *dst);
+      return kit::HSVToRGB8(src->data, src->stride, dst->data, dst->stride, area.width,
+                            area.height) == kit::kOk;
+    }
+    case kFormatARGB8:
+      return RunRows(*src, *dst, 1, FromHsvRows<uint8_t, 3, 2, 1, 0>);
+    case kFormatBGRAF:
+      return RunRows(*src, *dst, 4, FromHsvRows<float, 0, 1, 2, 3>);
+    case kFormatARGBF:
+      return RunRows(*src, *dst, 4, FromHsvRows<float, 3, 2, 1, 0>);
+    default:
+      return false;
+  }
+}

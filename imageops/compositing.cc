@@ -1,0 +1,291 @@
+#include "imageops/compositing.h"
+
+#include <algorithm>
+#include <type_traits>
+
+#include "imageops/pixel_formats.h"
+#include "kit/alpha_composite.h"
+#include "kit/image_rows.h"
+#include "kit/samples.h"
+
+namespace {
+
+using imageops::Area;
+
+template <typename Sample>
+constexpr bool kIsFloat = std::is_same_v<Sample, float>;
+
+// One image as the row loops walk it: the first row and the byte step between rows.
+struct Rows {
+  uint8_t* data;
+  ptrdiff_t step;
+};
+
+// Over operator of the alpha-first byte code and of the float codes (alpha at kAlpha).
+// The byte form divides by 255 with truncation.
+template <typename Sample, int kAlpha, bool kPremultiplied>
+[[gnu::target_clones("avx2", "default")]] void OverRows(Rows top, Rows bottom, Rows out, int width,
+                                                        int height) {
+  for (int y = 0; y < height; ++y) {
+    const Sample* t = reinterpret_cast<const Sample*>(top.data + y * top.step);
+    const Sample* b = reinterpret_cast<const Sample*>(bottom.data + y * bottom.step);
+    Sample* o = reinterpret_cast<Sample*>(out.data + y * out.step);
+    for (int x = 0; x < width; ++x) {
+      Sample pixel[4];
+      if constexpr (kIsFloat<Sample>) {
+        const float at = t[4 * x + kAlpha], ab = b[4 * x + kAlpha];
+        const float k = (1.0f - at) * ab;
+        for (int c = 0; c < 4; ++c)
+          pixel[c] = kPremultiplied ? (1.0f - at) * b[4 * x + c] + t[4 * x + c]
+                                    : t[4 * x + c] * at + k * b[4 * x + c];
+        pixel[kAlpha] = kPremultiplied ? k + at : at + k;
+      } else {
+        const int at = t[4 * x + kAlpha], ab = b[4 * x + kAlpha];
+        const int k = ab * (255 - at) / 255;
+        for (int c = 0; c < 4; ++c)
+          pixel[c] = static_cast<uint8_t>(
+              kPremultiplied ? std::min(255, b[4 * x + c] * (255 - at) / 255 + t[4 * x + c])
+                             : std::min(255, (t[4 * x + c] * at + b[4 * x + c] * k) / 255));
+        pixel[kAlpha] = static_cast<uint8_t>(std::min(255, at + k));
+      }
+      for (int c = 0; c < 4; ++c) o[4 * x + c] = pixel[c];
+    }
+  }
+}
+
+using OverFunction = void (*)(Rows, Rows, Rows, int, int);
+
+template <typename Sample, int kAlpha>
+OverFunction OverFor(bool premultiplied) {
+  return premultiplied ? OverRows<Sample, kAlpha, true> : OverRows<Sample, kAlpha, false>;
+}
+
+bool FrameUsable(const HostFrame& frame, int sample_bytes) {
+  return frame.pixels != nullptr && reinterpret_cast<uintptr_t>(frame.pixels) % sample_bytes == 0;
+}
+
+// Colour times alpha on the colour channels; dst's alpha is written back with its own
+// value, so it is not changed.
+template <typename Sample, int kAlpha>
+[[gnu::target_clones("avx2", "default")]] void PremultiplyRows(const uint8_t* src, int src_step,
+                                                               uint8_t* dst, int dst_step,
+                                                               int width, int height) {
+  for (int y = 0; y < height; ++y) {
+    const Sample* s = kit::RowOf<Sample>(src, src_step, y);
+    Sample* d = kit::RowOf<Sample>(dst, dst_step, y);
+    for (int x = 0; x < width; ++x) {
+      const Sample a = s[4 * x + kAlpha];
+      Sample pixel[4];
+      for (int c = 0; c < 4; ++c) {
+        if constexpr (kIsFloat<Sample>)
+          pixel[c] = s[4 * x + c] * a;
+        else
+          pixel[c] = static_cast<uint8_t>(s[4 * x + c] * a / 255);
+      }
+      pixel[kAlpha] = d[4 * x + kAlpha];
+      for (int c = 0; c < 4; ++c) d[4 * x + c] = pixel[c];
+    }
+  }
+}
+
+template <typename Sample>
+[[gnu::target_clones("avx2", "default")]] void CrossfadeRows(Rows a, Rows b, Rows out, int samples,
+                                                             int height, Sample wa, Sample wb,
+                                                             bool limit) {
+  for (int y = 0; y < height; ++y) {
+    const Sample* pa = reinterpret_cast<const Sample*>(a.data + y * a.step);
+    const Sample* pb = reinterpret_cast<const Sample*>(b.data + y * b.step);
+    Sample* po = reinterpret_cast<Sample*>(out.data + y * out.step);
+    if constexpr (kIsFloat<Sample>) {
+      if (limit)
+        for (int x = 0; x < samples; ++x) po[x] = std::min(wa * pa[x] + wb * pb[x], 1.0f);
+      else
+        for (int x = 0; x < samples; ++x) po[x] = wa * pa[x] + wb * pb[x];
+    } else {
+      // Both weights are at most 255, so the sum fits 16 bits before the division.
+      const int ia = wa, ib = wb;
+      if (limit)
+        for (int x = 0; x < samples; ++x)
+          po[x] = static_cast<uint8_t>(std::min(255, (pa[x] * ia + pb[x] * ib) / 255));
+      else
+        for (int x = 0; x < samples; ++x)
+          po[x] = static_cast<uint8_t>((pa[x] * ia + pb[x] * ib) / 255);
+    }
+  }
+}
+
+template <int kAlpha>
+[[gnu::target_clones("avx2", "default")]] void LayerFloatRows(Rows fg, Rows bg, Rows out, int width,
+                                                              int height) {
+  for (int y = 0; y < height; ++y) {
+    const float* f = reinterpret_cast<const float*>(fg.data + y * fg.step);
+    const float* b = reinterpret_cast<const float*>(bg.data + y * bg.step);
+    float* o = reinterpret_cast<float*>(out.data + y * out.step);
+    for (int x = 0; x < width; ++x) {
+      const float af = f[4 * x + kAlpha], ab = b[4 * x + kAlpha];
+      const float k = (1.0f - af) * ab;
+      float alpha = af + k;
+      float wf = 0.0f, wb = 0.0f;
+      if (!(alpha >= 0.0f)) {
+        alpha = 0.0f;
+      } else {
+        alpha = std::min(alpha, 1.0f);
+        if (alpha > 0.00001f) {
+          const float inverse = 1.0f / alpha;
+          wf = std::clamp(af * inverse, 0.0f, 1.0f);
+          wb = std::clamp(k * inverse, 0.0f, 1.0f);
+        }
+      }
+      float pixel[4];
+      for (int c = 0; c < 4; ++c) pixel[c] = wb * b[4 * x + c] + wf * f[4 * x + c];
+      pixel[kAlpha] = alpha;
+      for (int c = 0; c < 4; ++c) o[4 * x + c] = pixel[c];
+    }
+  }
+}
+
+template <int kAlpha>
+[[gnu::target_clones("avx2", "default")]] void LayerByteRows(Rows fg, Rows bg, Rows out, int width,
+                                                             int height) {
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* f = fg.data + y * fg.step;
+    const uint8_t* b = bg.data + y * bg.step;
+    uint8_t* o = out.data + y * out.step;
+    for (int x = 0; x < width; ++x) {
+      const int af = f[4 * x + kAlpha], ab = b[4 * x + kAlpha];
+      const int k = (ab * (255 - af)) >> 8;
+      int alpha = af + k, wf = 0, wb = 0;
+      if (alpha > 255) {
+        alpha = 255;
+        wf = af;
+        wb = k;
+      } else if (alpha > 0) {
+        wf = std::min(255, af * 255 / alpha);
+        wb = std::min(255, k * 255 / alpha);
+      }
+      uint8_t pixel[4];
+      for (int c = 0; c < 4; ++c)
+        pixel[c] = static_cast<uint8_t>((b[4 * x + c] * wb + f[4 * x + c] * wf) >> 8);
+      pixel[kAlpha] = static_cast<uint8_t>(alpha);
+      for (int c = 0; c < 4; ++c) o[4 * x + c] = pixel[c];
+    }
+  }
+}
+
+// The row step of a view in bytes, from its pixels per row.
+Rows RowsOf(const ImageBuffer& image, int pixel_bytes) {
+  return {image.data, static_cast<ptrdiff_t>(image.pixels_per_row) * pixel_bytes};
+}
+
+float ClampWeight(float w) {
+  return w > 0.0f ? (w < 1.0f ? w : 1.0f) : 0.0f;
+}
+
+int ByteWeight(float w) {
+  return std::clamp(kit::TruncateToInt(w * 255.0f + 0.5f), 0, 255);
+}
+
+}  // namespace
+
+bool AlphaComposite(const HostFrame* top, const HostFrame* bottom, HostFrame* out,
+                    uint8_t premultiplied) {
+  if (top == nullptr || bottom == nullptr || out == nullptr) return false;
+  if (top->bytes_per_pixel <= 0 || bottom->bytes_per_pixel <= 0 || out->bytes_per_pixel <= 0)
+    return false;
+  const int width = std::min({top->width, bottom->width, out->width});
+  const int height = std::min({top->height, bottom->height, out->height});
+  const bool is_float = imageops::IsFourFloatCode(top->format);
+  if (top->format == kFormatBGRA8)
+    return kit::AlphaCompositeOver8x4(top->pixels, top->stride, bottom->pixels, bottom->stride,
+                                      out->pixels, out->stride, width, height,
+                                      premultiplied != 0) == kit::kOk;
+  if (top->format != kFormatARGB8 && !is_float) return false;
+  if (width < 1 || height < 1) return true;
+  const int sample = is_float ? 4 : 1, pixel = 4 * sample;
+  if (!FrameUsable(*top, sample) || !FrameUsable(*bottom, sample) || !FrameUsable(*out, sample))
+    return false;
+  const auto rows = [pixel](const HostFrame& f) {
+    return Rows{f.pixels, static_cast<ptrdiff_t>(f.stride / f.bytes_per_pixel) * pixel};
+  };
+  const bool pre = premultiplied != 0;
+  const OverFunction over = top->format == kFormatARGB8   ? OverFor<uint8_t, 0>(pre)
+                            : top->format == kFormatBGRAF ? OverFor<float, 3>(pre)
+                                                          : OverFor<float, 0>(pre);
+  over(rows(*top), rows(*bottom), rows(*out), width, height);
+  return true;
+}
+
+bool AlphaCompositeImages(ImageBuffer* top, ImageBuffer* bottom, ImageBuffer* out,
+                          uint8_t premultiplied) {
+  if (top == nullptr || bottom == nullptr || out == nullptr) return false;
+  HostFrame t, b, o;
+  return AlphaComposite(top->ToHostFrame(&t), bottom->ToHostFrame(&b), out->ToHostFrame(&o),
+                        premultiplied);
+}
+
+bool Premultiply(ImageBuffer* src, ImageBuffer* dst) {
+  if (src == nullptr || dst == nullptr) return false;
+  const Area area = imageops::CommonArea(*src, *dst);
+  if (src->format == kFormatBGRA8)
+    return kit::Premultiply8x4(src->data, imageops::WholePixelStride(*src, 4), dst->data,
+                               imageops::WholePixelStride(*dst, 4), area.width,
+                               area.height) == kit::kOk;
+  const bool is_float = imageops::IsFourFloatCode(src->format);
+  if (src->format != kFormatARGB8 && !is_float) return false;
+  if (area.IsEmpty()) return true;
+  const int sample = is_float ? 4 : 1, pixel = 4 * sample;
+  if (!imageops::RowsUsable(*src, sample) || !imageops::RowsUsable(*dst, sample)) return false;
+  const int src_step = imageops::WholePixelStride(*src, pixel);
+  const int dst_step = imageops::WholePixelStride(*dst, pixel);
+  const auto rows = src->format == kFormatARGB8   ? PremultiplyRows<uint8_t, 0>
+                    : src->format == kFormatBGRAF ? PremultiplyRows<float, 3>
+                                                  : PremultiplyRows<float, 0>;
+  rows(src->data, src_step, dst->data, dst_step, area.width, area.height);
+  return true;
+}
+
+bool Crossfade(ImageBuffer* a, ImageBuffer* b, ImageBuffer* out, float wa, float wb) {
+  if (a == nullptr || b == nullptr || out == nullptr) return false;
+  const Area area = imageops::CommonArea(*a, *b, *out);
+  const bool is_float = imageops::IsFloatCode(a->format);
+  const int channels = a->format == kFormatGray8 || a->format == kFormatGrayF ? 1 : 4;
+  if (!is_float && !imageops::IsFourByteCode(a->format) && a->format != kFormatGray8) return false;
+  if (area.IsEmpty()) return true;
+  const int sample = is_float ? 4 : 1, pixel = channels * sample;
+  if (!imageops::PixelRowsHold(*a, area.width, sample) ||
+      !imageops::PixelRowsHold(*b, area.width, sample) ||
+      !imageops::PixelRowsHold(*out, area.width, sample))
+    return false;
+  const int samples = area.width * channels;
+  if (is_float) {
+    const float w1 = ClampWeight(wa), w2 = ClampWeight(wb);
+    CrossfadeRows<float>(RowsOf(*a, pixel), RowsOf(*b, pixel), RowsOf(*out, pixel), samples,
+                         area.height, w1, w2, w1 + w2 > 1.0f);
+  } else {
+    const int i1 = ByteWeight(wa), i2 = ByteWeight(wb);
+    CrossfadeRows<uint8_t>(RowsOf(*a, pixel), RowsOf(*b, pixel), RowsOf(*out, pixel), samples,
+                           area.height, static_cast<uint8_t>(i1), static_cast<uint8_t>(i2),
+                           i1 + i2 > 255);
+  }
+  return true;
+}
+
+bool CompositeOver(ImageBuffer* fg, ImageBuffer* bg, ImageBuffer* out) {
+  if (fg == nullptr || bg == nullptr || out == nullptr) return false;
+  const uint32_t format = fg->format;
+  if (bg->format != format || out->format != format) return false;
+  const bool is_float = imageops::IsFourFloatCode(format);
+  if (!is_float && !imageops::IsFourByteCode(format)) return true;
+  const Area area = imageops::CommonArea(*fg, *bg, *out);
+  if (area.IsEmpty()) return true;
+  const int sample = is_float ? 4 : 1, pixel = 4 * sample;
+  if (!imageops::PixelRowsHold(*fg, area.width, sample) ||
+      !imageops::PixelRowsHold(*bg, area.width, sample) ||
+      !imageops::PixelRowsHold(*out, area.width, sample))
+    return false;
+  const bool alpha_last = imageops::IsAlphaLast(format);
+  const auto rows = is_float ? (alpha_last ? LayerFloatRows<3> : LayerFloatRows<0>)
+                             : (alpha_last ? LayerByteRows<3> : LayerByteRows<0>);
+  rows(RowsOf(*fg, pixel), RowsOf(*bg, pixel), RowsOf(*out, pixel), area.width, area.height);
+  return true;
+}

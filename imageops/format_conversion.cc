@@ -1,0 +1,116 @@
+#include "imageops/format_conversion.h"
+
+#include <algorithm>
+#include <type_traits>
+
+#include "imageops/image_copies.h"
+#include "imageops/pixel_formats.h"
+#include "kit/image_rows.h"
+#include "kit/samples.h"
+
+namespace {
+
+using imageops::Area;
+
+template <typename To, typename From>
+To ConvertSample(From s) {
+  if constexpr (std::is_same_v<To, float>)
+    return kit::ByteToFloat(s);
+  else
+    return kit::FloatToByte(s);
+}
+
+// Byte to float or float to byte, destination channel i from source channel i, or from
+// 3 - i when the channel order is reversed.
+template <typename From, typename To, bool kReverse>
+[[gnu::target_clones("avx2", "default")]] void ConvertRows(const uint8_t* src, int src_stride,
+                                                           uint8_t* dst, int dst_stride, int width,
+                                                           int height) {
+  for (int y = 0; y < height; ++y) {
+    const From* s = kit::RowOf<From>(src, src_stride, y);
+    To* d = kit::RowOf<To>(dst, dst_stride, y);
+    for (int x = 0; x < width; ++x)
+      for (int i = 0; i < 4; ++i)
+        d[4 * x + i] = ConvertSample<To>(s[4 * x + (kReverse ? 3 - i : i)]);
+  }
+}
+
+template <typename From, typename To>
+bool Convert(const ImageBuffer& src, ImageBuffer& dst, bool reverse) {
+  const Area area = imageops::CommonArea(src, dst);
+  if (area.IsEmpty()) return true;
+  if (!imageops::RowsUsable(src, sizeof(From)) || !imageops::RowsUsable(dst, sizeof(To)))
+    return false;
+  if (reverse)
+    ConvertRows<From, To, true>(src.data, src.stride, dst.data, dst.stride, area.width,
+                                area.height);
+  else
+    ConvertRows<From, To, false>(src.data, src.stride, dst.data, dst.stride, area.width,
+                                 area.height);
+  return true;
+}
+
+// S = 0.298 R + 0.586 G + 0.113 B in single precision. Bytes: L = S / 255 (by the
+// byte-to-float factor), colour trunc(L * 255), alpha trunc(L). Floats: L = min(S, 1),
+// colour L, alpha L times the byte-to-float factor.
+template <typename Sample, bool kAlphaLast>
+[[gnu::target_clones("avx2", "default")]] void GrayRows(const uint8_t* src, int src_stride,
+                                                        uint8_t* dst, int dst_stride, int width,
+                                                        int height) {
+  constexpr int kAlpha = kAlphaLast ? 3 : 0;
+  constexpr int kRed = kAlphaLast ? 2 : 1, kGreen = kAlphaLast ? 1 : 2, kBlue = kAlphaLast ? 0 : 3;
+  for (int y = 0; y < height; ++y) {
+    const Sample* s = kit::RowOf<Sample>(src, src_stride, y);
+    Sample* d = kit::RowOf<Sample>(dst, dst_stride, y);
+    for (int x = 0; x < width; ++x) {
+      const float sum = 0.298f * static_cast<float>(s[4 * x + kRed]) +
+                        0.586f * static_cast<float>(s[4 * x + kGreen]) +
+                        0.113f * static_cast<float>(s[4 * x + kBlue]);
+      Sample colour, alpha;
+      if constexpr (std::is_same_v<Sample, float>) {
+        colour = std::min(sum, 1.0f);
+        alpha = colour * kit::kByteToFloat;
+      } else {
+        const float luma = sum * kit::kByteToFloat;
+        colour = static_cast<uint8_t>(static_cast<int>(luma * 255.0f));
+        alpha = static_cast<uint8_t>(static_cast<int>(luma));
+      }
+      for (int c = 0; c < 4; ++c) d[4 * x + c] = c == kAlpha ? alpha : colour;
+    }
+  }
+}
+
+template <typename Sample>
+bool Gray(const ImageBuffer& src, ImageBuffer& dst) {
+  const Area area = imageops::CommonArea(src, dst);
+  if (area.IsEmpty()) return true;
+  if (!imageops::RowsUsable(src, sizeof(Sample)) || !imageops::RowsUsable(dst, sizeof(Sample)))
+    return false;
+  if (imageops::IsAlphaLast(src.format))
+    GrayRows<Sample, true>(src.data, src.stride, dst.data, dst.stride, area.width, area.height);
+  else
+    GrayRows<Sample, false>(src.data, src.stride, dst.data, dst.stride, area.width, area.height);
+  return true;
+}
+
+}  // namespace
+
+bool ConvertFormat(const ImageBuffer* src, ImageBuffer* dst) {
+  if (src == nullptr || dst == nullptr) return false;
+  const uint32_t from = src->format, to = dst->format;
+  const bool from_bytes = imageops::IsFourByteCode(from), to_bytes = imageops::IsFourByteCode(to);
+  const bool from_floats = imageops::IsFourFloatCode(from),
+             to_floats = imageops::IsFourFloatCode(to);
+  if (!(from_bytes || from_floats) || !(to_bytes || to_floats) || from == to) return false;
+  const bool reverse = imageops::IsAlphaLast(from) != imageops::IsAlphaLast(to);
+  if (from_bytes == to_bytes) return ReverseChannelOrder(src, dst);
+  if (from_bytes) return Convert<uint8_t, float>(*src, *dst, reverse);
+  return Convert<float, uint8_t>(*src, *dst, reverse);
+}
+
+bool ToGray(const ImageBuffer* src, ImageBuffer* dst) {
+  if (src == nullptr || dst == nullptr) return false;
+  if (imageops::IsFourByteCode(src->format)) return Gray<uint8_t>(*src, *dst);
+  if (imageops::IsFourFloatCode(src->format)) return Gray<float>(*src, *dst);
+  return false;
+}

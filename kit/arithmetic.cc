@@ -1,0 +1,95 @@
+#include "kit/arithmetic.h"
+
+#include "kit/image_rows.h"
+#include "kit/samples.h"
+
+namespace kit {
+namespace {
+
+// Applies op(sample, constant of its channel) to every sample, in place. The constants
+// are copied into a local pixel so that the loop reads them from registers.
+template <typename Sample, int kChannels, typename Constant, typename Op>
+[[gnu::target_clones("avx2", "default")]] void ChannelRows(uint8_t* image, int stride, int width,
+                                                           int height, const Constant* constants,
+                                                           Op op) {
+  Constant k[kChannels];
+  for (int c = 0; c < kChannels; ++c) k[c] = constants[c];
+  for (int y = 0; y < height; ++y) {
+    Sample* p = RowOf<Sample>(image, stride, y);
+    for (int x = 0; x < width; ++x)
+      for (int c = 0; c < kChannels; ++c) p[x * kChannels + c] = op(p[x * kChannels + c], k[c]);
+  }
+}
+
+template <typename Sample, typename Constant, typename Op>
+Status ForEachSample(void* image, int stride, int width, int height, int channels,
+                     const Constant* constants, Op op) {
+  if (Status s = CheckImage(image, stride, width, height, sizeof(Sample)); s != kOk) return s;
+  if (constants == nullptr) return kNullPointer;
+  auto* p = static_cast<uint8_t*>(image);
+  if (channels == 4)
+    ChannelRows<Sample, 4>(p, stride, width, height, constants, op);
+  else if (channels == 1)
+    ChannelRows<Sample, 1>(p, stride, width, height, constants, op);
+  else
+    return kBadArgument;
+  return kOk;
+}
+
+// The sample operations without a constant run as one-channel images of
+// width * channels samples.
+template <typename Op>
+Status ForEachFloat(void* image, int stride, int width, int height, int channels, Op op) {
+  if (channels != 1 && channels != 4) return kBadArgument;
+  if (width > INT32_MAX / channels) return kBadSize;
+  static constexpr float kUnused = 0.0f;
+  return ForEachSample<float>(image, stride, width * channels, height, 1, &kUnused, op);
+}
+
+[[gnu::target_clones("avx2", "default")]] bool SquareRootRows(uint8_t* image, int stride,
+                                                              int samples, int height) {
+  bool negative = false;
+  for (int y = 0; y < height; ++y) {
+    float* p = RowOf<float>(image, stride, y);
+    for (int x = 0; x < samples; ++x) {
+      negative |= p[x] < 0.0f;
+      p[x] = __builtin_sqrtf(p[x]);
+    }
+  }
+  return negative;
+}
+
+}  // namespace
+
+Status MultiplyScaled(void* image, int stride, int width, int height, int channels,
+                      const uint8_t* factors) {
+  return ForEachSample<uint8_t>(
+      image, stride, width, height, channels, factors,
+      [](uint8_t s, uint8_t m) { return static_cast<uint8_t>(DivideBy255(s * m)); });
+}
+
+Status Multiply(void* image, int stride, int width, int height, int channels,
+                const float* factors) {
+  return ForEachSample<float>(image, stride, width, height, channels, factors,
+                              [](float s, float m) { return s * m; });
+}
+
+Status ClampBelow(void* image, int stride, int width, int height, int channels, const float* t) {
+  return ForEachSample<float>(image, stride, width, height, channels, t,
+                              [](float s, float low) { return s < low ? low : s; });
+}
+
+Status Square(void* image, int stride, int width, int height, int channels) {
+  return ForEachFloat(image, stride, width, height, channels, [](float s, float) { return s * s; });
+}
+
+Status SquareRoot(void* image, int stride, int width, int height, int channels) {
+  if (channels != 1 && channels != 4) return kBadArgument;
+  if (Status s = CheckImage(image, stride, width, height, sizeof(float)); s != kOk) return s;
+  if (width > INT32_MAX / channels) return kBadSize;
+  return SquareRootRows(static_cast<uint8_t*>(image), stride, width * channels, height)
+             ? kNegativeSample
+             : kOk;
+}
+
+}  // namespace kit

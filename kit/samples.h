@@ -1,0 +1,38 @@
+#pragma once
+// The two conversions of single samples between bytes and floats that every operation
+// shares, and the rounded division by 255 of a product of two bytes.
+
+#include <cstdint>
+
+namespace kit {
+
+// The single-precision number nearest to 1/255 (a correctly rounded division of exact
+// values): 255 maps to exactly 1.0f and 128 to 0.50196081f.
+inline constexpr float kByteToFloat = 1.0f / 255.0f;
+
+inline float ByteToFloat(uint8_t b) {
+  return static_cast<float>(b) * kByteToFloat;
+}
+
+// trunc(c * 255 + 0.5) with c = f clamped to 0..1; NaN fails the first test and gives 0.
+inline uint8_t FloatToByte(float f) {
+  float c = f > 0.0f ? f : 0.0f;
+  c = c < 1.0f ? c : 1.0f;
+  return static_cast<uint8_t>(static_cast<int>(c * 255.0f + 0.5f));
+}
+
+// (x + (x >> 8) + 1) >> 8: close to x / 255 for x = a * b of two bytes (255 * 255 gives
+// 255, 128 * 127 gives 63), at most one below the nearest value.
+inline int DivideBy255(int x) {
+  return (x + (x >> 8) + 1) >> 8;
+}
+
+// What a processor's float-to-int truncation gives: the value toward zero when it fits,
+// else the "integer indefinite" 0x80000000 (NaN included). Used where only low bits of
+// the result matter, so that no input is undefined behaviour.
+inline int32_t TruncateToInt(float f) {
+  if (f > -2147483648.0f && f < 2147483648.0f) return static_cast<int32_t>(f);
+  return INT32_MIN;
+}
+
+}  // namespace kit

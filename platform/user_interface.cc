@@ -1,0 +1,61 @@
+#include "platform/user_interface.h"
+
+#include <atomic>
+#include <cstdio>
+
+#include "platform/code_page.h"
+
+namespace platform {
+namespace {
+
+std::atomic<UserInterface*> installed{nullptr};
+
+HeadlessUserInterface& Headless() {
+  static HeadlessUserInterface headless;
+  return headless;
+}
+
+}  // namespace
+
+MessageBoxAnswer DefaultAnswer(MessageBoxButtons buttons) {
+  switch (buttons) {
+    case MessageBoxButtons::kOk:
+    case MessageBoxButtons::kOkCancel:
+      return MessageBoxAnswer::kOk;
+  }
+  return MessageBoxAnswer::kOk;
+}
+
+MessageBoxAnswer HeadlessUserInterface::ShowMessageBox(const MessageBoxRequest& request) {
+  std::fprintf(stderr, "%s: %s\n", request.caption.c_str(), request.text.c_str());
+  return DefaultAnswer(request.buttons);
+}
+
+std::optional<std::wstring> HeadlessUserInterface::ShowFileDialog(
+    const FileDialogRequest& request) {
+  const std::string title = WideToUtf8(request.title).value_or("?");
+  std::fprintf(stderr, "%s: no screen to show the file dialog on; cancelled\n", title.c_str());
+  return std::nullopt;
+}
+
+UserInterface& CurrentUserInterface() {
+  UserInterface* backend = installed.load(std::memory_order_acquire);
+  return backend != nullptr ? *backend : Headless();
+}
+
+ScopedUserInterface::ScopedUserInterface(UserInterface* backend)
+    : previous_(installed.exchange(backend, std::memory_order_acq_rel)) {}
+
+ScopedUserInterface::~ScopedUserInterface() {
+  installed.store(previous_, std::memory_order_release);
+}
+
+MessageBoxAnswer ShowMessageBox(const MessageBoxRequest& request) {
+  return CurrentUserInterface().ShowMessageBox(request);
+}
+
+std::optional<std::wstring> ShowFileDialog(const FileDialogRequest& request) {
+  return CurrentUserInterface().ShowFileDialog(request);
+}
+
+}  // namespace platform

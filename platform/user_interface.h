@@ -1,0 +1,89 @@
+#pragma once
+// The user interface the library shows: message boxes and file dialogs. Every request goes
+// through one replaceable backend. The default backend is headless: a message box writes
+// its caption and text to standard error and answers its default button, a file dialog
+// answers "cancelled". Tests install a ScriptedUserInterface (scripted_user_interface.h).
+//
+// A backend is a UserInterface; each kind of request is one virtual function, so a new
+// kind is one more function in the interface and in each backend.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/win_types.h"
+
+namespace platform {
+
+enum class MessageBoxButtons { kOk, kOkCancel };
+enum class MessageBoxIcon { kNone, kError, kWarning };
+// The button that closed a box.
+enum class MessageBoxAnswer { kOk, kCancel };
+
+struct MessageBoxRequest {
+  HWND owner = nullptr;  // null: no owner window
+  std::string caption;   // UTF-8
+  std::string text;      // UTF-8; "\n" breaks lines
+  MessageBoxButtons buttons = MessageBoxButtons::kOk;
+  MessageBoxIcon icon = MessageBoxIcon::kNone;
+};
+
+// The answer of a box closed without a choice: its first button.
+MessageBoxAnswer DefaultAnswer(MessageBoxButtons buttons);
+
+enum class FileDialogKind { kOpen, kSave };
+
+// One entry of a file dialog's type list, "Preset Files (*.fxp)" with "*.fxp".
+struct FileFilter {
+  std::wstring label;
+  std::wstring pattern;
+};
+
+struct FileDialogRequest {
+  HWND owner = nullptr;
+  FileDialogKind kind = FileDialogKind::kOpen;
+  std::wstring title;
+  std::vector<FileFilter> filters;  // the first one is selected
+  std::wstring default_extension;   // appended when the user types a name without one
+  bool file_must_exist = false;
+  bool path_must_exist = false;
+  bool confirm_overwrite = false;
+};
+
+class UserInterface {
+ public:
+  virtual ~UserInterface() = default;
+  // Modal: returns when the box is closed.
+  virtual MessageBoxAnswer ShowMessageBox(const MessageBoxRequest& request) = 0;
+  // Modal: the chosen path, or nothing when the user cancelled.
+  virtual std::optional<std::wstring> ShowFileDialog(const FileDialogRequest& request) = 0;
+};
+
+// The backend of a process that has no screen.
+class HeadlessUserInterface : public UserInterface {
+ public:
+  MessageBoxAnswer ShowMessageBox(const MessageBoxRequest& request) override;
+  std::optional<std::wstring> ShowFileDialog(const FileDialogRequest& request) override;
+};
+
+// The backend in use: the installed one, else the headless one.
+UserInterface& CurrentUserInterface();
+
+// Installs backend for the lifetime of this object (null: the headless one) and puts the
+// previous backend back afterwards. Install and remove backends while nothing is shown.
+class ScopedUserInterface {
+ public:
+  explicit ScopedUserInterface(UserInterface* backend);
+  ~ScopedUserInterface();
+  ScopedUserInterface(const ScopedUserInterface&) = delete;
+  ScopedUserInterface& operator=(const ScopedUserInterface&) = delete;
+
+ private:
+  UserInterface* previous_;
+};
+
+// Shortcuts to the current backend.
+MessageBoxAnswer ShowMessageBox(const MessageBoxRequest& request);
+std::optional<std::wstring> ShowFileDialog(const FileDialogRequest& request);
+
+}  // namespace platform

@@ -1,0 +1,131 @@
+#include "framework/library_object.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "framework/effect_identity.h"
+#include "framework/module_entry.h"
+
+namespace {
+
+IEffectLibrary* NewLibrary() {
+  return new CKestrova7();
+}
+
+TEST(LibraryObject, CountsItselfAsLiveWhileItExists) {
+  const int32_t before = LiveObjectCount();
+  IEffectLibrary* first = NewLibrary();
+  IEffectLibrary* second = NewLibrary();
+  EXPECT_NE(first, second);
+  EXPECT_EQ(LiveObjectCount(), before + 2);
+  EXPECT_EQ(first->AddRef(), 2u);
+  EXPECT_EQ(first->Release(), 1u);
+  EXPECT_EQ(LiveObjectCount(), before + 2);
+  EXPECT_EQ(first->Release(), 0u);
+  EXPECT_EQ(LiveObjectCount(), before + 1);
+  EXPECT_EQ(second->Release(), 0u);
+  EXPECT_EQ(LiveObjectCount(), before);
+}
+
+TEST(LibraryObject, AnswersUnknownAndEffectLibraryOnly) {
+  IEffectLibrary* library = NewLibrary();
+  for (const IID& iid : {IID_IUnknown, IID_IEffectLibrary}) {
+    void* out = nullptr;
+    EXPECT_EQ(library->QueryInterface(iid, &out), S_OK);
+    EXPECT_EQ(out, library);
+    EXPECT_EQ(library->Release(), 1u);  // the query took one reference
+  }
+  for (const IID& iid : {IID_IVideoEffect, IID_IVideoHost, IID_IMemoryAllocator}) {
+    void* out = library;
+    EXPECT_EQ(library->QueryInterface(iid, &out), E_NOINTERFACE);
+    EXPECT_EQ(out, nullptr);
+  }
+  EXPECT_EQ(library->QueryInterface(IID_IUnknown, nullptr), E_FAIL);
+  EXPECT_EQ(library->Release(), 0u);
+}
+
+TEST(LibraryObject, NamesTheLibraryAndCreatesNothingNotBuilt) {
+  IEffectLibrary* library = NewLibrary();
+  EXPECT_STREQ(library->GetName(), "Zorvane Kestrova VII");
+  for (uint32_t index : {0u, 1u, 5u, 9u, 10u, 0xFFFFFFFFu})
+    EXPECT_EQ(library->CreateEffect(index), nullptr) << index;
+  library->ShowHelp(nullptr, 0);
+  EXPECT_EQ(library->GetProductManager(), nullptr);
+  EXPECT_EQ(library->CreateFrameProcessor(), nullptr);
+  EXPECT_EQ(library->CreatePresetSaver(), nullptr);
+  library->Release();
+}
+
+TEST(EffectIdentity, EveryClassHasItsNameAndFlags) {
+  struct Case {
+    const EffectIdentity& identity;
+    const char* name;
+    uint32_t flags;
+  };
+  namespace id = effect_identity;
+  const Case cases[] = {
+      {id::kChromaKey, "Chroma Key", 0x3C5},
+      {id::kLumaKey, "Luma Key", 0x3C5},
+      {id::kAlphaProcessor, "Alpha Processor", 0x3C5},
+      {id::kGarbageMatte, "Garbage Matte", 0x3C5},
+      {id::kFacePixelator, "Pixelator", 0x3C1},
+      {id::kSmootherKV1OpenGL, "Touch Up", 0x3C1},
+      {id::kUnsharpMask, "Detail Enhancer", 0x3C1},
+      {id::kEmbossedPaper, "Paper Collage", 0x3C1},
+      {id::kColorTwistPlus, "Video Tuneup Plus", 0x23C1},
+      {id::kGammaCorrector, "Gamma Corrector", 0x23C5},
+      {id::kSnifferScope, "Region Scope", 0x23C5},
+      {id::kVideoCalibrate, "Legal Level", 0x23C5},
+      {id::kGradientFillMonster, "Gradient Fill Pro", 0x23C5},
+      {id::kShapedSpotlight, "Shaped Spotlight", 0x23C5},
+      {id::kFlyingPiP, "Flying PiP", 0x63C5},
+      {id::kPanNScan, "Auto Pan", 0x63C5},
+      {id::kOverlayFilter, "Overlay", 0x43C5},
+      {id::kDetailbyLuma, "Detail by Luma", 0x43C5},
+      {id::kQuickPixelator, "Quick Pixelator", 0x43C5},
+      {id::kSelectiveDetail, "Detail by Chroma", 0x43C5},
+      {id::kOverlayMaskRenderEffect, "EffectMask", 0x41},
+      {id::kOverlayRenderEffect, "OverlayEffect", 0x41},
+  };
+  std::set<std::string> names;
+  for (const Case& c : cases) {
+    EXPECT_STREQ(c.identity.name, c.name);
+    EXPECT_EQ(c.identity.flags, c.flags) << c.name;
+    names.insert(c.name);
+  }
+  EXPECT_EQ(names.size(), 22u);
+}
+
+TEST(EffectIdentity, LibraryIndicesRunAlphabetically) {
+  const char* const expected[] = {"Auto Pan",         "Detail by Chroma", "Detail by Luma",
+                                  "Flying PiP",       "Gamma Corrector",  "Gradient Fill Pro",
+                                  "Legal Level",      "Quick Pixelator",  "Region Scope",
+                                  "Video Tuneup Plus"};
+  for (uint32_t i = 0; i < effect_identity::kLibraryEffectCount; ++i)
+    EXPECT_STREQ(effect_identity::kLibraryEffects[i]->name, expected[i]) << i;
+}
+
+TEST(ModuleEntry, StoresTheHandleOnProcessAttachOnly) {
+  int module = 0;
+  int other = 0;
+  struct Case {
+    uint32_t reason;
+    void* handle;
+    void* stored;
+  };
+  const Case cases[] = {
+      {kModuleProcessAttach, &module, &module},
+      {kModuleThreadAttach, &other, &module},
+      {kModuleThreadDetach, &other, &module},
+      {kModuleProcessDetach, &other, &module},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ModuleAttach(c.handle, c.reason, nullptr), 1) << c.reason;
+    EXPECT_EQ(ModuleHandle(), c.stored) << c.reason;
+  }
+}
+
+}  // namespace

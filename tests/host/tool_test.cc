@@ -1,0 +1,164 @@
+// kestrova7-host run as a user runs it: the real plug-in for its identity, the tests'
+// own plug-in for the render path and its errors.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/frame.h"
+#include "host/png_io.h"
+#include "tests/host/fake_effect.h"
+#include "tests/support/process.h"
+
+namespace {
+
+using test_support::ProcessResult;
+using test_support::RunProcess;
+using test_support::TempDir;
+
+const std::string kTool = std::string(KESTROVA_BIN_DIR) + "/kestrova7-host";
+const std::string kTestPlugin = KESTROVA_TEST_PLUGIN;
+
+ProcessResult Tool(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), kTool);
+  return RunProcess(arguments);
+}
+
+// Runs render on the tests' plug-in with its one effect unless the case names another.
+ProcessResult Render(const std::vector<std::string>& arguments) {
+  std::vector<std::string> line = {"--library", kTestPlugin, "render"};
+  line.insert(line.end(), arguments.begin(), arguments.end());
+  return Tool(line);
+}
+
+bool WriteSample(const std::string& path) {
+  host::Frame frame;
+  if (!frame.Allocate(3, 2, kFormatBGRA8, host::RowOrder::kTopDown)) return false;
+  for (int y = 0; y < 2; ++y)
+    for (int i = 0; i < 12; ++i) frame.PictureRow(y)[i] = static_cast<uint8_t>(40 * y + 10 * i);
+  std::string error;
+  return host::WritePng(path, frame.ToHostFrame(), &error);
+}
+
+TEST(Tool, InfoPrintsTheLibrarysIdentity) {
+  const ProcessResult info = Tool({"info"});
+  ASSERT_EQ(info.exit_code, 0) << info.err;
+  EXPECT_EQ(info.err, "");
+  EXPECT_NE(info.out.find("library  Zorvane Kestrova VII\n"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("version  3.0, build "), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("effects  none"), std::string::npos) << info.out;
+}
+
+TEST(Tool, InfoListsEachEffectWithFlagsAndParameters) {
+  const ProcessResult info = Tool({"--library", kTestPlugin, "info"});
+  ASSERT_EQ(info.exit_code, 0) << info.err;
+  EXPECT_NE(info.out.find("effect 0  \"Test Invert\"  flags 0x3C5\n"), std::string::npos)
+      << info.out;
+  EXPECT_NE(info.out.find("  parameter 0  \"Amount\"  float 0..100, default 25\n"),
+            std::string::npos)
+      << info.out;
+  EXPECT_NE(info.out.find("  parameter 4  \"Mode\"  choice Soft|Hard, default Hard\n"),
+            std::string::npos)
+      << info.out;
+}
+
+TEST(Tool, RendersOneFrameWithTheParametersGiven) {
+  const TempDir dir;
+  ASSERT_TRUE(WriteSample(dir.File("in.png")));
+  for (const char* format : {"0", "1", "3", "4"}) {
+    SCOPED_TRACE(format);
+    const std::string out = dir.File(std::string("out") + format + ".png");
+    const ProcessResult run = Render({"Test Invert", dir.File("in.png"), out, "--param",
+                                      "Amount=40", "--param", "Invert=on", "--format", format});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    host::Frame result;
+    std::string error;
+    ASSERT_TRUE(host::ReadPng(out, kFormatBGRA8, host::RowOrder::kTopDown, &result, &error))
+        << error;
+    ASSERT_EQ(result.width(), 3);
+    ASSERT_EQ(result.height(), 2);
+    for (int y = 0; y < 2; ++y)
+      for (int i = 0; i < 12; ++i) {
+        const int expected = i % 4 == 3 ? 102 : 255 - (40 * y + 10 * i);  // 0.4 x 255 in alpha
+        EXPECT_EQ(result.PictureRow(y)[i], expected) << y << " " << i;
+      }
+  }
+}
+
+TEST(Tool, ErrorsGiveOneLineStatusTwoAndNoOutput) {
+  const TempDir dir;
+  const std::string in = dir.File("in.png");
+  ASSERT_TRUE(WriteSample(in));
+  test_support::WriteFile(dir.File("text.png"), "not a picture\n");
+  const std::string out = dir.File("out.png");
+
+  struct Case {
+    std::vector<std::string> arguments;  // after "--library TEST render"
+    const char* reason;
+  };
+  const Case cases[] = {
+      {{"Test Invert", dir.File("missing.png"), out}, "cannot open"},
+      {{"Test Invert", dir.File("text.png"), out}, "not a readable PNG"},
+      {{"Nothing", in, out}, "no effect \"Nothing\"; the library has \"Test Invert\""},
+      {{"Test Invert", in, out, "--param", "Depth=3"}, "no parameter \"Depth\""},
+      {{"Test Invert", in, out, "--param", "Amount=150"}, "bad value \"150\" for \"Amount\""},
+      {{"Test Invert", in, out, "--param", "Invert=perhaps"}, "bad value \"perhaps\""},
+      {{"Test Invert", in, out, "--param", "Amount"}, "NAME=VALUE"},
+      {{"Test Invert", in, out, "--param"}, "--param needs NAME=VALUE"},
+      {{"Test Invert", in, out, "--format", "2"}, "--format is one of 0, 1, 3 and 4"},
+      {{"Test Invert", in, out, "--format", "x"}, "--format is one of 0, 1, 3 and 4"},
+      {{"Test Invert", in, out, "--size", "4"}, "unknown option \"--size\""},
+      {{"Test Invert", in}, "render needs EFFECT IN.png OUT.png"},
+      {{"Test Invert", in, dir.File("missing/out.png")}, "missing/out.png"},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (const std::string& argument : c.arguments) line += argument + " ";
+    SCOPED_TRACE(line);
+    const ProcessResult run = Render(c.arguments);
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_EQ(run.out, "");
+    ASSERT_FALSE(run.err.empty());
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    EXPECT_EQ(run.err.rfind("kestrova7-host: ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(out));
+  }
+  // Nothing half-written beside the files either.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
+}
+
+TEST(Tool, ErrorsOfTheRealLibraryAndTheCommandLine) {
+  const TempDir dir;
+  const std::string in = dir.File("in.png");
+  ASSERT_TRUE(WriteSample(in));
+  const std::string out = dir.File("out.png");
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {{"render", "Auto Pan", in, out}, "creates no effects yet"},
+      {{"--library", dir.File("none.so"), "info"}, "cannot load"},
+      {{"--library", in, "info"}, "cannot load"},
+      {{"--library"}, "--library needs the path"},
+      {{}, "no command given"},
+      {{"paint"}, "unknown command \"paint\""},
+      {{"info", "extra"}, "info takes no arguments"},
+  };
+  for (const Case& c : cases) {
+    const ProcessResult run = Tool(c.arguments);
+    SCOPED_TRACE(c.reason);
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(out));
+  }
+}
+
+}  // namespace
