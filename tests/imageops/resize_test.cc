@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "cubic_reference.h"
 #include "test_image.h"
 
 namespace {
@@ -16,15 +17,9 @@ double Reference(TestImage& src, const int32_t sr[4], const int32_t dr[4], int x
   const double yf = double(dr[3] - dr[1]) / (sr[3] - sr[1]);
   const double px = (x + 0.5) / xf - 0.5, py = (y + 0.5) / yf - 0.5;
   const double bx = std::floor(px), by = std::floor(py);
-  auto weights = [](double d, double w[4]) {
-    w[0] = -d * (d - 1) * (d - 2) / 6;
-    w[1] = (d + 1) * (d - 1) * (d - 2) / 2;
-    w[2] = -(d + 1) * d * (d - 2) / 2;
-    w[3] = (d + 1) * d * (d - 1) / 6;
-  };
   double wx[4], wy[4];
-  weights(px - bx, wx);
-  weights(py - by, wy);
+  ReferenceCubicWeights(px - bx, wx);
+  ReferenceCubicWeights(py - by, wy);
   double sum = 0;
   for (int j = 0; j < 4; ++j)
     for (int i = 0; i < 4; ++i) {
