@@ -1,8 +1,11 @@
 #include "kit/affine_warp.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <type_traits>
 
 #include "kit/cubic_weights.h"
@@ -43,6 +46,55 @@ void Narrow(double p, double q, double limit, double* lo, double* hi) {
   *lo = std::max(*lo, x0 - 1.0);
   *hi = std::min(*hi, x1 + 1.0);
 }
+
+// One pixel as float samples: a four-lane vector for four channels, so that a tap costs
+// one multiply-add whatever the channel count, and one float for one channel. Bytes are
+// stored clamped to 0..255 and rounded.
+using Float4 = float __attribute__((vector_size(16)));
+
+template <int C, typename S>
+struct PixelOps;
+
+template <typename S>
+struct PixelOps<1, S> {
+  using Px = float;
+  static Px Load(const S* p) { return static_cast<float>(*p); }
+  static void Store(S* p, Px v) {
+    if constexpr (std::is_same_v<S, uint8_t>)
+      *p = static_cast<uint8_t>(static_cast<int>(std::min(std::max(v, 0.0f), 255.0f) + 0.5f));
+    else
+      *p = v;
+  }
+};
+
+template <>
+struct PixelOps<4, uint8_t> {
+  using Px = Float4;
+  static Px Load(const uint8_t* p) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i bytes = _mm_cvtsi32_si128(static_cast<int>(LoadWord(p)));
+    const __m128i words = _mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero);
+    return reinterpret_cast<Px>(_mm_cvtepi32_ps(words));
+  }
+  static void Store(uint8_t* p, Px v) {
+    const __m128 clamped =
+        _mm_min_ps(_mm_max_ps(reinterpret_cast<__m128>(v), _mm_setzero_ps()), _mm_set1_ps(255.0f));
+    const __m128i ints = _mm_cvttps_epi32(_mm_add_ps(clamped, _mm_set1_ps(0.5f)));
+    const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(ints, ints), ints);
+    StoreWord(p, static_cast<uint32_t>(_mm_cvtsi128_si32(packed)));
+  }
+};
+
+template <>
+struct PixelOps<4, float> {
+  using Px = Float4;
+  static Px Load(const float* p) {
+    Px v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  }
+  static void Store(float* p, Px v) { std::memcpy(p, &v, sizeof v); }
+};
 
 template <int C, typename S, WarpInterpolation kInterp, bool kSmooth>
 KIT_HOT void WarpRows(const uint8_t* src, int src_stride, int width, int height, uint8_t* dst,
@@ -87,12 +139,12 @@ KIT_HOT void WarpRows(const uint8_t* src, int src_stride, int width, int height,
         rows[k] = reinterpret_cast<const S*>(
             src + static_cast<ptrdiff_t>(std::clamp(iy + kFirst + k, 0, height - 1)) * src_stride);
       }
-      float acc[C] = {};
+      using Ops = PixelOps<C, S>;
+      typename Ops::Px acc = {};
       for (int j = 0; j < kTaps; ++j) {
-        float line[C] = {};
-        for (int i = 0; i < kTaps; ++i)
-          for (int c = 0; c < C; ++c) line[c] += wx[i] * static_cast<float>(rows[j][cols[i] + c]);
-        for (int c = 0; c < C; ++c) acc[c] += wy[j] * line[c];
+        typename Ops::Px line = {};
+        for (int i = 0; i < kTaps; ++i) line += wx[i] * Ops::Load(rows[j] + cols[i]);
+        acc += wy[j] * line;
       }
       S* p = out + x * C;
       if constexpr (kSmooth) {
@@ -100,20 +152,11 @@ KIT_HOT void WarpRows(const uint8_t* src, int src_stride, int width, int height,
         const double edge = std::min(std::min(u, w_limit - u), std::min(v, h_limit - v));
         if (edge < 0.5) {
           const float cover = static_cast<float>(0.5 + edge);
-          for (int c = 0; c < C; ++c) {
-            const float previous = static_cast<float>(p[c]);
-            acc[c] = previous + (acc[c] - previous) * cover;
-          }
+          const typename Ops::Px previous = Ops::Load(p);
+          acc = previous + (acc - previous) * cover;
         }
       }
-      for (int c = 0; c < C; ++c) {
-        if constexpr (std::is_same_v<S, uint8_t>) {
-          const float clamped = std::min(std::max(acc[c], 0.0f), 255.0f);
-          p[c] = static_cast<uint8_t>(static_cast<int>(clamped + 0.5f));
-        } else {
-          p[c] = acc[c];
-        }
-      }
+      Ops::Store(p, acc);
     }
   }
 }
