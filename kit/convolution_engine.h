@@ -205,9 +205,10 @@ template <typename S>
 constexpr float kCarriedFloatLimit = 65536.0f;
 
 [[gnu::always_inline]] inline bool AllCarriable(const float* __restrict p, int count) {
-  bool ok = true;
-  for (int j = 0; j < count; ++j) ok &= std::fabs(p[j]) <= kCarriedFloatLimit;
-  return ok;
+  // Counted in integers (NaN compares false) so that the loop vectorizes.
+  int32_t outside = 0;
+  for (int j = 0; j < count; ++j) outside |= std::fabs(p[j]) <= kCarriedFloatLimit ? 0 : 1;
+  return outside == 0;
 }
 
 // Sums to samples.
