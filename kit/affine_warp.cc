@@ -177,13 +177,10 @@ Status Warp(const S* src, int src_stride, int width, int height, S* dst, int dst
             int dst_width, int dst_height, int channels, const double map[6],
             WarpInterpolation interpolation, bool smooth) {
   if (map == nullptr) return kNullPointer;
-  if (Status s = CheckImage(src, src_stride, width, height, sizeof(S)); s != kOk) return s;
-  if (Status s = CheckImage(dst, dst_stride, dst_width, dst_height, sizeof(S)); s != kOk) return s;
   if (channels != 1 && channels != 4) return kBadArgument;
-  const int64_t row = static_cast<int64_t>(width) * channels * static_cast<int64_t>(sizeof(S));
-  const int64_t dst_row =
-      static_cast<int64_t>(dst_width) * channels * static_cast<int64_t>(sizeof(S));
-  if (src_stride < row || dst_stride < dst_row) return kBadStride;
+  if (Status s = CheckRows(src, src_stride, width, height, channels, sizeof(S)); s != kOk) return s;
+  if (Status s = CheckRows(dst, dst_stride, dst_width, dst_height, channels, sizeof(S)); s != kOk)
+    return s;
   for (int i = 0; i < 6; ++i)
     if (!std::isfinite(map[i])) return kBadArgument;
   Inverse inv;

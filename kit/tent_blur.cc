@@ -225,13 +225,11 @@ Status Dispatch8u(const Sweep<uint8_t>& s) {
 
 template <typename S>
 Status Blur(const Sweep<S>& s) {
-  if (Status st = CheckImage(s.src, s.src_stride, s.width, s.height, sizeof(S)); st != kOk)
-    return st;
-  if (Status st = CheckImage(s.dst, s.dst_stride, s.width, s.height, sizeof(S)); st != kOk)
-    return st;
   if (s.channels != 1 && s.channels != 4) return kBadArgument;
-  const int64_t row = static_cast<int64_t>(s.width) * s.channels * static_cast<int64_t>(sizeof(S));
-  if (row > s.src_stride || row > s.dst_stride) return kBadStride;
+  for (const auto& [image, stride] : {std::pair<const void*, int>{s.src, s.src_stride},
+                                      std::pair<const void*, int>{s.dst, s.dst_stride}})
+    if (Status st = CheckRows(image, stride, s.width, s.height, s.channels, sizeof(S)); st != kOk)
+      return st;
   // Tents up to this many taps keep every 8-bit sum and divisor in the 32-bit paths.
   constexpr int kMaxTaps = 4096;
   if (s.nx < 1 || s.ny < 1 || s.nx > kMaxTaps || s.ny > kMaxTaps) return kBadArgument;
