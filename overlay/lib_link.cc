@@ -6,6 +6,7 @@
 #include "framework/exports.h"
 #include "framework/module_entry.h"
 #include "framework/paths.h"
+#include "framework/product_manager_interfaces.h"
 #include "framework/registry_access.h"
 #include "platform/module.h"
 #include "platform/registry.h"
@@ -82,7 +83,17 @@ bool CLibLink::LoadFromPath(const ZVUnicodeString& path) {
       platform::ModuleSymbol(module_, "GetEffectsLibrary"));
   if (entry == nullptr) return false;
   library_ = entry();
-  return library_ != nullptr;
+  if (library_ == nullptr) return false;
+  IProductManager* manager = library_->GetProductManager();
+  if (manager != nullptr) {
+    const HostInfo host = GetHostInfo();
+    manager->SetHostInfo(&host);
+  }
+  return true;
+}
+
+HostInfo CLibLink::GetHostInfo() {
+  return HostInfo{"Overlay", L"", 0, 0};
 }
 
 void CLibLink::Unload() {

@@ -10,11 +10,14 @@
 //   "GPULib64"         the module's file name: a bare name, no folder
 //   "Install Path 64"  the folder it is installed in, absolute and ending with '/'
 //
+// A sibling that has a product manager is told who hosts it: the link's own host record.
+//
 // A link that could not be opened stays usable: it lists no effects and creates none.
 
 #include <cstdint>
 #include <vector>
 
+#include "framework/effect_contract.h"
 #include "framework/effect_library.h"
 #include "framework/zv_string.h"
 #include "platform/win_types.h"
@@ -43,6 +46,10 @@ class CLibLink {
   const ZVString& registry_name() const { return registry_name_; }
   const ZVString& library_name() const { return library_name_; }
   const ZVString& file_name() const { return file_name_; }
+
+  // The identity the link gives the sibling's product manager: host name "Overlay", an
+  // empty help text and both numbers 0.
+  static HostInfo GetHostInfo();
 
  private:
   // The install folder first, then the folder of callerModule.

@@ -16,6 +16,7 @@ using platform::Hive;
 using test_support::FileNameOf;
 using test_support::IsModuleLoaded;
 using test_support::RegisterSibling;
+using test_support::SiblingHostName;
 using test_support::SiblingLiveObjects;
 using test_support::TemporaryFolder;
 
@@ -43,6 +44,7 @@ TEST(LibLink, FindsTheSiblingBesideThisModuleAndListsItsEffects) {
     EXPECT_EQ(link->IndexOfEffect("glow"), -1);
     EXPECT_EQ(link->IndexOfEffect("Glow "), -1);
     EXPECT_EQ(link->IndexOfEffect(""), -1);
+    EXPECT_EQ(SiblingHostName(KESTROVA_SIBLING), "Overlay");
 
     IVideoGPUEffect* effect = link->CreateEffect(1);
     ASSERT_NE(effect, nullptr);
@@ -113,6 +115,16 @@ TEST(LibLink, ASiblingThatCannotBeUsedLeavesAnEmptyLink) {
          {KESTROVA_SIBLING, KESTROVA_SIBLING_NO_EXPORT, KESTROVA_SIBLING_NO_LIBRARY})
       EXPECT_FALSE(IsModuleLoaded(module)) << c.what << ": " << module;
   }
+}
+
+TEST(LibLink, ASiblingWithoutAProductManagerIsLinked) {
+  TemporaryRegistry registry;
+  RegisterSibling(Hive::kCurrentUser, kProduct, FileNameOf(KESTROVA_SIBLING_NO_MANAGER));
+  bool opened = false;
+  std::unique_ptr<CLibLink> link = OpenLink(&opened);
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(link->IndexOfEffect("Luma Key"), 2);
+  EXPECT_EQ(SiblingHostName(KESTROVA_SIBLING_NO_MANAGER), "");
 }
 
 TEST(LibLink, ASiblingThatRefusesToUnloadStaysLoadedButIsReleased) {

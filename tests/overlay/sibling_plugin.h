@@ -46,4 +46,15 @@ inline int SiblingLiveObjects(const std::string& path) {
   return live;
 }
 
+// The host name the sibling's product manager was last told of; "(not loaded)" when the
+// module is not loaded.
+inline std::string SiblingHostName(const std::string& path) {
+  void* module = dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+  if (module == nullptr) return "(not loaded)";
+  const auto name = reinterpret_cast<const char* (*)()>(dlsym(module, "SiblingHostName"));
+  const std::string host = name != nullptr ? name() : "(no export)";
+  dlclose(module);
+  return host;
+}
+
 }  // namespace test_support
