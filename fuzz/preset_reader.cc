@@ -17,15 +17,28 @@
 
 namespace {
 
-// One temporary file per process, rewritten for every input.
-const std::string& InputPath() {
-  static const std::string path = [] {
+// One temporary file per process, rewritten for every input and removed at exit.
+class InputFile {
+ public:
+  InputFile() {
     char pattern[] = "/tmp/kestrova-fuzz-preset-XXXXXX";
     const int fd = mkstemp(pattern);
     if (fd >= 0) close(fd);
-    return std::string(pattern);
-  }();
-  return path;
+    path_ = pattern;
+  }
+  ~InputFile() { std::remove(path_.c_str()); }
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+const std::string& InputPath() {
+  static const InputFile file;
+  return file.path();
 }
 
 }  // namespace
