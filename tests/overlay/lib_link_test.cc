@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/registry.h"
 #include "tests/overlay/sibling_plugin.h"
 #include "tests/platform/temporary_registry.h"
 #include "tests/support/temporary_folder.h"
@@ -125,6 +126,19 @@ TEST(LibLink, ASiblingWithoutAProductManagerIsLinked) {
   EXPECT_TRUE(opened);
   EXPECT_EQ(link->IndexOfEffect("Luma Key"), 2);
   EXPECT_EQ(SiblingHostName(KESTROVA_SIBLING_NO_MANAGER), "");
+}
+
+TEST(LibLink, ThisPlugInLinkedAsASiblingIsToldItsHost) {
+  TemporaryRegistry registry;
+  const std::string plugin = KESTROVA_PLUGIN;
+  RegisterSibling(Hive::kCurrentUser, kProduct, FileNameOf(plugin),
+                  plugin.substr(0, plugin.rfind('/') + 1));
+  bool opened = false;
+  std::unique_ptr<CLibLink> link = OpenLink(&opened);
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(platform::ReadRegistryText(Hive::kCurrentUser, "Software\\Zorvane\\Common",
+                                       "LastUsedHostName"),
+            "Overlay");
 }
 
 TEST(LibLink, ASiblingThatRefusesToUnloadStaysLoadedButIsReleased) {
