@@ -17,12 +17,15 @@
 
 namespace {
 
-// One temporary file per process, rewritten for every input and removed at exit.
+// One temporary file per process, rewritten for every input and removed at exit. It lives
+// in memory where the system offers a folder for that: a saved preset is flushed to disk,
+// which on a disk would bound the runs per second.
 class InputFile {
  public:
   InputFile() {
-    char pattern[] = "/tmp/kestrova-fuzz-preset-XXXXXX";
-    const int fd = mkstemp(pattern);
+    const char* folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    std::string pattern = std::string(folder) + "/kestrova-fuzz-preset-XXXXXX";
+    const int fd = mkstemp(pattern.data());
     if (fd >= 0) close(fd);
     path_ = pattern;
   }
