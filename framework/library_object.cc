@@ -1,6 +1,9 @@
 #include "framework/library_object.h"
 
+#include <new>
+
 #include "framework/effect_identity.h"
+#include "imageops/frame_processor.h"
 
 namespace {
 
@@ -61,7 +64,7 @@ IProductManager* CKestrova7::GetProductManager() {
 }
 
 IFrameProcessor* CKestrova7::CreateFrameProcessor() {
-  return nullptr;
+  return new (std::nothrow) FrameProcessor();
 }
 
 IPresetSaver* CKestrova7::CreatePresetSaver() {

@@ -1,0 +1,105 @@
+#include "kit/yuv422.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "kit/image_rows.h"
+
+namespace kit {
+namespace {
+
+// Fixed-point weights (16 fraction bits) of the studio-range conversions. The integer
+// results floor, so studio white (235) unpacks to 254.
+inline uint8_t ClampByte(int v) {
+  return static_cast<uint8_t>(std::clamp(v, 0, 255));
+}
+
+inline void UnpackPixel(int y, int cb, int cr, uint8_t alpha, uint8_t* out) {
+  const int luma = 76284 * y;
+  out[0] = ClampByte((luma + 132186 * cb - 18140365) >> 16);
+  out[1] = ClampByte((luma - 25690 * cb - 53281 * cr + 8887730) >> 16);
+  out[2] = ClampByte((luma + 104595 * cr - 14608761) >> 16);
+  out[3] = alpha;
+}
+
+inline uint8_t Luma(int b, int g, int r) {
+  return static_cast<uint8_t>((6423 * b + 33030 * g + 16843 * r + 1081344) >> 16);
+}
+
+// Chroma from the sums of two pixels' samples, taken modulo 256 as the packed byte.
+inline uint8_t ChromaB(int b2, int g2, int r2) {
+  return static_cast<uint8_t>(128 + ((28770 * b2 - 19071 * g2 - 9699 * r2 + 16384) >> 17));
+}
+
+inline uint8_t ChromaR(int b2, int g2, int r2) {
+  return static_cast<uint8_t>(128 + ((28770 * r2 - 24117 * g2 - 4653 * b2 + 16384) >> 17));
+}
+
+[[gnu::target_clones("avx2", "default")]] void UnpackRow(const uint8_t* __restrict in,
+                                                         uint8_t* __restrict out, int pairs,
+                                                         uint8_t alpha) {
+  for (int i = 0; i < pairs; ++i) {
+    const int cb = in[4 * i + 1], cr = in[4 * i + 3];
+    UnpackPixel(in[4 * i], cb, cr, alpha, out + 8 * i);
+    UnpackPixel(in[4 * i + 2], cb, cr, alpha, out + 8 * i + 4);
+  }
+}
+
+[[gnu::target_clones("avx2", "default")]] void PackRow(const uint8_t* __restrict in,
+                                                       uint8_t* __restrict out, int pairs) {
+  for (int i = 0; i < pairs; ++i) {
+    const uint8_t* p = in + 8 * i;
+    const int b2 = p[0] + p[4], g2 = p[1] + p[5], r2 = p[2] + p[6];
+    out[4 * i] = Luma(p[0], p[1], p[2]);
+    out[4 * i + 1] = ChromaB(b2, g2, r2);
+    out[4 * i + 2] = Luma(p[4], p[5], p[6]);
+    out[4 * i + 3] = ChromaR(b2, g2, r2);
+  }
+}
+
+Status CheckRows(const uint8_t* yuv, int yuv_stride, const uint8_t* bgra, int bgra_stride,
+                 int width, int height) {
+  if (Status s = CheckImage(yuv, yuv_stride, width, height); s != kOk) return s;
+  if (Status s = CheckImage(bgra, bgra_stride, width, height); s != kOk) return s;
+  if (static_cast<int64_t>(width) * 2 > yuv_stride || static_cast<int64_t>(width) * 4 > bgra_stride)
+    return kBadStride;
+  return kOk;
+}
+
+}  // namespace
+
+Status UnpackYUV422(const uint8_t* yuv, int yuv_stride, uint8_t* bgra, int bgra_stride, int width,
+                    int height, uint8_t alpha) {
+  if (Status s = CheckRows(yuv, yuv_stride, bgra, bgra_stride, width, height); s != kOk) return s;
+  if (width < 2) return kBadSize;
+  const int pairs = width / 2;
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* in = RowOf<uint8_t>(yuv, yuv_stride, y);
+    uint8_t* out = RowOf<uint8_t>(bgra, bgra_stride, y);
+    UnpackRow(in, out, pairs, alpha);
+    if (width % 2 != 0) {
+      const int last = width - 1;
+      UnpackPixel(in[2 * last], in[2 * last + 1], in[2 * last - 1], alpha, out + 4 * last);
+    }
+  }
+  return kOk;
+}
+
+Status PackYUV422(const uint8_t* bgra, int bgra_stride, uint8_t* yuv, int yuv_stride, int width,
+                  int height) {
+  if (Status s = CheckRows(yuv, yuv_stride, bgra, bgra_stride, width, height); s != kOk) return s;
+  const int pairs = width / 2;
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* in = RowOf<uint8_t>(bgra, bgra_stride, y);
+    uint8_t* out = RowOf<uint8_t>(yuv, yuv_stride, y);
+    PackRow(in, out, pairs);
+    if (width % 2 != 0) {
+      const uint8_t* p = in + 4 * static_cast<ptrdiff_t>(width - 1);
+      out[2 * (width - 1)] = Luma(p[0], p[1], p[2]);
+      out[2 * (width - 1) + 1] = ChromaB(2 * p[0], 2 * p[1], 2 * p[2]);
+    }
+  }
+  return kOk;
+}
+
+}  // namespace kit
