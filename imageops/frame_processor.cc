@@ -37,14 +37,16 @@ int64_t AbsoluteStride(const HostFrame& frame) {
   return std::abs(static_cast<int64_t>(frame.stride));
 }
 
+bool IsRefusedFormat(uint32_t format) {
+  return std::find(std::begin(kRefusedFormats), std::end(kRefusedFormats), format) !=
+         std::end(kRefusedFormats);
+}
+
 // A frame the operations may touch: present, not of a refused code, and, when it has
 // pixels, with rows that hold its width in both its bytes per pixel and the pixel size
 // of its format, so that no operation reaches past a row into the next or past the end.
 bool FrameUsable(const HostFrame* frame) {
-  if (frame == nullptr) return false;
-  if (std::find(std::begin(kRefusedFormats), std::end(kRefusedFormats), frame->format) !=
-      std::end(kRefusedFormats))
-    return false;
+  if (frame == nullptr || IsRefusedFormat(frame->format)) return false;
   if (frame->pixels == nullptr || frame->width < 1 || frame->height < 1) return true;
   const int64_t pixel = std::max<int64_t>(frame->bytes_per_pixel, FormatPixelBytes(frame->format));
   return static_cast<int64_t>(frame->width) * pixel <= AbsoluteStride(*frame);
@@ -65,12 +67,19 @@ kit::ResizeKernel KernelOf(uint32_t mode) {
   }
 }
 
-// The checks of the packed 4:2:2 operations: both frames with pixels, rows stored top
-// down (positive strides), a common size of at least 2 x 1, and rows that hold it, two
-// bytes per pixel packed and four unpacked.
+// The checks of the packed 4:2:2 operations, which read both frames by their own
+// layout whatever their codes say: neither of a refused code, pixels present, rows stored top down
+// (positive strides), a common size of at least 2 x 1, and rows that hold it, two bytes per pixel
+// packed and four unpacked.
 bool YUVFramesUsable(const HostFrame* yuv, const HostFrame* bgra, int* width, int* height) {
-  if (!FrameUsable(yuv) || !FrameUsable(bgra)) return false;
+  if (yuv == nullptr || bgra == nullptr || IsRefusedFormat(yuv->format) ||
+      IsRefusedFormat(bgra->format))
+    return false;
   if (yuv->pixels == nullptr || bgra->pixels == nullptr || yuv->stride < 1 || bgra->stride < 1)
+    return false;
+  // A frame whose rows are shorter than it says its pixels are is not touched at all.
+  if (int64_t{yuv->width} * yuv->bytes_per_pixel > yuv->stride ||
+      int64_t{bgra->width} * bgra->bytes_per_pixel > bgra->stride)
     return false;
   *width = std::min(yuv->width, bgra->width);
   *height = std::min(yuv->height, bgra->height);
@@ -239,7 +248,11 @@ bool FrameProcessor::CopyChannel(const HostFrame* src, HostFrame* dst, int32_t s
 
 bool FrameProcessor::InvertChannel(HostFrame* frame, int32_t channel) {
   ImageBuffer view;
-  return AttachFrame(&view, frame) && ::InvertChannel(&view, channel);
+  if (!AttachFrame(&view, frame)) return false;
+  // The image operation inverts whole rows up to the stride; a host's frame may be part
+  // of a larger picture, so only the frame's own pixels are touched.
+  view.pixels_per_row = std::max(view.width, 0);
+  return ::InvertChannel(&view, channel);
 }
 
 bool FrameProcessor::Square(HostFrame* frame) {
