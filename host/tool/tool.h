@@ -21,5 +21,9 @@ struct CommandLine {
 
 int RunInfo(const CommandLine& command);
 int RunRender(const CommandLine& command);
+int RunFrame(const CommandLine& command);
+
+// The names of the frame operations, comma-separated, for the usage text.
+const char* FrameOperationList();
 
 }  // namespace host::tool
