@@ -1,5 +1,7 @@
 #include "kit/resize.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -30,8 +32,10 @@ void NearestIndices(int* index, int count, int source_size, double factor) {
   }
 }
 
-// The two source pixels (clamped) around each sampled point and the weight of the
-// second, as 8-bit fractions (Fraction = uint16_t, 0..256) or floats.
+// The two neighbouring source pixels around each sampled point and the weight of the
+// second, as 8-bit fractions (Fraction = uint16_t, 0..256) or floats. Beyond the edges the
+// weight goes wholly to the edge pixel, so second is always first + 1 (both 0 for a
+// source of one pixel).
 template <typename Fraction>
 struct LinearTap {
   int first;
@@ -43,14 +47,15 @@ template <typename Fraction>
 void LinearTaps(LinearTap<Fraction>* taps, int count, int source_size, double factor) {
   for (int i = 0; i < count; ++i) {
     const double pos = SourcePosition(i, factor, source_size);
-    const double base = std::floor(pos);
-    const int b = static_cast<int>(base);
-    taps[i].first = std::clamp(b, 0, source_size - 1);
-    taps[i].second = std::clamp(b + 1, 0, source_size - 1);
+    const int first =
+        std::clamp(static_cast<int>(std::floor(pos)), 0, std::max(source_size - 2, 0));
+    const double d = std::clamp(pos - first, 0.0, 1.0);
+    taps[i].first = first;
+    taps[i].second = std::min(first + 1, source_size - 1);
     if constexpr (std::is_same_v<Fraction, float>)
-      taps[i].weight = static_cast<float>(pos - base);
+      taps[i].weight = static_cast<float>(d);
     else
-      taps[i].weight = static_cast<uint16_t>(std::lround((pos - base) * 256));
+      taps[i].weight = static_cast<uint16_t>(std::lround(d * 256));
   }
 }
 
@@ -67,16 +72,39 @@ template <typename S>
   for (int x = 0; x < count; ++x) out[x] = in[index[x]];
 }
 
-// Horizontal pass of linear 8-bit: sums of two bytes with 8-bit weights, up to 255 * 256.
-[[gnu::target_clones("avx2", "default")]] void LinearRow8(
-    const uint8_t* __restrict in, uint16_t* __restrict out,
-    const LinearTap<uint16_t>* __restrict taps, int count) {
-  for (int x = 0; x < count; ++x) {
-    const uint8_t* a = in + taps[x].first * kChannels;
-    const uint8_t* b = in + taps[x].second * kChannels;
-    const int w1 = taps[x].weight, w0 = 256 - w1;
-    for (int c = 0; c < kChannels; ++c)
-      out[x * kChannels + c] = static_cast<uint16_t>(a[c] * w0 + b[c] * w1);
+// Horizontal pass of linear 8-bit: each output pixel is the weighted sum of a pair of
+// neighbouring source pixels, up to 255 * 256 in 16 bits. weights holds, per output pixel,
+// the eight 16-bit lanes (256 - w) x 4 and w x 4. SSE2, which every x86-64 processor
+// has: two output pixels per step, each from one 8-byte load of its pair.
+struct PairWeights {
+  alignas(16) int16_t lane[8];
+};
+
+void LinearRow8(const uint8_t* __restrict in, int width, uint16_t* __restrict out,
+                const LinearTap<uint16_t>* __restrict taps, const PairWeights* __restrict weights,
+                int count) {
+  if (width == 1) {
+    for (int i = 0; i < count * kChannels; ++i)
+      out[i] = static_cast<uint16_t>(in[i % kChannels] << 8);
+    return;
+  }
+  const __m128i zero = _mm_setzero_si128();
+  auto pair = [&](int x) {
+    const __m128i bytes =
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + taps[x].first * kChannels));
+    return _mm_mullo_epi16(_mm_unpacklo_epi8(bytes, zero),
+                           _mm_load_si128(reinterpret_cast<const __m128i*>(weights[x].lane)));
+  };
+  int x = 0;
+  for (; x + 2 <= count; x += 2) {
+    const __m128i a = pair(x), b = pair(x + 1);
+    const __m128i sums = _mm_add_epi16(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x * kChannels), sums);
+  }
+  if (x < count) {
+    const __m128i a = pair(x);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x * kChannels),
+                     _mm_add_epi16(a, _mm_srli_si128(a, 8)));
   }
 }
 
@@ -138,9 +166,19 @@ Status Linear(const S* src, int src_stride, int width, int height, S* dst, int d
   WorkBuffer<LinearTap<Fraction>> rows(static_cast<std::size_t>(dst_height));
   const std::size_t count = static_cast<std::size_t>(dst_width) * kChannels;
   WorkBuffer<Sum> held_rows(2 * count);
-  if (!columns || !rows || !held_rows) return kNoMemory;
+  WorkBuffer<PairWeights> weights(std::is_same_v<S, float> ? 0
+                                                           : static_cast<std::size_t>(dst_width));
+  if (!columns || !rows || !held_rows || (!std::is_same_v<S, float> && !weights)) return kNoMemory;
   LinearTaps(columns.get(), dst_width, width, x_factor);
   LinearTaps(rows.get(), dst_height, height, y_factor);
+  if constexpr (!std::is_same_v<S, float>)
+    for (int x = 0; x < dst_width; ++x) {
+      const auto w = static_cast<int16_t>(columns.get()[x].weight);
+      for (int c = 0; c < kChannels; ++c) {
+        weights.get()[x].lane[c] = static_cast<int16_t>(256 - w);
+        weights.get()[x].lane[kChannels + c] = w;
+      }
+    }
 
   // Each source row is resampled across once; the two rows an output row needs are
   // consecutive (or the same), so they sit in the slots of their parity.
@@ -152,7 +190,8 @@ Status Linear(const S* src, int src_stride, int width, int height, S* dst, int d
       if constexpr (std::is_same_v<S, float>)
         LinearRowF(in, slot, columns.get(), dst_width);
       else
-        LinearRow8(in, slot, columns.get(), dst_width);
+        LinearRow8(reinterpret_cast<const uint8_t*>(in), width, slot, columns.get(), weights.get(),
+                   dst_width);
       held[y & 1] = y;
     }
     return slot;

@@ -14,12 +14,13 @@ inline uint8_t ClampByte(int v) {
   return static_cast<uint8_t>(std::clamp(v, 0, 255));
 }
 
-inline void UnpackPixel(int y, int cb, int cr, uint8_t alpha, uint8_t* out) {
+// One pixel as the word blue | green << 8 | red << 16 | alpha << 24.
+inline uint32_t UnpackPixel(int y, int cb, int cr, uint32_t alpha) {
   const int luma = 76284 * y;
-  out[0] = ClampByte((luma + 132186 * cb - 18140365) >> 16);
-  out[1] = ClampByte((luma - 25690 * cb - 53281 * cr + 8887730) >> 16);
-  out[2] = ClampByte((luma + 104595 * cr - 14608761) >> 16);
-  out[3] = alpha;
+  const uint32_t b = ClampByte((luma + 132186 * cb - 18140365) >> 16);
+  const uint32_t g = ClampByte((luma - 25690 * cb - 53281 * cr + 8887730) >> 16);
+  const uint32_t r = ClampByte((luma + 104595 * cr - 14608761) >> 16);
+  return b | g << 8 | r << 16 | alpha << 24;
 }
 
 inline uint8_t Luma(int b, int g, int r) {
@@ -35,25 +36,32 @@ inline uint8_t ChromaR(int b2, int g2, int r2) {
   return static_cast<uint8_t>(128 + ((28770 * r2 - 24117 * g2 - 4653 * b2 + 16384) >> 17));
 }
 
+// The row loops move whole 32-bit words, a pair of packed pixels or one unpacked pixel,
+// and split them with shifts, so that every vector lane holds one pair.
 [[gnu::target_clones("avx2", "default")]] void UnpackRow(const uint8_t* __restrict in,
                                                          uint8_t* __restrict out, int pairs,
                                                          uint8_t alpha) {
   for (int i = 0; i < pairs; ++i) {
-    const int cb = in[4 * i + 1], cr = in[4 * i + 3];
-    UnpackPixel(in[4 * i], cb, cr, alpha, out + 8 * i);
-    UnpackPixel(in[4 * i + 2], cb, cr, alpha, out + 8 * i + 4);
+    const uint32_t w = LoadWord(in + 4 * i);
+    const int y0 = static_cast<int>(w & 255), cb = static_cast<int>((w >> 8) & 255);
+    const int y1 = static_cast<int>((w >> 16) & 255), cr = static_cast<int>(w >> 24);
+    StoreWord(out + 8 * i, UnpackPixel(y0, cb, cr, alpha));
+    StoreWord(out + 8 * i + 4, UnpackPixel(y1, cb, cr, alpha));
   }
 }
 
 [[gnu::target_clones("avx2", "default")]] void PackRow(const uint8_t* __restrict in,
                                                        uint8_t* __restrict out, int pairs) {
   for (int i = 0; i < pairs; ++i) {
-    const uint8_t* p = in + 8 * i;
-    const int b2 = p[0] + p[4], g2 = p[1] + p[5], r2 = p[2] + p[6];
-    out[4 * i] = Luma(p[0], p[1], p[2]);
-    out[4 * i + 1] = ChromaB(b2, g2, r2);
-    out[4 * i + 2] = Luma(p[4], p[5], p[6]);
-    out[4 * i + 3] = ChromaR(b2, g2, r2);
+    const uint32_t p0 = LoadWord(in + 8 * i), p1 = LoadWord(in + 8 * i + 4);
+    const int b0 = static_cast<int>(p0 & 255), g0 = static_cast<int>((p0 >> 8) & 255),
+              r0 = static_cast<int>((p0 >> 16) & 255);
+    const int b1 = static_cast<int>(p1 & 255), g1 = static_cast<int>((p1 >> 8) & 255),
+              r1 = static_cast<int>((p1 >> 16) & 255);
+    const int b2 = b0 + b1, g2 = g0 + g1, r2 = r0 + r1;
+    StoreWord(out + 4 * i, uint32_t{Luma(b0, g0, r0)} | uint32_t{ChromaB(b2, g2, r2)} << 8 |
+                               uint32_t{Luma(b1, g1, r1)} << 16 |
+                               uint32_t{ChromaR(b2, g2, r2)} << 24);
   }
 }
 
@@ -79,7 +87,8 @@ Status UnpackYUV422(const uint8_t* yuv, int yuv_stride, uint8_t* bgra, int bgra_
     UnpackRow(in, out, pairs, alpha);
     if (width % 2 != 0) {
       const int last = width - 1;
-      UnpackPixel(in[2 * last], in[2 * last + 1], in[2 * last - 1], alpha, out + 4 * last);
+      StoreWord(out + 4 * last,
+                UnpackPixel(in[2 * last], in[2 * last + 1], in[2 * last - 1], alpha));
     }
   }
   return kOk;
