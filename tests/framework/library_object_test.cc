@@ -8,6 +8,7 @@
 
 #include "framework/effect_identity.h"
 #include "framework/module_entry.h"
+#include "imageops/frame_processor_interface.h"
 
 namespace {
 
@@ -54,9 +55,23 @@ TEST(LibraryObject, NamesTheLibraryAndCreatesNothingNotBuilt) {
     EXPECT_EQ(library->CreateEffect(index), nullptr) << index;
   library->ShowHelp(nullptr, 0);
   EXPECT_EQ(library->GetProductManager(), nullptr);
-  EXPECT_EQ(library->CreateFrameProcessor(), nullptr);
   EXPECT_EQ(library->CreatePresetSaver(), nullptr);
   library->Release();
+}
+
+TEST(LibraryObject, CreatesIndependentFrameProcessors) {
+  IEffectLibrary* library = NewLibrary();
+  IFrameProcessor* first = library->CreateFrameProcessor();
+  IFrameProcessor* second = library->CreateFrameProcessor();
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(first, second);
+  // Each starts with one reference, and neither counts as a live library object.
+  EXPECT_EQ(first->AddRef(), 2u);
+  EXPECT_EQ(first->Release(), 1u);
+  EXPECT_EQ(library->Release(), 0u);
+  EXPECT_EQ(first->Release(), 0u);
+  EXPECT_EQ(second->Release(), 0u);
 }
 
 TEST(EffectIdentity, EveryClassHasItsNameAndFlags) {
