@@ -15,7 +15,9 @@ template <typename Sample, int kChannels, typename Constant, typename Op>
   Constant k[kChannels];
   for (int c = 0; c < kChannels; ++c) k[c] = constants[c];
   for (int y = 0; y < height; ++y) {
-    Sample* p = RowOf<Sample>(image, stride, y);
+    // Without the promise that the row is the only way to its samples, the vectorizer
+    // gives up on this loop.
+    Sample* __restrict p = RowOf<Sample>(image, stride, y);
     for (int x = 0; x < width; ++x)
       for (int c = 0; c < kChannels; ++c) p[x * kChannels + c] = op(p[x * kChannels + c], k[c]);
   }
@@ -50,11 +52,14 @@ Status ForEachFloat(void* image, int stride, int width, int height, int channels
                                                               int samples, int height) {
   bool negative = false;
   for (int y = 0; y < height; ++y) {
-    float* p = RowOf<float>(image, stride, y);
+    // Negative samples are counted per row: a count is a reduction the vectorizer takes.
+    float* __restrict p = RowOf<float>(image, stride, y);
+    int negatives = 0;
     for (int x = 0; x < samples; ++x) {
-      negative |= p[x] < 0.0f;
+      negatives += p[x] < 0.0f;
       p[x] = __builtin_sqrtf(p[x]);
     }
+    negative |= negatives != 0;
   }
   return negative;
 }
