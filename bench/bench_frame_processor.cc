@@ -16,6 +16,7 @@ extern "C" {
 
 #include "bench/bench_frame.h"
 #include "bench/bench_report.h"
+#include "host/com_ptr.h"
 #include "imageops/frame_processor.h"
 
 namespace {
@@ -33,18 +34,10 @@ HostFrame HostFrameOf(const Frame& frame) {
   return host;
 }
 
-// The service as a host holds it.
-class Service {
- public:
-  Service() : processor_(new FrameProcessor()) {}
-  ~Service() { processor_->Release(); }
-  Service(const Service&) = delete;
-  Service& operator=(const Service&) = delete;
-  IFrameProcessor* operator->() const { return processor_; }
-
- private:
-  IFrameProcessor* processor_;
-};
+// The service as a host holds it: one reference, released at the end.
+host::ComPtr<IFrameProcessor> NewService() {
+  return host::ComPtr<IFrameProcessor>(new FrameProcessor());
+}
 
 // A libswscale context on one thread.
 class Scaler {
@@ -82,7 +75,7 @@ class Scaler {
 // ---- Copies and resizes
 
 void Copy(benchmark::State& s) {
-  Service p;
+  const auto p = NewService();
   Frame a(kFormatBGRA8), b(kFormatBGRA8);
   HostFrame src = HostFrameOf(a), dst = HostFrameOf(b);
   Run(s, b.Bytes(), [&] { p->CopyFrame(&src, &dst); });
@@ -95,7 +88,7 @@ void CopyCv(benchmark::State& s) {
 
 template <uint32_t kMode>
 void Shrink(benchmark::State& s) {
-  Service p;
+  const auto p = NewService();
   Frame a(kFormatBGRA8), b(kFormatBGRA8, 4, kSmallWidth, kSmallHeight);
   HostFrame src = HostFrameOf(a), dst = HostFrameOf(b);
   Run(s, b.Bytes(), [&] { p->Resize(&src, &dst, kMode); });
@@ -116,7 +109,7 @@ void ShrinkSws(benchmark::State& s) {
 
 template <uint32_t kFormat>
 void EnlargeBlock(benchmark::State& s) {
-  Service p;
+  const auto p = NewService();
   Frame a(kFormat), b(kFormat);
   HostFrame src = HostFrameOf(a), dst = HostFrameOf(b);
   Run(s, b.Bytes(), [&] { p->ResizeRect(&src, kBlock, &dst, kFrameResizeLinear); });
@@ -142,7 +135,7 @@ void EnlargeBlockSws(benchmark::State& s) {
 // ---- Packed 4:2:2
 
 void Unpack(benchmark::State& s) {
-  Service p;
+  const auto p = NewService();
   Frame yuv(kFormatBGRA8, 2), bgra(kFormatBGRA8);
   HostFrame src = HostFrameOf(yuv), dst = HostFrameOf(bgra);
   Run(s, bgra.Bytes(), [&] { p->YUV422ToBGRA(&src, &dst, 255); });
@@ -160,7 +153,7 @@ void UnpackSws(benchmark::State& s) {
       [&] { scaler.Scale(yuv.view.data, yuv.view.stride, bgra.view.data, bgra.view.stride); });
 }
 void Pack(benchmark::State& s) {
-  Service p;
+  const auto p = NewService();
   Frame bgra(kFormatBGRA8), yuv(kFormatBGRA8, 2);
   HostFrame src = HostFrameOf(bgra), dst = HostFrameOf(yuv);
   Run(s, yuv.Bytes(), [&] { p->BGRAToYUV422(&src, &dst); });
@@ -182,7 +175,7 @@ void PackSws(benchmark::State& s) {
 // ---- Channels
 
 void Reverse(benchmark::State& s) {
-  Service p;
+  const auto p = NewService();
   Frame a(kFormatBGRA8), b(kFormatARGB8);
   HostFrame src = HostFrameOf(a), dst = HostFrameOf(b);
   Run(s, b.Bytes(), [&] { p->ReverseChannelOrder(&src, &dst); });
@@ -194,7 +187,7 @@ void ReverseCv(benchmark::State& s) {
   Run(s, b.Bytes(), [&] { cv::mixChannels(&src, 1, &dst, 1, pairs, 4); });
 }
 void SetAlpha(benchmark::State& s) {
-  Service p;
+  const auto p = NewService();
   Frame a(kFormatBGRA8);
   HostFrame frame = HostFrameOf(a);
   Run(s, a.Bytes(), [&] { p->SetChannel(&frame, 3, 255); });
@@ -207,7 +200,7 @@ void SetAlphaCv(benchmark::State& s) {
   Run(s, a.Bytes(), [&] { cv::mixChannels(&opaque, 1, &m, 1, pairs, 1); });
 }
 void Reorder(benchmark::State& s) {
-  Service p;
+  const auto p = NewService();
   Frame a(kFormatBGRA8);
   HostFrame frame = HostFrameOf(a);
   const uint32_t order[4] = {2, 1, 0, 3};
@@ -219,7 +212,7 @@ void ReorderCv(benchmark::State& s) {
   Run(s, a.Bytes(), [&] { cv::cvtColor(m, m, cv::COLOR_BGRA2RGBA); });
 }
 void Extract(benchmark::State& s) {
-  Service p;
+  const auto p = NewService();
   Frame a(kFormatBGRA8), b(kFormatGray8);
   HostFrame src = HostFrameOf(a), dst = HostFrameOf(b);
   Run(s, b.Bytes(), [&] { p->CopyChannel(&src, &dst, 2, 0); });
@@ -230,7 +223,7 @@ void ExtractCv(benchmark::State& s) {
   Run(s, b.Bytes(), [&] { cv::extractChannel(src, dst, 2); });
 }
 void Invert(benchmark::State& s) {
-  Service p;
+  const auto p = NewService();
   Frame a(kFormatBGRA8);
   HostFrame frame = HostFrameOf(a);
   Run(s, a.Bytes(), [&] { p->InvertChannel(&frame, 1); });
@@ -239,13 +232,13 @@ void Invert(benchmark::State& s) {
 // ---- Compositing and colour
 
 void Composite(benchmark::State& s) {
-  Service p;
+  const auto p = NewService();
   Frame top(kFormatBGRA8), bottom(kFormatBGRA8), out(kFormatBGRA8);
   HostFrame t = HostFrameOf(top), b = HostFrameOf(bottom), o = HostFrameOf(out);
   Run(s, out.Bytes(), [&] { p->AlphaComposite(&o, &t, &b, 0); });
 }
 void Premultiply(benchmark::State& s) {
-  Service p;
+  const auto p = NewService();
   Frame a(kFormatBGRA8);
   HostFrame frame = HostFrameOf(a);
   Run(s, a.Bytes(), [&] { p->Premultiply(&frame); });
@@ -256,13 +249,13 @@ void PremultiplyCv(benchmark::State& s) {
   Run(s, a.Bytes(), [&] { cv::cvtColor(src, dst, cv::COLOR_RGBA2mRGBA); });
 }
 void ToYCbCr(benchmark::State& s) {
-  Service p;
+  const auto p = NewService();
   Frame a(kFormatARGBF), b(kFormatARGBF);
   HostFrame src = HostFrameOf(a), dst = HostFrameOf(b);
   Run(s, b.Bytes(), [&] { p->RGBToYCbCr(&src, &dst); });
 }
 void FromYCbCr(benchmark::State& s) {
-  Service p;
+  const auto p = NewService();
   Frame a(kFormatARGBF), b(kFormatARGBF);
   HostFrame src = HostFrameOf(a), dst = HostFrameOf(b);
   Run(s, b.Bytes(), [&] { p->YCbCrToRGB(&src, &dst); });
@@ -278,7 +271,7 @@ void YCbCrCv(benchmark::State& s) {
 // ---- Flips
 
 void Flip(benchmark::State& s) {
-  Service p;
+  const auto p = NewService();
   Frame a(kFormatBGRA8);
   HostFrame frame = HostFrameOf(a);
   Run(s, a.Bytes(), [&] { p->FlipVertical(&frame); });
@@ -289,7 +282,7 @@ void FlipCv(benchmark::State& s) {
   Run(s, a.Bytes(), [&] { cv::flip(m, m, 0); });
 }
 void CopyFlip(benchmark::State& s) {
-  Service p;
+  const auto p = NewService();
   Frame a(kFormatBGRA8), b(kFormatBGRA8);
   HostFrame src = HostFrameOf(a), dst = HostFrameOf(b);
   Run(s, b.Bytes(), [&] { p->CopyFlipVertical(&src, &dst); });
@@ -303,7 +296,7 @@ void CopyFlipCv(benchmark::State& s) {
 // ---- Float arithmetic
 
 void Square(benchmark::State& s) {
-  Service p;
+  const auto p = NewService();
   Frame a(kFormatBGRAF);
   HostFrame frame = HostFrameOf(a);
   Run(s, a.Bytes(), [&] { p->Square(&frame); });
@@ -314,7 +307,7 @@ void SquareCv(benchmark::State& s) {
   Run(s, a.Bytes(), [&] { cv::multiply(m, m, m); });
 }
 void Root(benchmark::State& s) {
-  Service p;
+  const auto p = NewService();
   Frame a(kFormatBGRAF);
   HostFrame frame = HostFrameOf(a);
   Run(s, a.Bytes(), [&] { p->SquareRoot(&frame); });
@@ -325,7 +318,7 @@ void RootCv(benchmark::State& s) {
   Run(s, a.Bytes(), [&] { cv::sqrt(m, m); });
 }
 void Clamp(benchmark::State& s) {
-  Service p;
+  const auto p = NewService();
   Frame a(kFormatBGRAF);
   HostFrame frame = HostFrameOf(a);
   const float t[4] = {0.1f, 0.2f, 0.3f, 0.4f};

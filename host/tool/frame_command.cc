@@ -318,11 +318,7 @@ std::string OperationNames() {
 
 uint32_t FormatFor(const FrameOptions& options, uint32_t preferred) {
   const auto it = options.values.find("--format");
-  if (it == options.values.end()) return preferred;
-  const std::string& text = it->second;
-  if (text == "0" || text == "1" || text == "3" || text == "4")
-    return static_cast<uint32_t>(std::stoul(text));
-  throw ToolError("--format is one of 0, 1, 3 and 4, not \"" + text + "\"");
+  return it == options.values.end() ? preferred : ParseFormatOption(it->second);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // kestrova7-host: loads the effect library as a host does, lists or renders its
-// effects and runs its frame operations. Exit status 0 on success, 2 on any error, with one line on standard error.
+// effects and runs its frame operations. Exit status 0 on success, 2 on any error, with one line on
+// standard error.
 
 #include <cstdio>
 #include <cstring>

@@ -10,24 +10,16 @@
 #include <vector>
 
 #include "framework/effect_library.h"
+#include "host/com_ptr.h"
 #include "imageops/imageops.h"
 #include "tests/imageops/test_image.h"
 
 namespace {
 
 // The service as a host holds it: one reference, released at the end.
-class Service {
- public:
-  Service() : processor_(new FrameProcessor()) {}
-  ~Service() { processor_->Release(); }
-  Service(const Service&) = delete;
-  Service& operator=(const Service&) = delete;
-  IFrameProcessor* operator->() const { return processor_; }
-  IFrameProcessor* get() const { return processor_; }
-
- private:
-  IFrameProcessor* processor_;
-};
+host::ComPtr<IFrameProcessor> NewService() {
+  return host::ComPtr<IFrameProcessor>(new FrameProcessor());
+}
 
 HostFrame FrameOf(const TestImage& image) {
   HostFrame frame{};
@@ -45,7 +37,7 @@ HostFrame NegativeStrideFrameOf(const TestImage& image) {
 }
 
 TEST(FrameProcessor, QueryInterfaceAnswersItsTwoIdentifiers) {
-  Service service;
+  const auto service = NewService();
   EXPECT_EQ(service->QueryInterface(IID_IFrameProcessor, nullptr), E_FAIL);
   void* out = &out;
   EXPECT_EQ(service->QueryInterface(IID_IEffectLibrary, &out), E_NOINTERFACE);
@@ -120,7 +112,7 @@ uint32_t GoodFormatFor(const std::string& name) {
 }
 
 TEST(FrameProcessor, EveryOperationRefusesANullFrame) {
-  Service service;
+  const auto service = NewService();
   for (const Operation& op : Operations()) {
     for (int bad = 0; bad < op.frames; ++bad) {
       SCOPED_TRACE(std::string(op.name) + " frame " + std::to_string(bad));
@@ -140,7 +132,7 @@ TEST(FrameProcessor, EveryOperationRefusesANullFrame) {
 // A frame of a refused code, and one whose rows are shorter than its width needs: every
 // operation answers false and writes nothing, into that frame or any other.
 TEST(FrameProcessor, EveryOperationRefusesCodesTwoAndFiveAndShortStrides) {
-  Service service;
+  const auto service = NewService();
   enum Fault { kCodeTwo, kCodeFive, kShortStride, kShortStrideOneRow };
   for (const Operation& op : Operations()) {
     for (Fault fault : {kCodeTwo, kCodeFive, kShortStride, kShortStrideOneRow}) {
@@ -223,7 +215,7 @@ TEST(FrameProcessor, PassesFramesToTheImageOperations) {
        [](IFrameProcessor* p, HostFrame*, HostFrame* d) { return p->ClampBelow(d, kThreshold); },
        [](ImageBuffer*, ImageBuffer* d) { return ClampBelow(d, kThreshold); }},
   };
-  Service service;
+  const auto service = NewService();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TestImage src = MakeImage(5, 3, c.src_format), dst = MakeImage(5, 3, c.dst_format);
@@ -247,7 +239,7 @@ TEST(FrameProcessor, YCbCrToRGBOfOneFrameConvertsInPlace) {
   TestImage source = MakeImage(6, 2, kFormatARGBF);
   source.FloatPattern(3);
   ASSERT_TRUE(YCbCrToRGB(&source.view, &expected.view));
-  Service service;
+  const auto service = NewService();
   HostFrame frame = FrameOf(image);
   ASSERT_TRUE(service->YCbCrToRGB(&frame, &frame));
   EXPECT_EQ(image.Pixels(), expected.Pixels());
@@ -261,7 +253,7 @@ TEST(FrameProcessor, AlphaCompositeWritesIntoItsFirstFrame) {
   out.Fill<uint8_t>(0);
   const std::vector<uint8_t> top_before = top.Pixels(), bottom_before = bottom.Pixels();
   ASSERT_TRUE(AlphaCompositeImages(&top.view, &bottom.view, &expected.view, 0));
-  Service service;
+  const auto service = NewService();
   HostFrame o = FrameOf(out), t = FrameOf(top), b = FrameOf(bottom);
   ASSERT_TRUE(service->AlphaComposite(&o, &t, &b, 0));
   EXPECT_EQ(out.Pixels(), expected.Pixels());
@@ -272,7 +264,7 @@ TEST(FrameProcessor, AlphaCompositeWritesIntoItsFirstFrame) {
 // ---- Copies and flips
 
 TEST(FrameProcessor, CopyFrameCopiesTheCommonAreaAsBytes) {
-  Service service;
+  const auto service = NewService();
   // Bytes: four per pixel whatever the codes say.
   TestImage src = MakeImage(5, 3, kFormatBGRA8), dst = MakeImage(3, 4, kFormatARGB8);
   src.Pattern(1);
@@ -300,7 +292,7 @@ TEST(FrameProcessor, CopyFrameCopiesTheCommonAreaAsBytes) {
 }
 
 TEST(FrameProcessor, FlipVerticalExchangesRowsInWholeFourByteUnits) {
-  Service service;
+  const auto service = NewService();
   TestImage image = MakeImage(2, 3, kFormatBGRA8);
   image.Pattern(7);
   TestImage original = MakeImage(2, 3, kFormatBGRA8);
@@ -328,7 +320,7 @@ TEST(FrameProcessor, FlipVerticalExchangesRowsInWholeFourByteUnits) {
 }
 
 TEST(FrameProcessor, CopyFlipVerticalReversesTheRowsOfTheCommonPart) {
-  Service service;
+  const auto service = NewService();
   TestImage src = MakeImage(3, 4, kFormatBGRA8), dst = MakeImage(2, 3, kFormatBGRA8);
   src.Pattern(2);
   dst.Fill<uint8_t>(0);
@@ -347,7 +339,7 @@ TEST(FrameProcessor, CopyFlipVerticalReversesTheRowsOfTheCommonPart) {
 // ---- Packed 4:2:2
 
 TEST(FrameProcessor, YUV422UnpacksStudioRangeWithFlooringFormulas) {
-  Service service;
+  const auto service = NewService();
   TestImage yuv(2, 1, 0, 2), bgra = MakeImage(2, 1, kFormatBGRA8);
   const uint8_t packed[4] = {16, 128, 235, 128};
   std::copy(packed, packed + 4, yuv.view.Row(0));
@@ -359,7 +351,7 @@ TEST(FrameProcessor, YUV422UnpacksStudioRangeWithFlooringFormulas) {
 }
 
 TEST(FrameProcessor, YUV422PacksBlackAndWhiteToStudioRange) {
-  Service service;
+  const auto service = NewService();
   for (const uint8_t level : {0, 255}) {
     TestImage bgra = MakeImage(2, 1, kFormatBGRA8), yuv(2, 1, 0, 2);
     bgra.Fill<uint8_t>(level);
@@ -390,7 +382,7 @@ int Clamp(int v) {
 }
 
 TEST(FrameProcessor, YUV422FollowsTheFormulasOverOddWidths) {
-  Service service;
+  const auto service = NewService();
   for (const int width : {67, 66}) {
     SCOPED_TRACE(width);
     TestImage bgra = MakeImage(width, 3, kFormatBGRA8), yuv(width, 3, 0, 2);
@@ -427,7 +419,7 @@ TEST(FrameProcessor, YUV422FollowsTheFormulasOverOddWidths) {
 }
 
 TEST(FrameProcessor, YUV422RefusesNarrowFramesAndNegativeStrides) {
-  Service service;
+  const auto service = NewService();
   TestImage bgra = MakeImage(1, 2, kFormatBGRA8), yuv(1, 2, 0, 2);
   HostFrame s = FrameOf(yuv), d = FrameOf(bgra);
   EXPECT_FALSE(service->YUV422ToBGRA(&s, &d, 255));
@@ -452,7 +444,7 @@ TEST(FrameProcessor, YUV422RefusesNarrowFramesAndNegativeStrides) {
 // ---- Resizing
 
 TEST(FrameProcessor, ResizeInterpolatesByMode) {
-  Service service;
+  const auto service = NewService();
   TestImage src = MakeImage(4, 2, kFormatBGRA8);
   src.Pattern(5);
   // Nearest neighbour doubles every pixel.
@@ -494,7 +486,7 @@ TEST(FrameProcessor, ResizeInterpolatesByMode) {
 }
 
 TEST(FrameProcessor, ResizeRectCutsTheRectangleToTheDestination) {
-  Service service;
+  const auto service = NewService();
   TestImage src = MakeImage(1920, 1080, kFormatBGRA8), dst = MakeImage(200, 100, kFormatBGRA8);
   src.Pattern(3);
   HostFrame s = FrameOf(src), d = FrameOf(dst);
@@ -513,7 +505,7 @@ TEST(FrameProcessor, ResizeRectCutsTheRectangleToTheDestination) {
 }
 
 TEST(FrameProcessor, ResizeRectOfFloatsStartsAtWholeFloatPixels) {
-  Service service;
+  const auto service = NewService();
   TestImage src = MakeImage(8, 4, kFormatBGRAF), dst = MakeImage(4, 2, kFormatBGRAF);
   src.FloatPattern(1);
   HostFrame s = FrameOf(src), d = FrameOf(dst);
@@ -526,7 +518,7 @@ TEST(FrameProcessor, ResizeRectOfFloatsStartsAtWholeFloatPixels) {
 }
 
 TEST(FrameProcessor, ResizeRectRefusesRectanglesOutsideTheSourceAndOtherCodes) {
-  Service service;
+  const auto service = NewService();
   TestImage src = MakeImage(8, 4, kFormatBGRA8), dst = MakeImage(4, 2, kFormatBGRA8);
   src.Pattern(1);
   dst.Fill<uint8_t>(0);
