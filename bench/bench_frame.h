@@ -1,5 +1,6 @@
 #pragma once
-// The frames the benchmarks work on and the loop that times a job over them.
+// A frame for the benchmarks in the kit's aligned rows, filled with a pattern, and the
+// timing loop that every benchmark runs its job in.
 
 #include <benchmark/benchmark.h>
 
@@ -13,7 +14,7 @@
 
 namespace bench {
 
-// A frame in the kit's aligned rows, filled with a pattern in 0..1 (floats) or 0..255.
+// Pixels in a pattern over 0..1 (floats) or 0..255; 1920 x 1080 unless told otherwise.
 class Frame {
  public:
   explicit Frame(uint32_t format, int bytes_per_pixel = 0, int width = kWidth,

@@ -16,10 +16,9 @@
 
 namespace {
 
+using bench::Frame;
 using bench::kHeight;
 using bench::kWidth;
-
-using bench::Frame;
 using bench::Run;
 
 // A four-channel OpenCV peer image of three channels, for the colour conversions that
