@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "framework/image_buffer.h"
 #include "imageops/imageops.h"
@@ -67,10 +66,10 @@ kit::ResizeKernel KernelOf(uint32_t mode) {
   }
 }
 
-// The checks of the packed 4:2:2 operations, which read both frames by their own
-// layout whatever their codes say: neither of a refused code, pixels present, rows stored top down
-// (positive strides), a common size of at least 2 x 1, and rows that hold it, two bytes per pixel
-// packed and four unpacked.
+// The checks of the packed 4:2:2 operations, which read both frames by their own layout
+// whatever their codes say: neither of a refused code, pixels present, rows stored top
+// down (positive strides), a common size of at least 2 x 1, and rows that hold it, two
+// bytes per pixel packed and four unpacked.
 bool YUVFramesUsable(const HostFrame* yuv, const HostFrame* bgra, int* width, int* height) {
   if (yuv == nullptr || bgra == nullptr || IsRefusedFormat(yuv->format) ||
       IsRefusedFormat(bgra->format))

@@ -8,13 +8,13 @@
 namespace kit {
 namespace {
 
-// Fixed-point weights (16 fraction bits) of the studio-range conversions. The integer
-// results floor, so studio white (235) unpacks to 254.
 inline uint8_t ClampByte(int v) {
   return static_cast<uint8_t>(std::clamp(v, 0, 255));
 }
 
-// One pixel as the word blue | green << 8 | red << 16 | alpha << 24.
+// The studio-range conversions in fixed point with 16 fraction bits. The integer results
+// floor, so studio white (235) unpacks to 254. One pixel comes out as the word
+// blue | green << 8 | red << 16 | alpha << 24.
 inline uint32_t UnpackPixel(int y, int cb, int cr, uint32_t alpha) {
   const int luma = 76284 * y;
   const uint32_t b = ClampByte((luma + 132186 * cb - 18140365) >> 16);
