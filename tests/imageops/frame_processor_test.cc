@@ -485,6 +485,29 @@ TEST(FrameProcessor, ResizeInterpolatesByMode) {
   EXPECT_EQ(seven.Pixels(), linear.Pixels());
 }
 
+// Cubic interpolation is the one the image operations resize with, for whole frames and
+// for blocks of bytes and floats alike.
+TEST(FrameProcessor, CubicIsTheImageOperationsCubic) {
+  const auto service = NewService();
+  for (const uint32_t format : {kFormatBGRA8, kFormatBGRAF}) {
+    SCOPED_TRACE(format);
+    TestImage src = MakeImage(23, 11, format);
+    format == kFormatBGRA8 ? src.Pattern(4) : src.FloatPattern(4);
+    TestImage dst = MakeImage(37, 15, format), expected = MakeImage(37, 15, format);
+    const int32_t rect[4] = {2, 3, 18, 9};
+    const int32_t src_rect[4] = {2, 3, 19, 10}, dst_rect[4] = {0, 0, 37, 15};
+    ASSERT_TRUE(ResizeRect(&src.view, &expected.view, src_rect, dst_rect));
+    HostFrame s = FrameOf(src), d = FrameOf(dst);
+    ASSERT_TRUE(service->ResizeRect(&s, rect, &d, 2));
+    EXPECT_EQ(dst.Pixels(), expected.Pixels());
+    EXPECT_TRUE(dst.GuardIntact());
+    if (format != kFormatBGRA8) continue;
+    ASSERT_TRUE(ResizeImage(&src.view, &expected.view));
+    ASSERT_TRUE(service->Resize(&s, &d, 2));
+    EXPECT_EQ(dst.Pixels(), expected.Pixels());
+  }
+}
+
 TEST(FrameProcessor, ResizeRectCutsTheRectangleToTheDestination) {
   const auto service = NewService();
   TestImage src = MakeImage(1920, 1080, kFormatBGRA8), dst = MakeImage(200, 100, kFormatBGRA8);
