@@ -1,6 +1,6 @@
 #include "kit/resize.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -59,17 +59,30 @@ void LinearTaps(LinearTap<Fraction>* taps, int count, int source_size, double fa
   }
 }
 
-// Both kinds of sample move as whole pixels: one 32-bit word of bytes or four floats.
-template <typename S>
-struct Pixel {
-  S sample[kChannels];
-};
+// Nearest rows pick whole source pixels by index: four-byte pixels as words, eight per
+// AVX2 gather where the processor has it, and float pixels as 16-byte blocks.
+[[gnu::target("avx2")]] void GatherWordsAvx2(const uint8_t* __restrict in, uint8_t* __restrict out,
+                                             const int* __restrict index, int count) {
+  int x = 0;
+  for (; x + 8 <= count; x += 8) {
+    const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(index + x));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x),
+                        _mm256_i32gather_epi32(reinterpret_cast<const int*>(in), at, 4));
+  }
+  for (; x < count; ++x) StoreWord(out + 4 * x, LoadWord(in + 4 * index[x]));
+}
 
-template <typename S>
-[[gnu::target_clones("avx2", "default")]] void GatherRow(const Pixel<S>* __restrict in,
-                                                         Pixel<S>* __restrict out,
-                                                         const int* __restrict index, int count) {
-  for (int x = 0; x < count; ++x) out[x] = in[index[x]];
+void GatherWords(const uint8_t* __restrict in, uint8_t* __restrict out,
+                 const int* __restrict index, int count) {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) return GatherWordsAvx2(in, out, index, count);
+  for (int x = 0; x < count; ++x) StoreWord(out + 4 * x, LoadWord(in + 4 * index[x]));
+}
+
+void GatherFloatPixels(const float* __restrict in, float* __restrict out,
+                       const int* __restrict index, int count) {
+  for (int x = 0; x < count; ++x)
+    std::memcpy(out + kChannels * x, in + kChannels * index[x], sizeof(float) * kChannels);
 }
 
 // Horizontal pass of linear 8-bit: each output pixel is the weighted sum of a pair of
@@ -120,13 +133,31 @@ void LinearRow8(const uint8_t* __restrict in, int width, uint16_t* __restrict ou
   }
 }
 
-// Vertical pass: the rounded blend of two horizontal results.
+// Vertical pass: the rounded blend (r0 b0 + r1 b1 + 32768) >> 16 of two horizontal
+// results, b0 + b1 = 256. The products need 24 bits, so each result is split into its
+// high and low bytes, whose blends fit 16 bits: with H and L those blends, the sum is
+// 256 H + L and the rounded quotient is (H + 128 + (L >> 8)) >> 8, taken apart once more
+// so that it too stays within 16 bits. Sixteen 16-bit lanes a step.
+using Lanes16 = uint16_t __attribute__((vector_size(32)));
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
+
 [[gnu::target_clones("avx2", "default")]] void BlendRows8(const uint16_t* __restrict r0,
                                                           const uint16_t* __restrict r1, int w1,
                                                           uint8_t* __restrict out, int count) {
-  const uint32_t b1 = static_cast<uint32_t>(w1), b0 = 256 - b1;
-  for (int i = 0; i < count; ++i)
-    out[i] = static_cast<uint8_t>((r0[i] * b0 + r1[i] * b1 + 32768) >> 16);
+  const auto b1 = static_cast<uint16_t>(w1), b0 = static_cast<uint16_t>(256 - w1);
+  int i = 0;
+  for (; i + 16 <= count; i += 16) {
+    Lanes16 a, b;
+    std::memcpy(&a, r0 + i, sizeof a);
+    std::memcpy(&b, r1 + i, sizeof b);
+    const Lanes16 high = (a >> 8) * b0 + (b >> 8) * b1;
+    const Lanes16 low = (a & 255) * b0 + (b & 255) * b1;
+    const Lanes16 sum = (high >> 8) + (((high & 255) + 128 + (low >> 8)) >> 8);
+    const Bytes16 bytes = __builtin_convertvector(sum, Bytes16);
+    std::memcpy(out + i, &bytes, sizeof bytes);
+  }
+  for (; i < count; ++i)
+    out[i] = static_cast<uint8_t>((uint32_t{r0[i]} * b0 + uint32_t{r1[i]} * b1 + 32768) >> 16);
 }
 
 [[gnu::target_clones("avx2", "default")]] void BlendRowsF(const float* __restrict r0,
@@ -144,15 +175,18 @@ Status Nearest(const S* src, int src_stride, int width, int height, S* dst, int 
   if (!columns || !rows) return kNoMemory;
   NearestIndices(columns.get(), dst_width, width, x_factor);
   NearestIndices(rows.get(), dst_height, height, y_factor);
-  const std::size_t row_bytes = static_cast<std::size_t>(dst_width) * sizeof(Pixel<S>);
+  const std::size_t row_bytes = static_cast<std::size_t>(dst_width) * kChannels * sizeof(S);
   for (int y = 0; y < dst_height; ++y) {
     S* out = RowOf<S>(dst, dst_stride, y);
     if (y > 0 && rows.get()[y] == rows.get()[y - 1]) {
       std::memcpy(out, RowOf<S>(dst, dst_stride, y - 1), row_bytes);
       continue;
     }
-    GatherRow(reinterpret_cast<const Pixel<S>*>(RowOf<S>(src, src_stride, rows.get()[y])),
-              reinterpret_cast<Pixel<S>*>(out), columns.get(), dst_width);
+    const S* in = RowOf<S>(src, src_stride, rows.get()[y]);
+    if constexpr (std::is_same_v<S, float>)
+      GatherFloatPixels(in, out, columns.get(), dst_width);
+    else
+      GatherWords(in, out, columns.get(), dst_width);
   }
   return kOk;
 }
@@ -230,8 +264,8 @@ Status Resize(const S* src, int src_stride, int width, int height, S* dst, int d
               ResizeKernel kernel) {
   if (Status s = CheckImage(src, src_stride, width, height, sizeof(S)); s != kOk) return s;
   if (Status s = CheckImage(dst, dst_stride, dst_width, dst_height, sizeof(S)); s != kOk) return s;
-  if (static_cast<int64_t>(width) * sizeof(Pixel<S>) > static_cast<uint64_t>(src_stride) ||
-      static_cast<int64_t>(dst_width) * sizeof(Pixel<S>) > static_cast<uint64_t>(dst_stride))
+  if (static_cast<int64_t>(width) * kChannels * sizeof(S) > static_cast<uint64_t>(src_stride) ||
+      static_cast<int64_t>(dst_width) * kChannels * sizeof(S) > static_cast<uint64_t>(dst_stride))
     return kBadStride;
   if (!(x_factor > 0) || !(y_factor > 0) || !std::isfinite(x_factor) || !std::isfinite(y_factor))
     return kBadArgument;
