@@ -10,6 +10,7 @@
 
 #include "kit/cubic_resize.h"
 #include "kit/image_rows.h"
+#include "kit/pixel_vector.h"
 #include "kit/work_buffer.h"
 
 namespace kit {
@@ -121,15 +122,19 @@ void LinearRow8(const uint8_t* __restrict in, int width, uint16_t* __restrict ou
   }
 }
 
+// Float pixels as one four-lane vector each: a pair costs two loads, two multiplies and
+// an add.
 [[gnu::target_clones("avx2", "default")]] void LinearRowF(const float* __restrict in,
                                                           float* __restrict out,
                                                           const LinearTap<float>* __restrict taps,
                                                           int count) {
   for (int x = 0; x < count; ++x) {
-    const float* a = in + taps[x].first * kChannels;
-    const float* b = in + taps[x].second * kChannels;
+    Float4 a, b;
+    std::memcpy(&a, in + taps[x].first * kChannels, sizeof a);
+    std::memcpy(&b, in + taps[x].second * kChannels, sizeof b);
     const float w1 = taps[x].weight, w0 = 1.0f - w1;
-    for (int c = 0; c < kChannels; ++c) out[x * kChannels + c] = a[c] * w0 + b[c] * w1;
+    const Float4 blend = a * w0 + b * w1;
+    std::memcpy(out + x * kChannels, &blend, sizeof blend);
   }
 }
 
