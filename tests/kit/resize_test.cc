@@ -113,6 +113,26 @@ TEST(KitResize, LinearFloatsAndNearestFollowTheSamplingPoints) {
         for (int c = 0; c < 4; ++c)
           ASSERT_EQ(dst[(y * s.dst_width + x) * 4 + c], at(sx, sy, c)) << x << " " << y;
       }
+
+    // Byte pixels are picked by the same rule, a whole word each, up to the row's end.
+    const std::vector<uint8_t> bytes = Pattern<uint8_t>(s, s.src_width * 4);
+    const int dst_bytes_stride = s.dst_width * 4 + 4;
+    std::vector<uint8_t> out(static_cast<size_t>(dst_bytes_stride) * s.dst_height, 0xA5);
+    ASSERT_EQ(kit::Resize8u4(bytes.data(), s.src_width * 4, s.src_width, s.src_height, out.data(),
+                             dst_bytes_stride, s.dst_width, s.dst_height, fx, fy,
+                             kit::ResizeKernel::kNearest),
+              kit::kOk);
+    for (int y = 0; y < s.dst_height; ++y) {
+      const int sy = std::min(static_cast<int>((y + 0.5) / fy), s.src_height - 1);
+      for (int x = 0; x < s.dst_width; ++x) {
+        const int sx = std::min(static_cast<int>((x + 0.5) / fx), s.src_width - 1);
+        for (int c = 0; c < 4; ++c)
+          ASSERT_EQ(out[y * dst_bytes_stride + x * 4 + c], bytes[(sy * s.src_width + sx) * 4 + c])
+              << x << " " << y;
+      }
+      for (int i = s.dst_width * 4; i < dst_bytes_stride; ++i)
+        ASSERT_EQ(out[y * dst_bytes_stride + i], 0xA5);
+    }
   }
 }
 
