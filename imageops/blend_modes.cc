@@ -1,5 +1,6 @@
 #include "imageops/blend_modes.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <type_traits>
 
@@ -35,15 +36,19 @@ int Blend(int a, int b) {
   if constexpr (kMode == kMultiply) return (a * b) >> 8;
   if constexpr (kMode == kLighten) return a > b ? a : b;
   if constexpr (kMode == kDarken) return a < b ? a : b;
+  // The integer quotients are taken as truncated float quotients, which vectorize: both
+  // operands are exact in single precision and a quotient that is not a whole number lies
+  // at least 1/255 from one, far beyond the rounding error, so the truncation is the same.
   if constexpr (kMode == kColorDodge) {
-    if (b > 254) return 255;
-    const int q = (a * 256) / (255 - b);
-    return q < 255 ? q : 255;
+    const int q =
+        static_cast<int>(static_cast<float>(a * 256) / static_cast<float>(b > 254 ? 1 : 255 - b));
+    return b > 254 ? 255 : std::min(q, 255);
   }
   if constexpr (kMode == kColorBurn) {
-    if (b < 1) return 0;
-    const int q = ((a - 255) * 256) / b + 255;
-    return q > 0 ? q : 0;
+    const int q =
+        static_cast<int>(static_cast<float>((a - 255) * 256) / static_cast<float>(b < 1 ? 1 : b)) +
+        255;
+    return std::min(std::max(q, 0), b < 1 ? 0 : 255);
   }
   if constexpr (kMode == kNegation) return 255 - std::abs(255 - a - b);
 }
@@ -68,28 +73,53 @@ float Blend(float a, float b) {
   if constexpr (kMode == kNegation) return 1.0f - std::abs(1.0f - a - b);
 }
 
-// Colour channels are kFirst .. kFirst + 2; out's alpha is written back with its own value
-// so that the store is one whole pixel.
+// Bytes: out = blended where the mask of the sample is 0, out kept where it is 0xFF;
+// one loop over the samples of a row with a mask that repeats every pixel, which
+// vectorizes at byte width.
+template <int kAlpha>
+struct AlphaMask {
+  static constexpr int kSamples = 4096;
+  uint8_t keep[kSamples];
+  constexpr AlphaMask() : keep() {
+    for (int i = 0; i < kSamples; ++i) keep[i] = i % 4 == kAlpha ? 0xFF : 0;
+  }
+};
+
+template <int kMode, int kAlpha>
+[[gnu::always_inline]] inline void BlendRow(const uint8_t* a, const uint8_t* b, uint8_t* out,
+                                            int width) {
+  static constexpr AlphaMask<kAlpha> kMask;
+  for (int i0 = 0; i0 < 4 * width; i0 += kMask.kSamples) {
+    const int n = std::min(kMask.kSamples, 4 * width - i0);
+    const uint8_t* ca = a + i0;
+    const uint8_t* cb = b + i0;
+    uint8_t* co = out + i0;
+    for (int i = 0; i < n; ++i) {
+      const auto blended = static_cast<uint8_t>(Blend<kMode>(int{ca[i]}, int{cb[i]}));
+      co[i] = static_cast<uint8_t>((blended & ~kMask.keep[i]) | (co[i] & kMask.keep[i]));
+    }
+  }
+}
+
+template <int kMode, int kAlpha>
+[[gnu::always_inline]] inline void BlendRow(const float* a, const float* b, float* out, int width) {
+  for (int x = 0; x < width; ++x) {
+    float pixel[4];
+    for (int c = 0; c < 4; ++c) pixel[c] = Blend<kMode>(a[4 * x + c], b[4 * x + c]);
+    for (int c = 0; c < 4; ++c)
+      if (c != kAlpha) out[4 * x + c] = pixel[c];
+  }
+}
+
+// Colour channels are kFirst .. kFirst + 2.
 template <typename Sample, int kMode, int kFirst>
 [[gnu::target_clones("avx2", "default")]] void BlendRows(const uint8_t* a, int a_step,
                                                          const uint8_t* b, int b_step, uint8_t* out,
                                                          int out_step, int width, int height) {
-  using Value = std::conditional_t<std::is_same_v<Sample, float>, float, int>;
   constexpr int kAlpha = kFirst == 0 ? 3 : 0;
-  for (int y = 0; y < height; ++y) {
-    const Sample* pa = kit::RowOf<Sample>(a, a_step, y);
-    const Sample* pb = kit::RowOf<Sample>(b, b_step, y);
-    Sample* po = kit::RowOf<Sample>(out, out_step, y);
-    for (int x = 0; x < width; ++x) {
-      Sample pixel[4];
-      for (int c = 0; c < 4; ++c)
-        pixel[c] = c == kAlpha
-                       ? po[4 * x + c]
-                       : static_cast<Sample>(Blend<kMode>(static_cast<Value>(pa[4 * x + c]),
-                                                          static_cast<Value>(pb[4 * x + c])));
-      for (int c = 0; c < 4; ++c) po[4 * x + c] = pixel[c];
-    }
-  }
+  for (int y = 0; y < height; ++y)
+    BlendRow<kMode, kAlpha>(kit::RowOf<Sample>(a, a_step, y), kit::RowOf<Sample>(b, b_step, y),
+                            kit::RowOf<Sample>(out, out_step, y), width);
 }
 
 using BlendFunction = void (*)(const uint8_t*, int, const uint8_t*, int, uint8_t*, int, int, int);
