@@ -7,17 +7,24 @@ namespace kit {
 namespace {
 
 // Applies op(sample, constant of its channel) to every sample, in place. The constants
-// are copied into a local pixel so that the loop reads them from registers.
+// are laid out once as a run of whole pixels, so that each row is one loop over its
+// samples against that run, which vectorizes at any channel count.
 template <typename Sample, int kChannels, typename Constant, typename Op>
 [[gnu::target_clones("avx2", "default")]] void ChannelRows(uint8_t* image, int stride, int width,
                                                            int height, const Constant* constants,
                                                            Op op) {
-  Constant k[kChannels];
-  for (int c = 0; c < kChannels; ++c) k[c] = constants[c];
+  constexpr int kRun = 1024;
+  static_assert(kRun % kChannels == 0);
+  Constant run[kRun];
+  for (int i = 0; i < kRun; ++i) run[i] = constants[i % kChannels];
+  const int samples = width * kChannels;
   for (int y = 0; y < height; ++y) {
-    Sample* p = RowOf<Sample>(image, stride, y);
-    for (int x = 0; x < width; ++x)
-      for (int c = 0; c < kChannels; ++c) p[x * kChannels + c] = op(p[x * kChannels + c], k[c]);
+    Sample* row = RowOf<Sample>(image, stride, y);
+    for (int i0 = 0; i0 < samples; i0 += kRun) {
+      Sample* p = row + i0;
+      const int n = samples - i0 < kRun ? samples - i0 : kRun;
+      for (int i = 0; i < n; ++i) p[i] = op(p[i], run[i]);
+    }
   }
 }
 
@@ -27,6 +34,7 @@ Status ForEachSample(void* image, int stride, int width, int height, int channel
   if (Status s = CheckImage(image, stride, width, height, sizeof(Sample)); s != kOk) return s;
   if (constants == nullptr) return kNullPointer;
   auto* p = static_cast<uint8_t*>(image);
+  if (width > INT32_MAX / 4) return kBadSize;  // a row's samples must count in an int
   if (channels == 4)
     ChannelRows<Sample, 4>(p, stride, width, height, constants, op);
   else if (channels == 1)
@@ -48,15 +56,17 @@ Status ForEachFloat(void* image, int stride, int width, int height, int channels
 
 [[gnu::target_clones("avx2", "default")]] bool SquareRootRows(uint8_t* image, int stride,
                                                               int samples, int height) {
-  bool negative = false;
+  // An int, not a bool, so that the reduction vectorizes.
+  int negative = 0;
   for (int y = 0; y < height; ++y) {
     float* p = RowOf<float>(image, stride, y);
     for (int x = 0; x < samples; ++x) {
-      negative |= p[x] < 0.0f;
-      p[x] = __builtin_sqrtf(p[x]);
+      const float v = p[x];
+      negative |= v < 0.0f;
+      p[x] = __builtin_sqrtf(v);
     }
   }
-  return negative;
+  return negative != 0;
 }
 
 }  // namespace
