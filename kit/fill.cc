@@ -5,8 +5,8 @@
 namespace kit {
 namespace {
 
-// The pixel is rewritten whole, its other samples with their own values, so that the
-// loop is one vector blend rather than a store with gaps.
+// Floats: the pixel is rewritten whole, its other samples with their own values, so
+// that the loop is one vector blend rather than a store with gaps.
 template <typename Sample, int kChannels>
 [[gnu::target_clones("avx2", "default")]] void SetChannelRows(uint8_t* image, int stride, int width,
                                                               int height, int channel,
@@ -16,6 +16,19 @@ template <typename Sample, int kChannels>
     for (int x = 0; x < width; ++x)
       for (int c = 0; c < kChannels; ++c)
         p[x * kChannels + c] = c == channel ? value : p[x * kChannels + c];
+  }
+}
+
+// Bytes: each pixel is one word, the channel's byte replaced under a mask, which
+// vectorizes where a store to every fourth byte would not.
+[[gnu::target_clones("avx2", "default")]] void SetByteChannelRows(uint8_t* image, int stride,
+                                                                  int width, int height,
+                                                                  int channel, uint8_t value) {
+  const uint32_t mask = 0xFFu << (8 * channel);
+  const uint32_t bits = uint32_t{value} << (8 * channel);
+  for (int y = 0; y < height; ++y) {
+    uint8_t* p = RowOf<uint8_t>(image, stride, y);
+    for (int x = 0; x < width; ++x) StoreWord(p + 4 * x, (LoadWord(p + 4 * x) & ~mask) | bits);
   }
 }
 
@@ -37,9 +50,12 @@ Status SetChannelOf(void* image, int stride, int width, int height, int channels
   if (Status s = CheckImage(image, stride, width, height, sizeof(Sample)); s != kOk) return s;
   if ((channels != 1 && channels != 4) || channel < 0 || channel >= channels) return kBadArgument;
   auto* p = static_cast<uint8_t*>(image);
-  if (channels == 4)
-    SetChannelRows<Sample, 4>(p, stride, width, height, channel, value);
-  else
+  if (channels == 4) {
+    if constexpr (sizeof(Sample) == 1)
+      SetByteChannelRows(p, stride, width, height, channel, value);
+    else
+      SetChannelRows<Sample, 4>(p, stride, width, height, channel, value);
+  } else
     FillRows<Sample, 1>(p, stride, width, height, &value);
   return kOk;
 }
