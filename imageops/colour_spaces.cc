@@ -1,5 +1,6 @@
 #include "imageops/colour_spaces.h"
 
+#include <algorithm>
 #include <type_traits>
 
 #include "imageops/pixel_formats.h"
@@ -68,17 +69,29 @@ inline Rgb RgbOf(Hsv x) {
   const auto rise = [m](float d) { return d >= 0.0f ? m + d : m; };
   const auto fall = [m](float d) { return d >= 0.0f ? m : m - d; };
   const float d0 = c * h, d1 = (h - 2.0f) * c, d2 = (h - 4.0f) * c;
-  Rgb out;
-  if (h >= -1.0f && h <= 1.0f)
-    out = {x.v, rise(d0), fall(d0)};
-  else if (h > 1.0f && h <= 3.0f)
-    out = {fall(d1), x.v, rise(d1)};
-  else if (h > 3.0f && h < 5.0f)
-    out = {rise(d2), fall(d2), x.v};
-  else
-    out = {0.0f, 0.0f, 0.0f};
-  return x.s > 0.0f ? out : Rgb{x.v, x.v, x.v};
+  // Every sector is computed and one selected, so that the loop has no branch.
+  const bool sector0 = h >= -1.0f && h <= 1.0f;
+  const bool sector1 = h > 1.0f && h <= 3.0f;
+  const bool sector2 = h > 3.0f && h < 5.0f;
+  const bool gray = !(x.s > 0.0f);
+  float p0 = sector2 ? rise(d2) : 0.0f, p1 = sector2 ? fall(d2) : 0.0f, p2 = sector2 ? x.v : 0.0f;
+  p0 = sector1 ? fall(d1) : p0;
+  p1 = sector1 ? x.v : p1;
+  p2 = sector1 ? rise(d1) : p2;
+  p0 = sector0 ? x.v : p0;
+  p1 = sector0 ? rise(d0) : p1;
+  p2 = sector0 ? fall(d0) : p2;
+  return {gray ? x.v : p0, gray ? x.v : p1, gray ? x.v : p2};
 }
+
+// Rows are converted in chunks of pixels: the chunk's samples are first spread into one
+// array per channel, the formula then runs over those arrays, a loop of plain vector
+// arithmetic, and its results are gathered into pixels again.
+constexpr int kChunk = 256;
+
+struct Planes {
+  float c[3][kChunk];
+};
 
 // The colour samples sit at channels kP0, kP1, kP2 and alpha at kA of the RGB image; the
 // HSV image is always hue, saturation, value, alpha. Alpha is copied as it stands.
@@ -86,17 +99,32 @@ template <typename Sample, int kP0, int kP1, int kP2, int kA>
 [[gnu::target_clones("avx2", "default")]] void ToHsvRows(const uint8_t* src, int src_stride,
                                                          uint8_t* dst, int dst_stride, int width,
                                                          int height) {
+  Planes in, out;
   for (int y = 0; y < height; ++y) {
     const Sample* s = kit::RowOf<Sample>(src, src_stride, y);
     Sample* d = kit::RowOf<Sample>(dst, dst_stride, y);
-    for (int x = 0; x < width; ++x) {
-      const Sample* p = s + 4 * x;
-      const Sample alpha = p[kA];
-      const Hsv hsv = HsvOf({In(p[kP0]), In(p[kP1]), In(p[kP2])});
-      d[4 * x] = Out<Sample>(hsv.h);
-      d[4 * x + 1] = Out<Sample>(hsv.s);
-      d[4 * x + 2] = Out<Sample>(hsv.v);
-      d[4 * x + 3] = alpha;
+    for (int x0 = 0; x0 < width; x0 += kChunk) {
+      const int n = std::min(kChunk, width - x0);
+      const Sample* ps = s + 4 * x0;
+      Sample* pd = d + 4 * x0;
+      for (int x = 0; x < n; ++x) {
+        in.c[0][x] = In(ps[4 * x + kP0]);
+        in.c[1][x] = In(ps[4 * x + kP1]);
+        in.c[2][x] = In(ps[4 * x + kP2]);
+      }
+      for (int x = 0; x < n; ++x) {
+        const Hsv hsv = HsvOf({in.c[0][x], in.c[1][x], in.c[2][x]});
+        out.c[0][x] = hsv.h;
+        out.c[1][x] = hsv.s;
+        out.c[2][x] = hsv.v;
+      }
+      for (int x = 0; x < n; ++x) {
+        const Sample alpha = ps[4 * x + kA];
+        pd[4 * x] = Out<Sample>(out.c[0][x]);
+        pd[4 * x + 1] = Out<Sample>(out.c[1][x]);
+        pd[4 * x + 2] = Out<Sample>(out.c[2][x]);
+        pd[4 * x + 3] = alpha;
+      }
     }
   }
 }
@@ -105,18 +133,32 @@ template <typename Sample, int kP0, int kP1, int kP2, int kA>
 [[gnu::target_clones("avx2", "default")]] void FromHsvRows(const uint8_t* src, int src_stride,
                                                            uint8_t* dst, int dst_stride, int width,
                                                            int height) {
+  Planes in, out;
   for (int y = 0; y < height; ++y) {
     const Sample* s = kit::RowOf<Sample>(src, src_stride, y);
     Sample* d = kit::RowOf<Sample>(dst, dst_stride, y);
-    for (int x = 0; x < width; ++x) {
-      const Sample* p = s + 4 * x;
-      const Sample alpha = p[3];
-      const Rgb rgb = RgbOf({In(p[0]), In(p[1]), In(p[2])});
-      Sample* q = d + 4 * x;
-      q[kP0] = Out<Sample>(rgb.p0);
-      q[kP1] = Out<Sample>(rgb.p1);
-      q[kP2] = Out<Sample>(rgb.p2);
-      q[kA] = alpha;
+    for (int x0 = 0; x0 < width; x0 += kChunk) {
+      const int n = std::min(kChunk, width - x0);
+      const Sample* ps = s + 4 * x0;
+      Sample* pd = d + 4 * x0;
+      for (int x = 0; x < n; ++x) {
+        in.c[0][x] = In(ps[4 * x]);
+        in.c[1][x] = In(ps[4 * x + 1]);
+        in.c[2][x] = In(ps[4 * x + 2]);
+      }
+      for (int x = 0; x < n; ++x) {
+        const Rgb rgb = RgbOf({in.c[0][x], in.c[1][x], in.c[2][x]});
+        out.c[0][x] = rgb.p0;
+        out.c[1][x] = rgb.p1;
+        out.c[2][x] = rgb.p2;
+      }
+      for (int x = 0; x < n; ++x) {
+        const Sample alpha = ps[4 * x + 3];
+        pd[4 * x + kP0] = Out<Sample>(out.c[0][x]);
+        pd[4 * x + kP1] = Out<Sample>(out.c[1][x]);
+        pd[4 * x + kP2] = Out<Sample>(out.c[2][x]);
+        pd[4 * x + kA] = alpha;
+      }
     }
   }
 }

@@ -3,6 +3,7 @@
 // shares, and the rounded division by 255 of a product of two bytes.
 
 #include <cstdint>
+#include <cstring>
 
 namespace kit {
 
@@ -33,6 +34,19 @@ inline int DivideBy255(int x) {
 inline int32_t TruncateToInt(float f) {
   if (f > -2147483648.0f && f < 2147483648.0f) return static_cast<int32_t>(f);
   return INT32_MIN;
+}
+
+// a when c holds, else b, by bit operations: a select that the compiler cannot thread
+// back into branches, so loops with many of them still vectorize.
+inline float Choose(bool c, float a, float b) {
+  uint32_t ua, ub;
+  std::memcpy(&ua, &a, sizeof ua);
+  std::memcpy(&ub, &b, sizeof ub);
+  const uint32_t mask = 0u - static_cast<uint32_t>(c);
+  const uint32_t bits = (ua & mask) | (ub & ~mask);
+  float f;
+  std::memcpy(&f, &bits, sizeof f);
+  return f;
 }
 
 }  // namespace kit
