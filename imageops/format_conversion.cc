@@ -29,9 +29,12 @@ template <typename From, typename To, bool kReverse>
   for (int y = 0; y < height; ++y) {
     const From* s = kit::RowOf<From>(src, src_stride, y);
     To* d = kit::RowOf<To>(dst, dst_stride, y);
-    for (int x = 0; x < width; ++x)
-      for (int i = 0; i < 4; ++i)
-        d[4 * x + i] = ConvertSample<To>(s[4 * x + (kReverse ? 3 - i : i)]);
+    if constexpr (kReverse) {
+      for (int x = 0; x < width; ++x)
+        for (int i = 0; i < 4; ++i) d[4 * x + i] = ConvertSample<To>(s[4 * x + 3 - i]);
+    } else {
+      for (int i = 0; i < 4 * width; ++i) d[i] = ConvertSample<To>(s[i]);
+    }
   }
 }
 
@@ -66,16 +69,19 @@ template <typename Sample, bool kAlphaLast>
       const float sum = 0.298f * static_cast<float>(s[4 * x + kRed]) +
                         0.586f * static_cast<float>(s[4 * x + kGreen]) +
                         0.113f * static_cast<float>(s[4 * x + kBlue]);
-      Sample colour, alpha;
       if constexpr (std::is_same_v<Sample, float>) {
-        colour = std::min(sum, 1.0f);
-        alpha = colour * kit::kByteToFloat;
+        const float colour = std::min(sum, 1.0f);
+        const float alpha = colour * kit::kByteToFloat;
+        for (int c = 0; c < 4; ++c) d[4 * x + c] = c == kAlpha ? alpha : colour;
       } else {
+        // The pixel is stored as one word: the colour byte in every channel, then the
+        // alpha byte in its own.
         const float luma = sum * kit::kByteToFloat;
-        colour = static_cast<uint8_t>(static_cast<int>(luma * 255.0f));
-        alpha = static_cast<uint8_t>(static_cast<int>(luma));
+        const auto colour = static_cast<uint32_t>(static_cast<int>(luma * 255.0f));
+        const auto alpha = static_cast<uint32_t>(static_cast<int>(luma));
+        constexpr uint32_t kAlphaMask = 0xFFu << (8 * kAlpha);
+        kit::StoreWord(d + 4 * x, ((colour * 0x01010101u) & ~kAlphaMask) | alpha << (8 * kAlpha));
       }
-      for (int c = 0; c < 4; ++c) d[4 * x + c] = c == kAlpha ? alpha : colour;
     }
   }
 }
