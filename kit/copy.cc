@@ -26,6 +26,23 @@ template <typename Sample, int kSrcChannels, int kDstChannels>
   }
 }
 
+// Into four-byte pixels: each pixel is one word with the channel's byte replaced under a
+// mask, which vectorizes where a store to every fourth byte does not.
+template <int kSrcChannels>
+[[gnu::target_clones("avx2", "default")]] void InsertByteRows(const uint8_t* src, int src_stride,
+                                                              int src_channel, uint8_t* dst,
+                                                              int dst_stride, int dst_channel,
+                                                              int width, int height) {
+  const int shift = 8 * dst_channel;
+  const uint32_t keep = ~(0xFFu << shift);
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* s = RowOf<uint8_t>(src, src_stride, y) + src_channel;
+    uint8_t* d = RowOf<uint8_t>(dst, dst_stride, y);
+    for (int x = 0; x < width; ++x)
+      StoreWord(d + 4 * x, (LoadWord(d + 4 * x) & keep) | uint32_t{s[x * kSrcChannels]} << shift);
+  }
+}
+
 template <typename Sample>
 void CopyChannelOf(const uint8_t* src, int src_stride, int src_channels, int src_channel,
                    uint8_t* dst, int dst_stride, int dst_channels, int dst_channel, int width,
@@ -33,9 +50,13 @@ void CopyChannelOf(const uint8_t* src, int src_stride, int src_channels, int src
   if (src_channels == 4 && dst_channels == 1)
     CopyChannelRows<Sample, 4, 1>(src, src_stride, src_channel, dst, dst_stride, dst_channel, width,
                                   height);
+  else if (src_channels == 1 && dst_channels == 4 && sizeof(Sample) == 1)
+    InsertByteRows<1>(src, src_stride, src_channel, dst, dst_stride, dst_channel, width, height);
   else if (src_channels == 1 && dst_channels == 4)
     CopyChannelRows<Sample, 1, 4>(src, src_stride, src_channel, dst, dst_stride, dst_channel, width,
                                   height);
+  else if (src_channels == 4 && sizeof(Sample) == 1)
+    InsertByteRows<4>(src, src_stride, src_channel, dst, dst_stride, dst_channel, width, height);
   else if (src_channels == 4)
     CopyChannelRows<Sample, 4, 4>(src, src_stride, src_channel, dst, dst_stride, dst_channel, width,
                                   height);
