@@ -102,14 +102,17 @@ template <typename Sample>
       else
         for (int x = 0; x < samples; ++x) po[x] = wa * pa[x] + wb * pb[x];
     } else {
-      // Both weights are at most 255, so the sum fits 16 bits before the division.
       const int ia = wa, ib = wb;
-      if (limit)
+      if (limit) {
         for (int x = 0; x < samples; ++x)
           po[x] = static_cast<uint8_t>(std::min(255, (pa[x] * ia + pb[x] * ib) / 255));
-      else
+      } else {
+        // The weights sum to at most 255, so the sum of products fits 16 bits, and the
+        // division runs at that width.
+        const auto wa16 = static_cast<uint16_t>(ia), wb16 = static_cast<uint16_t>(ib);
         for (int x = 0; x < samples; ++x)
-          po[x] = static_cast<uint8_t>((pa[x] * ia + pb[x] * ib) / 255);
+          po[x] = static_cast<uint8_t>(static_cast<uint16_t>(pa[x] * wa16 + pb[x] * wb16) / 255);
+      }
     }
   }
 }
