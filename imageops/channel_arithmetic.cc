@@ -27,14 +27,25 @@ template <typename Sample, int kChannels>
   constexpr Sample kFull = std::is_same_v<Sample, float> ? Sample(1) : Sample(255);
   bool mask[kChannels];
   for (int c = 0; c < kChannels; ++c) mask[c] = invert[c];
-  for (int y = 0; y < height; ++y) {
-    const Sample* s = kit::RowOf<Sample>(src, src_stride, y);
-    Sample* d = kit::RowOf<Sample>(dst, dst_stride, y);
-    for (int x = 0; x < width; ++x)
-      for (int c = 0; c < kChannels; ++c) {
-        const Sample v = s[kChannels * x + c];
-        d[kChannels * x + c] = mask[c] ? static_cast<Sample>(kFull - v) : v;
-      }
+  if constexpr (sizeof(Sample) == 1 && kChannels == 4) {
+    // 255 - v is v ^ 0xFF: four-byte pixels are inverted as words under one mask.
+    uint32_t flip = 0;
+    for (int c = 0; c < 4; ++c) flip |= mask[c] ? 0xFFu << (8 * c) : 0u;
+    for (int y = 0; y < height; ++y) {
+      const uint8_t* s = kit::RowOf<uint8_t>(src, src_stride, y);
+      uint8_t* d = kit::RowOf<uint8_t>(dst, dst_stride, y);
+      for (int x = 0; x < width; ++x) kit::StoreWord(d + 4 * x, kit::LoadWord(s + 4 * x) ^ flip);
+    }
+  } else {
+    for (int y = 0; y < height; ++y) {
+      const Sample* s = kit::RowOf<Sample>(src, src_stride, y);
+      Sample* d = kit::RowOf<Sample>(dst, dst_stride, y);
+      for (int x = 0; x < width; ++x)
+        for (int c = 0; c < kChannels; ++c) {
+          const Sample v = s[kChannels * x + c];
+          d[kChannels * x + c] = mask[c] ? static_cast<Sample>(kFull - v) : v;
+        }
+    }
   }
 }
 

@@ -212,9 +212,41 @@ bool FlipVertical(ImageBuffer* img) {
   return kit::FlipRows(img->data, img->stride, img->width, img->height, pixel_bytes) == kit::kOk;
 }
 
+namespace {
+
+// The bytes that the three channel copies and the alpha set write, in one pass: every
+// pixel becomes the mask byte in each colour channel and 255 in the alpha channel.
+[[gnu::target_clones("avx2", "default")]] void SpreadByteRows(const uint8_t* src, int src_stride,
+                                                              uint8_t* dst, int dst_stride,
+                                                              int width, int height, int alpha) {
+  const uint32_t colour = ~(0xFFu << (8 * alpha)), opaque = 0xFFu << (8 * alpha);
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* s = kit::RowOf<uint8_t>(src, src_stride, y);
+    uint8_t* d = kit::RowOf<uint8_t>(dst, dst_stride, y);
+    for (int x = 0; x < width; ++x)
+      kit::StoreWord(d + 4 * x, (s[x] * 0x01010101u & colour) | opaque);
+  }
+}
+
+// True when the four steps of AlphaToColor would all succeed on a one-byte mask and a
+// four-byte image that the mask covers, so that one pass can do them.
+bool SpreadsInOnePass(const ImageBuffer& src, const ImageBuffer& dst) {
+  return src.bytes_per_pixel == 1 && !imageops::IsFloatCode(src.format) &&
+         imageops::IsFourByteCode(dst.format) && dst.bytes_per_pixel == 4 &&
+         dst.width <= src.width && dst.height <= src.height &&
+         kit::CheckImage(src.data, src.stride, dst.width, dst.height) == kit::kOk &&
+         kit::CheckImage(dst.data, dst.stride, dst.width, dst.height) == kit::kOk;
+}
+
+}  // namespace
+
 bool AlphaToColor(const ImageBuffer* src, ImageBuffer* dst) {
   if (src == nullptr || dst == nullptr) return false;
   const int alpha = imageops::IsAlphaLast(dst->format) ? 3 : 0;
+  if (SpreadsInOnePass(*src, *dst)) {
+    SpreadByteRows(src->data, src->stride, dst->data, dst->stride, dst->width, dst->height, alpha);
+    return true;
+  }
   for (int c = 0; c < 4; ++c)
     if (c != alpha && !CopyChannel(src, dst, 0, c)) return false;
   return SetChannel(dst, alpha, 255);
