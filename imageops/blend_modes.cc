@@ -165,8 +165,11 @@ bool BlendImages(ImageBuffer* a, ImageBuffer* b, ImageBuffer* out, int32_t mode)
   const int width = a->width, height = a->height;
   if (mode == kHueTransfer) {
     if (width < 1 || height < 1) return true;
-    // b is read and written over a's area: a smaller b would be overrun.
-    if (!Holds(*a, width, height, 1) || !Holds(*b, width, height, 1)) return false;
+    // b is read and written over a's area as four-byte pixels: a smaller b, or an image
+    // of narrower pixels, would be overrun.
+    if (a->bytes_per_pixel < 4 || b->bytes_per_pixel < 4 || !Holds(*a, width, height, 1) ||
+        !Holds(*b, width, height, 1))
+      return false;
     HueTransferRows(a->data, RowStep(*a, 4), b->data, RowStep(*b, 4), width, height);
     return true;
   }
