@@ -93,44 +93,30 @@ struct Planes {
   float c[3][kChunk];
 };
 
-// The colour samples sit at channels kP0, kP1, kP2 and alpha at kA of the RGB image; the
-// HSV image is always hue, saturation, value, alpha. Alpha is copied as it stands.
-template <typename Sample, int kP0, int kP1, int kP2, int kA>
-[[gnu::target_clones("avx2", "default")]] void ToHsvRows(const uint8_t* src, int src_stride,
-                                                         uint8_t* dst, int dst_stride, int width,
-                                                         int height) {
-  Planes in, out;
-  for (int y = 0; y < height; ++y) {
-    const Sample* s = kit::RowOf<Sample>(src, src_stride, y);
-    Sample* d = kit::RowOf<Sample>(dst, dst_stride, y);
-    for (int x0 = 0; x0 < width; x0 += kChunk) {
-      const int n = std::min(kChunk, width - x0);
-      const Sample* ps = s + 4 * x0;
-      Sample* pd = d + 4 * x0;
-      for (int x = 0; x < n; ++x) {
-        in.c[0][x] = In(ps[4 * x + kP0]);
-        in.c[1][x] = In(ps[4 * x + kP1]);
-        in.c[2][x] = In(ps[4 * x + kP2]);
-      }
-      for (int x = 0; x < n; ++x) {
-        const Hsv hsv = HsvOf({in.c[0][x], in.c[1][x], in.c[2][x]});
-        out.c[0][x] = hsv.h;
-        out.c[1][x] = hsv.s;
-        out.c[2][x] = hsv.v;
-      }
-      for (int x = 0; x < n; ++x) {
-        const Sample alpha = ps[4 * x + kA];
-        pd[4 * x] = Out<Sample>(out.c[0][x]);
-        pd[4 * x + 1] = Out<Sample>(out.c[1][x]);
-        pd[4 * x + 2] = Out<Sample>(out.c[2][x]);
-        pd[4 * x + 3] = alpha;
-      }
-    }
-  }
+// One pixel layout on each side of a conversion: where its three converted samples and
+// its alpha sit.
+template <int k0, int k1, int k2, int kAlpha>
+struct Layout {
+  static constexpr int kSamples[3] = {k0, k1, k2};
+  static constexpr int kA = kAlpha;
+};
+
+using HsvLayout = Layout<0, 1, 2, 3>;
+
+inline void ToHsv(const float in[3], float out[3]) {
+  const Hsv hsv = HsvOf({in[0], in[1], in[2]});
+  out[0] = hsv.h, out[1] = hsv.s, out[2] = hsv.v;
 }
 
-template <typename Sample, int kP0, int kP1, int kP2, int kA>
-[[gnu::target_clones("avx2", "default")]] void FromHsvRows(const uint8_t* src, int src_stride,
+inline void FromHsv(const float in[3], float out[3]) {
+  const Rgb rgb = RgbOf({in[0], in[1], in[2]});
+  out[0] = rgb.p0, out[1] = rgb.p1, out[2] = rgb.p2;
+}
+
+// The three samples of every pixel go through formula from the From layout to the To
+// layout; alpha is copied as it stands.
+template <typename Sample, typename From, typename To, void (*kFormula)(const float*, float*)>
+[[gnu::target_clones("avx2", "default")]] void ConvertRows(const uint8_t* src, int src_stride,
                                                            uint8_t* dst, int dst_stride, int width,
                                                            int height) {
   Planes in, out;
@@ -141,27 +127,32 @@ template <typename Sample, int kP0, int kP1, int kP2, int kA>
       const int n = std::min(kChunk, width - x0);
       const Sample* ps = s + 4 * x0;
       Sample* pd = d + 4 * x0;
+      for (int x = 0; x < n; ++x)
+        for (int i = 0; i < 3; ++i) in.c[i][x] = In(ps[4 * x + From::kSamples[i]]);
       for (int x = 0; x < n; ++x) {
-        in.c[0][x] = In(ps[4 * x]);
-        in.c[1][x] = In(ps[4 * x + 1]);
-        in.c[2][x] = In(ps[4 * x + 2]);
+        const float samples[3] = {in.c[0][x], in.c[1][x], in.c[2][x]};
+        float result[3];
+        kFormula(samples, result);
+        for (int i = 0; i < 3; ++i) out.c[i][x] = result[i];
       }
       for (int x = 0; x < n; ++x) {
-        const Rgb rgb = RgbOf({in.c[0][x], in.c[1][x], in.c[2][x]});
-        out.c[0][x] = rgb.p0;
-        out.c[1][x] = rgb.p1;
-        out.c[2][x] = rgb.p2;
-      }
-      for (int x = 0; x < n; ++x) {
-        const Sample alpha = ps[4 * x + 3];
-        pd[4 * x + kP0] = Out<Sample>(out.c[0][x]);
-        pd[4 * x + kP1] = Out<Sample>(out.c[1][x]);
-        pd[4 * x + kP2] = Out<Sample>(out.c[2][x]);
-        pd[4 * x + kA] = alpha;
+        const Sample alpha = ps[4 * x + From::kA];
+        for (int i = 0; i < 3; ++i) pd[4 * x + To::kSamples[i]] = Out<Sample>(out.c[i][x]);
+        pd[4 * x + To::kA] = alpha;
       }
     }
   }
 }
+
+// The RGB image's colour samples in the roles P0, P1, P2, and its alpha.
+using BgraLayout = Layout<0, 1, 2, 3>;
+using ArgbLayout = Layout<3, 2, 1, 0>;
+
+template <typename Sample, typename RgbLayout>
+constexpr auto ToHsvRows = ConvertRows<Sample, RgbLayout, HsvLayout, ToHsv>;
+
+template <typename Sample, typename RgbLayout>
+constexpr auto FromHsvRows = ConvertRows<Sample, HsvLayout, RgbLayout, FromHsv>;
 
 using RowsFunction = void (*)(const uint8_t*, int, uint8_t*, int, int, int);
 
@@ -204,11 +195,11 @@ bool RGBToHSV(const ImageBuffer* src, ImageBuffer* dst) {
                             area.height) == kit::kOk;
     }
     case kFormatARGB8:
-      return RunRows(*src, *dst, 1, ToHsvRows<uint8_t, 3, 2, 1, 0>);
+      return RunRows(*src, *dst, 1, ToHsvRows<uint8_t, ArgbLayout>);
     case kFormatBGRAF:
-      return RunRows(*src, *dst, 4, ToHsvRows<float, 0, 1, 2, 3>);
+      return RunRows(*src, *dst, 4, ToHsvRows<float, BgraLayout>);
     case kFormatARGBF:
-      return RunRows(*src, *dst, 4, ToHsvRows<float, 3, 2, 1, 0>);
+      return RunRows(*src, *dst, 4, ToHsvRows<float, ArgbLayout>);
     default:
       return false;
   }
@@ -223,11 +214,11 @@ bool HSVToRGB(const ImageBuffer* src, ImageBuffer* dst) {
                             area.height) == kit::kOk;
     }
     case kFormatARGB8:
-      return RunRows(*src, *dst, 1, FromHsvRows<uint8_t, 3, 2, 1, 0>);
+      return RunRows(*src, *dst, 1, FromHsvRows<uint8_t, ArgbLayout>);
     case kFormatBGRAF:
-      return RunRows(*src, *dst, 4, FromHsvRows<float, 0, 1, 2, 3>);
+      return RunRows(*src, *dst, 4, FromHsvRows<float, BgraLayout>);
     case kFormatARGBF:
-      return RunRows(*src, *dst, 4, FromHsvRows<float, 3, 2, 1, 0>);
+      return RunRows(*src, *dst, 4, FromHsvRows<float, ArgbLayout>);
     default:
       return false;
   }
