@@ -127,8 +127,15 @@ template <typename Sample, typename From, typename To, void (*kFormula)(const fl
       const int n = std::min(kChunk, width - x0);
       const Sample* ps = s + 4 * x0;
       Sample* pd = d + 4 * x0;
-      for (int x = 0; x < n; ++x)
-        for (int i = 0; i < 3; ++i) in.c[i][x] = In(ps[4 * x + From::kSamples[i]]);
+      for (int x = 0; x < n; ++x) {
+        if constexpr (std::is_same_v<Sample, float>) {
+          for (int i = 0; i < 3; ++i) in.c[i][x] = ps[4 * x + From::kSamples[i]];
+        } else {
+          const uint32_t w = kit::LoadWord(ps + 4 * x);
+          for (int i = 0; i < 3; ++i)
+            in.c[i][x] = kit::ByteToFloat(static_cast<uint8_t>(kit::ByteOf(w, From::kSamples[i])));
+        }
+      }
       for (int x = 0; x < n; ++x) {
         const float samples[3] = {in.c[0][x], in.c[1][x], in.c[2][x]};
         float result[3];
@@ -136,9 +143,16 @@ template <typename Sample, typename From, typename To, void (*kFormula)(const fl
         for (int i = 0; i < 3; ++i) out.c[i][x] = result[i];
       }
       for (int x = 0; x < n; ++x) {
-        const Sample alpha = ps[4 * x + From::kA];
-        for (int i = 0; i < 3; ++i) pd[4 * x + To::kSamples[i]] = Out<Sample>(out.c[i][x]);
-        pd[4 * x + To::kA] = alpha;
+        if constexpr (std::is_same_v<Sample, float>) {
+          const float alpha = ps[4 * x + From::kA];
+          for (int i = 0; i < 3; ++i) pd[4 * x + To::kSamples[i]] = out.c[i][x];
+          pd[4 * x + To::kA] = alpha;
+        } else {
+          int pixel[4];
+          for (int i = 0; i < 3; ++i) pixel[To::kSamples[i]] = Out<Sample>(out.c[i][x]);
+          pixel[To::kA] = kit::ByteOf(kit::LoadWord(ps + 4 * x), From::kA);
+          kit::StoreWord(pd + 4 * x, kit::WordOf(pixel[0], pixel[1], pixel[2], pixel[3]));
+        }
       }
     }
   }

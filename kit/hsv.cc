@@ -18,8 +18,8 @@ namespace {
     const uint8_t* s = RowOf<uint8_t>(src, src_stride, y);
     uint8_t* d = RowOf<uint8_t>(dst, dst_stride, y);
     for (int x = 0; x < width; ++x) {
-      const int p0 = s[4 * x], p1 = s[4 * x + 1], p2 = s[4 * x + 2];
-      const uint8_t alpha = s[4 * x + 3];
+      const uint32_t w = LoadWord(s + 4 * x);
+      const int p0 = ByteOf(w, 0), p1 = ByteOf(w, 1), p2 = ByteOf(w, 2);
       const int v = std::max(std::max(p0, p1), p2);
       const int m = std::min(std::min(p0, p1), p2);
       const bool grey = v == 0 || v == m;
@@ -35,10 +35,8 @@ namespace {
       float hue = h * 255.0f / 6.0f;
       hue = hue < 0.0f ? hue + 255.0f : hue;
       const int sat = static_cast<int>(static_cast<float>(range) / fv * 255.0f + 0.5f);
-      d[4 * x] = grey ? 0 : static_cast<uint8_t>(static_cast<int>(hue + 0.5f));
-      d[4 * x + 1] = grey ? 0 : static_cast<uint8_t>(sat);
-      d[4 * x + 2] = static_cast<uint8_t>(v);
-      d[4 * x + 3] = alpha;
+      StoreWord(d + 4 * x,
+                WordOf(grey ? 0 : static_cast<int>(hue + 0.5f), grey ? 0 : sat, v, ByteOf(w, 3)));
     }
   }
 }
@@ -61,9 +59,10 @@ constexpr int kChunk = 256;
       const uint8_t* ps = s + 4 * x0;
       uint8_t* pd = d + 4 * x0;
       for (int x = 0; x < n; ++x) {
-        hb[x] = ps[4 * x];
-        sb[x] = ps[4 * x + 1];
-        vb[x] = ps[4 * x + 2];
+        const uint32_t w = LoadWord(ps + 4 * x);
+        hb[x] = ByteOf(w, 0);
+        sb[x] = ByteOf(w, 1);
+        vb[x] = ByteOf(w, 2);
       }
       for (int x = 0; x < n; ++x) {
         const float sat = static_cast<float>(sb[x]) / 255.0f;
@@ -87,13 +86,8 @@ constexpr int kChunk = 256;
         c1[x] = static_cast<int>(r1 + 0.5f);
         c2[x] = static_cast<int>(r2 + 0.5f);
       }
-      for (int x = 0; x < n; ++x) {
-        const uint8_t alpha = ps[4 * x + 3];
-        pd[4 * x] = static_cast<uint8_t>(c0[x]);
-        pd[4 * x + 1] = static_cast<uint8_t>(c1[x]);
-        pd[4 * x + 2] = static_cast<uint8_t>(c2[x]);
-        pd[4 * x + 3] = alpha;
-      }
+      for (int x = 0; x < n; ++x)
+        StoreWord(pd + 4 * x, WordOf(c0[x], c1[x], c2[x], ByteOf(LoadWord(ps + 4 * x), 3)));
     }
   }
 }
