@@ -155,22 +155,25 @@ template <int kAlpha>
     const uint8_t* b = bg.data + y * bg.step;
     uint8_t* o = out.data + y * out.step;
     for (int x = 0; x < width; ++x) {
-      const int af = f[4 * x + kAlpha], ab = b[4 * x + kAlpha];
+      const uint32_t fw = kit::LoadWord(f + 4 * x), bw = kit::LoadWord(b + 4 * x);
+      const int af = kit::ByteOf(fw, kAlpha), ab = kit::ByteOf(bw, kAlpha);
       const int k = (ab * (255 - af)) >> 8;
-      int alpha = af + k, wf = 0, wb = 0;
-      if (alpha > 255) {
-        alpha = 255;
-        wf = af;
-        wb = k;
-      } else if (alpha > 0) {
-        wf = std::min(255, af * 255 / alpha);
-        wb = std::min(255, k * 255 / alpha);
-      }
-      uint8_t pixel[4];
+      const int alpha = af + k;
+      // Both cases are computed and one selected, so that the loop vectorizes. The integer
+      // quotients are truncated float quotients: a numerator below 2^16 and a divisor of
+      // at most 255 are exact in single precision, and a quotient that is not a whole
+      // number lies at least 1/255 from one, far beyond the rounding error.
+      const float divisor = static_cast<float>(alpha > 0 ? alpha : 1);
+      const int qf = static_cast<int>(static_cast<float>(af * 255) / divisor);
+      const int qk = static_cast<int>(static_cast<float>(k * 255) / divisor);
+      const bool over = alpha > 255;
+      const int wf = over ? af : alpha > 0 ? std::min(255, qf) : 0;
+      const int wb = over ? k : alpha > 0 ? std::min(255, qk) : 0;
+      int pixel[4];
       for (int c = 0; c < 4; ++c)
-        pixel[c] = static_cast<uint8_t>((b[4 * x + c] * wb + f[4 * x + c] * wf) >> 8);
-      pixel[kAlpha] = static_cast<uint8_t>(alpha);
-      for (int c = 0; c < 4; ++c) o[4 * x + c] = pixel[c];
+        pixel[c] = (kit::ByteOf(bw, c) * wb + kit::ByteOf(fw, c) * wf) >> 8;
+      pixel[kAlpha] = std::min(alpha, 255);
+      kit::StoreWord(o + 4 * x, kit::WordOf(pixel[0], pixel[1], pixel[2], pixel[3]));
     }
   }
 }
