@@ -103,11 +103,13 @@ template <int kMode, int kAlpha>
 
 template <int kMode, int kAlpha>
 [[gnu::always_inline]] inline void BlendRow(const float* a, const float* b, float* out, int width) {
+  // Floats: out's alpha is written back with its own value, so that the store is one
+  // whole pixel.
   for (int x = 0; x < width; ++x) {
     float pixel[4];
-    for (int c = 0; c < 4; ++c) pixel[c] = Blend<kMode>(a[4 * x + c], b[4 * x + c]);
     for (int c = 0; c < 4; ++c)
-      if (c != kAlpha) out[4 * x + c] = pixel[c];
+      pixel[c] = c == kAlpha ? out[4 * x + c] : Blend<kMode>(a[4 * x + c], b[4 * x + c]);
+    for (int c = 0; c < 4; ++c) out[4 * x + c] = pixel[c];
   }
 }
 
