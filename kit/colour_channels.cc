@@ -45,7 +45,9 @@ struct Chain {
 template <typename Op>
 [[gnu::target_clones("avx2", "default")]] void ColourRows(const uint8_t* src, int src_stride,
                                                           uint8_t* dst, int dst_stride, int width,
-                                                          int height, const Op op) {
+                                                          int height, const Op& op) {
+  // A local copy: the rows written cannot alias it, so its constants stay in registers.
+  const Op local = op;
   for (int y = 0; y < height; ++y) {
     const float* s = RowOf<float>(src, src_stride, y);
     float* d = RowOf<float>(dst, dst_stride, y);
@@ -53,7 +55,7 @@ template <typename Op>
       // Channel 0 is written back with its own value, which keeps the store one whole
       // pixel wide.
       const float alpha = d[4 * x];
-      const Colour out = op(Colour{s[4 * x + 1], s[4 * x + 2], s[4 * x + 3]});
+      const Colour out = local(Colour{s[4 * x + 1], s[4 * x + 2], s[4 * x + 3]});
       d[4 * x] = alpha;
       d[4 * x + 1] = out.c1;
       d[4 * x + 2] = out.c2;
