@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "imageops/pixel_formats.h"
+#include "kit/hot_loop.h"
 #include "kit/image_rows.h"
 
 namespace {
@@ -86,8 +87,7 @@ struct AlphaMask {
 };
 
 template <int kMode, int kAlpha>
-[[gnu::always_inline]] inline void BlendRow(const uint8_t* a, const uint8_t* b, uint8_t* out,
-                                            int width) {
+KIT_INLINE void BlendRow(const uint8_t* a, const uint8_t* b, uint8_t* out, int width) {
   static constexpr AlphaMask<kAlpha> kMask;
   for (int i0 = 0; i0 < 4 * width; i0 += kMask.kSamples) {
     const int n = std::min(kMask.kSamples, 4 * width - i0);
@@ -102,7 +102,7 @@ template <int kMode, int kAlpha>
 }
 
 template <int kMode, int kAlpha>
-[[gnu::always_inline]] inline void BlendRow(const float* a, const float* b, float* out, int width) {
+KIT_INLINE void BlendRow(const float* a, const float* b, float* out, int width) {
   // Floats: out's alpha is written back with its own value, so that the store is one
   // whole pixel.
   for (int x = 0; x < width; ++x) {
@@ -115,25 +115,65 @@ template <int kMode, int kAlpha>
 
 // Colour channels are kFirst .. kFirst + 2.
 template <typename Sample, int kMode, int kFirst>
-[[gnu::target_clones("avx2", "default")]] void BlendRows(const uint8_t* a, int a_step,
-                                                         const uint8_t* b, int b_step, uint8_t* out,
-                                                         int out_step, int width, int height) {
+KIT_INLINE void BlendRowsOf(const uint8_t* a, int a_step, const uint8_t* b, int b_step,
+                            uint8_t* out, int out_step, int width, int height) {
   constexpr int kAlpha = kFirst == 0 ? 3 : 0;
   for (int y = 0; y < height; ++y)
     BlendRow<kMode, kAlpha>(kit::RowOf<Sample>(a, a_step, y), kit::RowOf<Sample>(b, b_step, y),
                             kit::RowOf<Sample>(out, out_step, y), width);
 }
 
-using BlendFunction = void (*)(const uint8_t*, int, const uint8_t*, int, uint8_t*, int, int, int);
-
 template <typename Sample, int kFirst>
-BlendFunction BlendFor(int32_t mode) {
-  static constexpr BlendFunction kTable[] = {
-      BlendRows<Sample, kPop, kFirst>,       BlendRows<Sample, kScreen, kFirst>,
-      BlendRows<Sample, kMultiply, kFirst>,  BlendRows<Sample, kLighten, kFirst>,
-      BlendRows<Sample, kDarken, kFirst>,    BlendRows<Sample, kColorDodge, kFirst>,
-      BlendRows<Sample, kColorBurn, kFirst>, BlendRows<Sample, kNegation, kFirst>};
-  return kTable[mode];
+KIT_INLINE void BlendModeRows(int32_t mode, const uint8_t* a, int a_step, const uint8_t* b,
+                              int b_step, uint8_t* out, int out_step, int width, int height) {
+  switch (mode) {
+    case kPop:
+      return BlendRowsOf<Sample, kPop, kFirst>(a, a_step, b, b_step, out, out_step, width, height);
+    case kScreen:
+      return BlendRowsOf<Sample, kScreen, kFirst>(a, a_step, b, b_step, out, out_step, width,
+                                                  height);
+    case kMultiply:
+      return BlendRowsOf<Sample, kMultiply, kFirst>(a, a_step, b, b_step, out, out_step, width,
+                                                    height);
+    case kLighten:
+      return BlendRowsOf<Sample, kLighten, kFirst>(a, a_step, b, b_step, out, out_step, width,
+                                                   height);
+    case kDarken:
+      return BlendRowsOf<Sample, kDarken, kFirst>(a, a_step, b, b_step, out, out_step, width,
+                                                  height);
+    case kColorDodge:
+      return BlendRowsOf<Sample, kColorDodge, kFirst>(a, a_step, b, b_step, out, out_step, width,
+                                                      height);
+    case kColorBurn:
+      return BlendRowsOf<Sample, kColorBurn, kFirst>(a, a_step, b, b_step, out, out_step, width,
+                                                     height);
+    default:
+      return BlendRowsOf<Sample, kNegation, kFirst>(a, a_step, b, b_step, out, out_step, width,
+                                                    height);
+  }
+}
+
+// mode is one of kPop .. kNegation; the colour channels come first when alpha is last.
+template <typename Sample>
+KIT_INLINE void BlendLayoutRows(int32_t mode, bool alpha_last, const uint8_t* a, int a_step,
+                                const uint8_t* b, int b_step, uint8_t* out, int out_step, int width,
+                                int height) {
+  if (alpha_last)
+    BlendModeRows<Sample, 0>(mode, a, a_step, b, b_step, out, out_step, width, height);
+  else
+    BlendModeRows<Sample, 1>(mode, a, a_step, b, b_step, out, out_step, width, height);
+}
+
+KIT_HOT void BlendByteRows(int32_t mode, bool alpha_last, const uint8_t* a, int a_step,
+                           const uint8_t* b, int b_step, uint8_t* out, int out_step, int width,
+                           int height) {
+  BlendLayoutRows<uint8_t>(mode, alpha_last, a, a_step, b, b_step, out, out_step, width, height);
+}
+
+KIT_HOT void BlendFloatRows(int32_t mode, bool alpha_last, const uint8_t* a, int a_step,
+                            const uint8_t* b, int b_step, uint8_t* out, int out_step, int width,
+                            int height) {
+  BlendLayoutRows<float>(mode, alpha_last, a, a_step, b, b_step, out, out_step, width, height);
 }
 
 // A view's row step in bytes, from its pixels per row.
@@ -147,9 +187,8 @@ bool Holds(const ImageBuffer& image, int width, int height, int sample_bytes) {
          imageops::PixelRowsHold(image, width, sample_bytes);
 }
 
-[[gnu::target_clones("avx2", "default")]] void HueTransferRows(const uint8_t* a, int a_step,
-                                                               uint8_t* b, int b_step, int width,
-                                                               int height) {
+KIT_HOT void HueTransferRows(const uint8_t* a, int a_step, uint8_t* b, int b_step, int width,
+                             int height) {
   for (int y = 0; y < height; ++y) {
     const uint8_t* pa = a + static_cast<ptrdiff_t>(y) * a_step;
     uint8_t* pb = b + static_cast<ptrdiff_t>(y) * b_step;
@@ -184,10 +223,8 @@ bool BlendImages(ImageBuffer* a, ImageBuffer* b, ImageBuffer* out, int32_t mode)
       !Holds(*out, width, height, sample))
     return false;
   const bool alpha_last = imageops::IsAlphaLast(a->format);
-  const BlendFunction rows =
-      is_float ? (alpha_last ? BlendFor<float, 0>(mode) : BlendFor<float, 1>(mode))
-               : (alpha_last ? BlendFor<uint8_t, 0>(mode) : BlendFor<uint8_t, 1>(mode));
-  rows(a->data, RowStep(*a, pixel), b->data, RowStep(*b, pixel), out->data, RowStep(*out, pixel),
-       width, height);
+  const auto rows = is_float ? BlendFloatRows : BlendByteRows;
+  rows(mode, alpha_last, a->data, RowStep(*a, pixel), b->data, RowStep(*b, pixel), out->data,
+       RowStep(*out, pixel), width, height);
   return true;
 }

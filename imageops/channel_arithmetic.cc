@@ -6,6 +6,7 @@
 #include "imageops/pixel_formats.h"
 #include "kit/arithmetic.h"
 #include "kit/colour_channels.h"
+#include "kit/hot_loop.h"
 #include "kit/image_rows.h"
 #include "kit/samples.h"
 
@@ -21,9 +22,8 @@ uint8_t ByteFactor(float f) {
 // d = full - s for the channels marked in invert, d = s for the others; the whole pixel
 // is written so that the loop is one vector blend.
 template <typename Sample, int kChannels>
-[[gnu::target_clones("avx2", "default")]] void InvertRows(const uint8_t* src, int src_stride,
-                                                          uint8_t* dst, int dst_stride, int width,
-                                                          int height, const bool* invert) {
+KIT_INLINE void InvertRowsOf(const uint8_t* src, int src_stride, uint8_t* dst, int dst_stride,
+                             int width, int height, const bool* invert) {
   constexpr Sample kFull = std::is_same_v<Sample, float> ? Sample(1) : Sample(255);
   bool mask[kChannels];
   for (int c = 0; c < kChannels; ++c) mask[c] = invert[c];
@@ -49,6 +49,19 @@ template <typename Sample, int kChannels>
   }
 }
 
+// Samples of sample_bytes (1 or 4), pixels of one or four channels.
+KIT_HOT void InvertRows(int sample_bytes, int channels, const uint8_t* src, int src_stride,
+                        uint8_t* dst, int dst_stride, int width, int height, const bool* invert) {
+  if (sample_bytes == 1 && channels == 4)
+    InvertRowsOf<uint8_t, 4>(src, src_stride, dst, dst_stride, width, height, invert);
+  else if (sample_bytes == 1)
+    InvertRowsOf<uint8_t, 1>(src, src_stride, dst, dst_stride, width, height, invert);
+  else if (channels == 4)
+    InvertRowsOf<float, 4>(src, src_stride, dst, dst_stride, width, height, invert);
+  else
+    InvertRowsOf<float, 1>(src, src_stride, dst, dst_stride, width, height, invert);
+}
+
 template <typename Sample, int kChannels>
 bool Invert(const ImageBuffer& src, ImageBuffer& dst, Area area, int channel) {
   if (area.IsEmpty()) return true;
@@ -56,8 +69,8 @@ bool Invert(const ImageBuffer& src, ImageBuffer& dst, Area area, int channel) {
     return false;
   bool invert[kChannels];
   for (int c = 0; c < kChannels; ++c) invert[c] = channel < 0 || c == channel;
-  InvertRows<Sample, kChannels>(src.data, src.stride, dst.data, dst.stride, area.width, area.height,
-                                invert);
+  InvertRows(sizeof(Sample), kChannels, src.data, src.stride, dst.data, dst.stride, area.width,
+             area.height, invert);
   return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "imageops/pixel_formats.h"
 #include "kit/colour_channels.h"
+#include "kit/hot_loop.h"
 #include "kit/hsv.h"
 #include "kit/image_rows.h"
 #include "kit/samples.h"
@@ -116,9 +117,8 @@ inline void FromHsv(const float in[3], float out[3]) {
 // The three samples of every pixel go through formula from the From layout to the To
 // layout; alpha is copied as it stands.
 template <typename Sample, typename From, typename To, void (*kFormula)(const float*, float*)>
-[[gnu::target_clones("avx2", "default")]] void ConvertRows(const uint8_t* src, int src_stride,
-                                                           uint8_t* dst, int dst_stride, int width,
-                                                           int height) {
+KIT_INLINE void ConvertRows(const uint8_t* src, int src_stride, uint8_t* dst, int dst_stride,
+                            int width, int height) {
   Planes in, out;
   for (int y = 0; y < height; ++y) {
     const Sample* s = kit::RowOf<Sample>(src, src_stride, y);
@@ -162,20 +162,46 @@ template <typename Sample, typename From, typename To, void (*kFormula)(const fl
 using BgraLayout = Layout<0, 1, 2, 3>;
 using ArgbLayout = Layout<3, 2, 1, 0>;
 
-template <typename Sample, typename RgbLayout>
-constexpr auto ToHsvRows = ConvertRows<Sample, RgbLayout, HsvLayout, ToHsv>;
+// The RGB image is of one of the formats ARGB8, BGRAF, ARGBF.
+KIT_HOT void ToHsvRows(uint32_t rgb_format, const uint8_t* src, int src_stride, uint8_t* dst,
+                       int dst_stride, int width, int height) {
+  switch (rgb_format) {
+    case kFormatARGB8:
+      return ConvertRows<uint8_t, ArgbLayout, HsvLayout, ToHsv>(src, src_stride, dst, dst_stride,
+                                                                width, height);
+    case kFormatBGRAF:
+      return ConvertRows<float, BgraLayout, HsvLayout, ToHsv>(src, src_stride, dst, dst_stride,
+                                                              width, height);
+    default:
+      return ConvertRows<float, ArgbLayout, HsvLayout, ToHsv>(src, src_stride, dst, dst_stride,
+                                                              width, height);
+  }
+}
 
-template <typename Sample, typename RgbLayout>
-constexpr auto FromHsvRows = ConvertRows<Sample, HsvLayout, RgbLayout, FromHsv>;
+KIT_HOT void FromHsvRows(uint32_t rgb_format, const uint8_t* src, int src_stride, uint8_t* dst,
+                         int dst_stride, int width, int height) {
+  switch (rgb_format) {
+    case kFormatARGB8:
+      return ConvertRows<uint8_t, HsvLayout, ArgbLayout, FromHsv>(src, src_stride, dst, dst_stride,
+                                                                  width, height);
+    case kFormatBGRAF:
+      return ConvertRows<float, HsvLayout, BgraLayout, FromHsv>(src, src_stride, dst, dst_stride,
+                                                                width, height);
+    default:
+      return ConvertRows<float, HsvLayout, ArgbLayout, FromHsv>(src, src_stride, dst, dst_stride,
+                                                                width, height);
+  }
+}
 
-using RowsFunction = void (*)(const uint8_t*, int, uint8_t*, int, int, int);
+using RowsFunction = void (*)(uint32_t, const uint8_t*, int, uint8_t*, int, int, int);
 
-bool RunRows(const ImageBuffer& src, ImageBuffer& dst, int sample_bytes, RowsFunction rows) {
+bool RunRows(const ImageBuffer& src, ImageBuffer& dst, uint32_t rgb_format, int sample_bytes,
+             RowsFunction rows) {
   const Area area = imageops::CommonArea(src, dst);
   if (area.IsEmpty()) return true;
   if (!imageops::RowsUsable(src, sample_bytes) || !imageops::RowsUsable(dst, sample_bytes))
     return false;
-  rows(src.data, src.stride, dst.data, dst.stride, area.width, area.height);
+  rows(rgb_format, src.data, src.stride, dst.data, dst.stride, area.width, area.height);
   return true;
 }
 
@@ -209,11 +235,11 @@ bool RGBToHSV(const ImageBuffer* src, ImageBuffer* dst) {
                             area.height) == kit::kOk;
     }
     case kFormatARGB8:
-      return RunRows(*src, *dst, 1, ToHsvRows<uint8_t, ArgbLayout>);
+      return RunRows(*src, *dst, kFormatARGB8, 1, ToHsvRows);
     case kFormatBGRAF:
-      return RunRows(*src, *dst, 4, ToHsvRows<float, BgraLayout>);
+      return RunRows(*src, *dst, kFormatBGRAF, 4, ToHsvRows);
     case kFormatARGBF:
-      return RunRows(*src, *dst, 4, ToHsvRows<float, ArgbLayout>);
+      return RunRows(*src, *dst, kFormatARGBF, 4, ToHsvRows);
     default:
       return false;
   }
@@ -228,11 +254,11 @@ bool HSVToRGB(const ImageBuffer* src, ImageBuffer* dst) {
                             area.height) == kit::kOk;
     }
     case kFormatARGB8:
-      return RunRows(*src, *dst, 1, FromHsvRows<uint8_t, ArgbLayout>);
+      return RunRows(*src, *dst, kFormatARGB8, 1, FromHsvRows);
     case kFormatBGRAF:
-      return RunRows(*src, *dst, 4, FromHsvRows<float, BgraLayout>);
+      return RunRows(*src, *dst, kFormatBGRAF, 4, FromHsvRows);
     case kFormatARGBF:
-      return RunRows(*src, *dst, 4, FromHsvRows<float, ArgbLayout>);
+      return RunRows(*src, *dst, kFormatARGBF, 4, FromHsvRows);
     default:
       return false;
   }

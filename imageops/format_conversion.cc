@@ -5,6 +5,7 @@
 
 #include "imageops/image_copies.h"
 #include "imageops/pixel_formats.h"
+#include "kit/hot_loop.h"
 #include "kit/image_rows.h"
 #include "kit/samples.h"
 
@@ -23,9 +24,8 @@ To ConvertSample(From s) {
 // Byte to float or float to byte, destination channel i from source channel i, or from
 // 3 - i when the channel order is reversed.
 template <typename From, typename To, bool kReverse>
-[[gnu::target_clones("avx2", "default")]] void ConvertRows(const uint8_t* src, int src_stride,
-                                                           uint8_t* dst, int dst_stride, int width,
-                                                           int height) {
+KIT_INLINE void ConvertRowsOf(const uint8_t* src, int src_stride, uint8_t* dst, int dst_stride,
+                              int width, int height) {
   for (int y = 0; y < height; ++y) {
     const From* s = kit::RowOf<From>(src, src_stride, y);
     To* d = kit::RowOf<To>(dst, dst_stride, y);
@@ -39,17 +39,30 @@ template <typename From, typename To, bool kReverse>
 }
 
 template <typename From, typename To>
+KIT_INLINE void ConvertRowsOf(bool reverse, const uint8_t* src, int src_stride, uint8_t* dst,
+                              int dst_stride, int width, int height) {
+  if (reverse)
+    ConvertRowsOf<From, To, true>(src, src_stride, dst, dst_stride, width, height);
+  else
+    ConvertRowsOf<From, To, false>(src, src_stride, dst, dst_stride, width, height);
+}
+
+KIT_HOT void ConvertRows(bool from_bytes, bool reverse, const uint8_t* src, int src_stride,
+                         uint8_t* dst, int dst_stride, int width, int height) {
+  if (from_bytes)
+    ConvertRowsOf<uint8_t, float>(reverse, src, src_stride, dst, dst_stride, width, height);
+  else
+    ConvertRowsOf<float, uint8_t>(reverse, src, src_stride, dst, dst_stride, width, height);
+}
+
+template <typename From, typename To>
 bool Convert(const ImageBuffer& src, ImageBuffer& dst, bool reverse) {
   const Area area = imageops::CommonArea(src, dst);
   if (area.IsEmpty()) return true;
   if (!imageops::RowsUsable(src, sizeof(From)) || !imageops::RowsUsable(dst, sizeof(To)))
     return false;
-  if (reverse)
-    ConvertRows<From, To, true>(src.data, src.stride, dst.data, dst.stride, area.width,
-                                area.height);
-  else
-    ConvertRows<From, To, false>(src.data, src.stride, dst.data, dst.stride, area.width,
-                                 area.height);
+  ConvertRows(sizeof(From) == 1, reverse, src.data, src.stride, dst.data, dst.stride, area.width,
+              area.height);
   return true;
 }
 
@@ -57,9 +70,8 @@ bool Convert(const ImageBuffer& src, ImageBuffer& dst, bool reverse) {
 // byte-to-float factor), colour trunc(L * 255), alpha trunc(L). Floats: L = min(S, 1),
 // colour L, alpha L times the byte-to-float factor.
 template <typename Sample, bool kAlphaLast>
-[[gnu::target_clones("avx2", "default")]] void GrayRows(const uint8_t* src, int src_stride,
-                                                        uint8_t* dst, int dst_stride, int width,
-                                                        int height) {
+KIT_INLINE void GrayRowsOf(const uint8_t* src, int src_stride, uint8_t* dst, int dst_stride,
+                           int width, int height) {
   constexpr int kAlpha = kAlphaLast ? 3 : 0;
   constexpr int kRed = kAlphaLast ? 2 : 1, kGreen = kAlphaLast ? 1 : 2, kBlue = kAlphaLast ? 0 : 3;
   for (int y = 0; y < height; ++y) {
@@ -91,15 +103,30 @@ template <typename Sample, bool kAlphaLast>
 }
 
 template <typename Sample>
+KIT_INLINE void GrayRowsOf(bool alpha_last, const uint8_t* src, int src_stride, uint8_t* dst,
+                           int dst_stride, int width, int height) {
+  if (alpha_last)
+    GrayRowsOf<Sample, true>(src, src_stride, dst, dst_stride, width, height);
+  else
+    GrayRowsOf<Sample, false>(src, src_stride, dst, dst_stride, width, height);
+}
+
+KIT_HOT void GrayRows(bool bytes, bool alpha_last, const uint8_t* src, int src_stride, uint8_t* dst,
+                      int dst_stride, int width, int height) {
+  if (bytes)
+    GrayRowsOf<uint8_t>(alpha_last, src, src_stride, dst, dst_stride, width, height);
+  else
+    GrayRowsOf<float>(alpha_last, src, src_stride, dst, dst_stride, width, height);
+}
+
+template <typename Sample>
 bool Gray(const ImageBuffer& src, ImageBuffer& dst) {
   const Area area = imageops::CommonArea(src, dst);
   if (area.IsEmpty()) return true;
   if (!imageops::RowsUsable(src, sizeof(Sample)) || !imageops::RowsUsable(dst, sizeof(Sample)))
     return false;
-  if (imageops::IsAlphaLast(src.format))
-    GrayRows<Sample, true>(src.data, src.stride, dst.data, dst.stride, area.width, area.height);
-  else
-    GrayRows<Sample, false>(src.data, src.stride, dst.data, dst.stride, area.width, area.height);
+  GrayRows(sizeof(Sample) == 1, imageops::IsAlphaLast(src.format), src.data, src.stride, dst.data,
+           dst.stride, area.width, area.height);
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "kit/hot_loop.h"
 #include "kit/image_rows.h"
 #include "kit/samples.h"
 
@@ -11,9 +12,8 @@ namespace {
 
 // Every case of the conversion is computed and the right one selected, so that the
 // loop has no branch and vectorizes; divisions by a zero range are steered away from.
-[[gnu::target_clones("avx2", "default")]] void RGBToHSVRows(const uint8_t* src, int src_stride,
-                                                            uint8_t* dst, int dst_stride, int width,
-                                                            int height) {
+KIT_HOT void RGBToHSVRows(const uint8_t* src, int src_stride, uint8_t* dst, int dst_stride,
+                          int width, int height) {
   for (int y = 0; y < height; ++y) {
     const uint8_t* s = RowOf<uint8_t>(src, src_stride, y);
     uint8_t* d = RowOf<uint8_t>(dst, dst_stride, y);
@@ -46,9 +46,8 @@ namespace {
 // computed and one selected, and the results are gathered into pixels again.
 constexpr int kChunk = 256;
 
-[[gnu::target_clones("avx2", "default")]] void HSVToRGBRows(const uint8_t* src, int src_stride,
-                                                            uint8_t* dst, int dst_stride, int width,
-                                                            int height) {
+KIT_HOT void HSVToRGBRows(const uint8_t* src, int src_stride, uint8_t* dst, int dst_stride,
+                          int width, int height) {
   int hb[kChunk], sb[kChunk], vb[kChunk];
   int c0[kChunk], c1[kChunk], c2[kChunk];
   for (int y = 0; y < height; ++y) {
