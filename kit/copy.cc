@@ -40,6 +40,23 @@ KIT_INLINE void InsertByteRows(const uint8_t* src, int src_stride, int src_chann
   }
 }
 
+// Into four-float pixels: each pixel is rewritten whole, its other samples with their own
+// values, which vectorizes as a blend where a store to every fourth float does not.
+template <int kSrcChannels>
+KIT_INLINE void InsertFloatRows(const uint8_t* src, int src_stride, int src_channel, uint8_t* dst,
+                                int dst_stride, int dst_channel, int width, int height) {
+  for (int y = 0; y < height; ++y) {
+    const float* s = RowOf<float>(src, src_stride, y) + src_channel;
+    float* d = RowOf<float>(dst, dst_stride, y);
+    for (int x = 0; x < width; ++x) {
+      const float v = s[x * kSrcChannels];
+      float pixel[4];
+      for (int c = 0; c < 4; ++c) pixel[c] = c == dst_channel ? v : d[4 * x + c];
+      for (int c = 0; c < 4; ++c) d[4 * x + c] = pixel[c];
+    }
+  }
+}
+
 template <typename Sample>
 KIT_INLINE void CopyChannelOf(const uint8_t* src, int src_stride, int src_channels, int src_channel,
                               uint8_t* dst, int dst_stride, int dst_channels, int dst_channel,
@@ -50,13 +67,11 @@ KIT_INLINE void CopyChannelOf(const uint8_t* src, int src_stride, int src_channe
   else if (src_channels == 1 && dst_channels == 4 && sizeof(Sample) == 1)
     InsertByteRows<1>(src, src_stride, src_channel, dst, dst_stride, dst_channel, width, height);
   else if (src_channels == 1 && dst_channels == 4)
-    CopyChannelRows<Sample, 1, 4>(src, src_stride, src_channel, dst, dst_stride, dst_channel, width,
-                                  height);
+    InsertFloatRows<1>(src, src_stride, src_channel, dst, dst_stride, dst_channel, width, height);
   else if (src_channels == 4 && sizeof(Sample) == 1)
     InsertByteRows<4>(src, src_stride, src_channel, dst, dst_stride, dst_channel, width, height);
   else if (src_channels == 4)
-    CopyChannelRows<Sample, 4, 4>(src, src_stride, src_channel, dst, dst_stride, dst_channel, width,
-                                  height);
+    InsertFloatRows<4>(src, src_stride, src_channel, dst, dst_stride, dst_channel, width, height);
   else
     CopyChannelRows<Sample, 1, 1>(src, src_stride, src_channel, dst, dst_stride, dst_channel, width,
                                   height);
