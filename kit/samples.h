@@ -15,10 +15,19 @@ inline float ByteToFloat(uint8_t b) {
   return static_cast<float>(b) * kByteToFloat;
 }
 
-// trunc(c * 255 + 0.5) with c = f clamped to 0..1; NaN fails the first test and gives 0.
+// trunc(c * 255 + 0.5) with c = f clamped to 0..1, and 0 for NaN. The clamp runs on the
+// sample's bits as an integer: negative numbers, -0 and NaNs with the sign set are not
+// above 0, and the other NaNs lie above the bits of +infinity. Selects on floats would be
+// folded into the byte result by the vectorizer, at several times the cost.
 inline uint8_t FloatToByte(float f) {
-  float c = f > 0.0f ? f : 0.0f;
-  c = c < 1.0f ? c : 1.0f;
+  int32_t bits;
+  std::memcpy(&bits, &f, sizeof bits);
+  constexpr int32_t kOne = 0x3F800000, kInfinity = 0x7F800000;
+  int32_t clamped = bits > 0 ? bits : 0;
+  clamped = clamped < kOne ? clamped : kOne;
+  clamped = bits > kInfinity ? 0 : clamped;
+  float c;
+  std::memcpy(&c, &clamped, sizeof c);
   return static_cast<uint8_t>(static_cast<int>(c * 255.0f + 0.5f));
 }
 
