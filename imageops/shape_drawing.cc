@@ -58,14 +58,22 @@ bool RowsHold(const ImageBuffer& img, const Pixel& pixel) {
          (!pixel.is_float || reinterpret_cast<uintptr_t>(img.data) % 4 == 0);
 }
 
-// Sets columns first..last (inclusive, first <= last) of a row.
+// Sets columns first..last (inclusive, first <= last) of a row, the pixel copied as
+// words so that the loop is a vector store.
 void SetRun(uint8_t* row, int first, int last, const Pixel& pixel) {
+  const size_t count = static_cast<size_t>(last - first + 1);
   if (pixel.bytes == 1) {
-    std::memset(row + first, pixel.value[0], static_cast<size_t>(last - first + 1));
+    std::memset(row + first, pixel.value[0], count);
     return;
   }
-  for (int x = first; x <= last; ++x)
-    std::memcpy(row + static_cast<ptrdiff_t>(x) * pixel.bytes, pixel.value, pixel.bytes);
+  uint32_t words[4];
+  std::memcpy(words, pixel.value, sizeof words);
+  uint8_t* at = row + static_cast<ptrdiff_t>(first) * pixel.bytes;
+  if (pixel.bytes == 4) {
+    for (size_t i = 0; i < count; ++i) std::memcpy(at + 4 * i, &words[0], 4);
+    return;
+  }
+  for (size_t i = 0; i < count; ++i) std::memcpy(at + 16 * i, words, 16);
 }
 
 // First and last column of a row holding the outline pixel; first is width when there is
@@ -85,6 +93,33 @@ void FindOutline(const uint8_t* row_bytes, int width, const Pixel& outline, int*
   int l = width - 1;
   if (f < width)
     while (!is_outline(l)) --l;
+  *first = f;
+  *last = l;
+}
+
+// Whether any of the kFloatBlock floats at p equals key, in a loop the compiler vectorizes.
+constexpr int kFloatBlock = 32;
+[[gnu::target_clones("avx2", "default")]] bool BlockHolds(const float* p, float key) {
+  int any = 0;
+  for (int i = 0; i < kFloatBlock; ++i) any |= p[i] == key;
+  return any != 0;
+}
+
+// One-channel floats: blocks without a match are passed over whole.
+template <>
+void FindOutline<float, 1>(const uint8_t* row_bytes, int width, const Pixel& outline, int* first,
+                           int* last) {
+  const auto* row = reinterpret_cast<const float*>(row_bytes);
+  float key;
+  std::memcpy(&key, outline.value, sizeof key);
+  int f = 0;
+  while (f + kFloatBlock <= width && !BlockHolds(row + f, key)) f += kFloatBlock;
+  while (f < width && !(row[f] == key)) ++f;
+  int l = width - 1;
+  if (f < width) {
+    while (l - kFloatBlock >= f && !BlockHolds(row + l - kFloatBlock + 1, key)) l -= kFloatBlock;
+    while (!(row[l] == key)) --l;
+  }
   *first = f;
   *last = l;
 }

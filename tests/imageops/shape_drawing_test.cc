@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <set>
 #include <utility>
 #include <vector>
@@ -109,6 +111,38 @@ TEST(FillOutsideOutline, FillsEachRowFromBothEnds) {
       EXPECT_EQ(img.Byte(x, y), e == 'F' ? 50 : e == '#' ? 200 : 9) << x << "," << y;
     }
   EXPECT_TRUE(img.GuardIntact());
+}
+
+TEST(FillOutsideOutline, WideRowsInEveryFormat) {
+  // Outline pairs on and around the ends and the 32-pixel blocks of the float scan.
+  const int pairs[][2] = {{0, 100}, {31, 32}, {32, 63}, {64, 64}, {1, 99}, {5, 95}, {-1, -1}};
+  const int w = 101, h = static_cast<int>(std::size(pairs));
+  for (const uint32_t format :
+       {kFormatBGRA8, kFormatARGB8, kFormatBGRAF, kFormatARGBF, kFormatGray8, kFormatGrayF}) {
+    TestImage img = MakeImage(w, h, format);
+    for (int y = 0; y < h; ++y) {
+      DrawLine(&img.view, 0, y, w - 1, y, 0x11223344);
+      for (const int x : pairs[y])
+        if (x >= 0) DrawLine(&img.view, x, y, x, y, 0xFFFFFFFF);
+    }
+    ASSERT_TRUE(FillOutsideOutline(&img.view, 0xFFFFFFFF, 0));
+    TestImage inside = MakeImage(1, 1, format), outline = MakeImage(1, 1, format),
+              filled = MakeImage(1, 1, format);
+    DrawLine(&inside.view, 0, 0, 0, 0, 0x11223344);
+    DrawLine(&outline.view, 0, 0, 0, 0, 0xFFFFFFFF);
+    DrawLine(&filled.view, 0, 0, 0, 0, 0);
+    const int bpp = BytesPerPixel(format);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const int first = pairs[y][0], last = pairs[y][1];
+        const TestImage& expected = first < 0 || x < first || x > last ? filled
+                                    : x == first || x == last          ? outline
+                                                                       : inside;
+        ASSERT_EQ(std::memcmp(img.view.Row(y) + x * bpp, expected.view.data, bpp), 0)
+            << format << " " << x << "," << y;
+      }
+    EXPECT_TRUE(img.GuardIntact());
+  }
 }
 
 TEST(FillOutsideOutline, ComparesWholePixelsExactly) {
