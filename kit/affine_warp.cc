@@ -1,9 +1,15 @@
 #include "kit/affine_warp.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <type_traits>
+
+#include "kit/cubic_weights.h"
+#include "kit/image_rows.h"
 
 namespace kit {
 namespace {
@@ -41,13 +47,54 @@ void Narrow(double p, double q, double limit, double* lo, double* hi) {
   *hi = std::min(*hi, x1 + 1.0);
 }
 
-inline void CubicWeightsF(float d, float w[4]) {
-  const float dm1 = d - 1.0f, dm2 = d - 2.0f, dp1 = d + 1.0f;
-  w[0] = -d * dm1 * dm2 * (1.0f / 6.0f);
-  w[1] = dp1 * dm1 * dm2 * 0.5f;
-  w[2] = -dp1 * d * dm2 * 0.5f;
-  w[3] = dp1 * d * dm1 * (1.0f / 6.0f);
-}
+// One pixel as float samples: a four-lane vector for four channels, so that a tap costs
+// one multiply-add whatever the channel count, and one float for one channel. Bytes are
+// stored clamped to 0..255 and rounded.
+using Float4 = float __attribute__((vector_size(16)));
+
+template <int C, typename S>
+struct PixelOps;
+
+template <typename S>
+struct PixelOps<1, S> {
+  using Px = float;
+  static Px Load(const S* p) { return static_cast<float>(*p); }
+  static void Store(S* p, Px v) {
+    if constexpr (std::is_same_v<S, uint8_t>)
+      *p = static_cast<uint8_t>(static_cast<int>(std::min(std::max(v, 0.0f), 255.0f) + 0.5f));
+    else
+      *p = v;
+  }
+};
+
+template <>
+struct PixelOps<4, uint8_t> {
+  using Px = Float4;
+  static Px Load(const uint8_t* p) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i bytes = _mm_cvtsi32_si128(static_cast<int>(LoadWord(p)));
+    const __m128i words = _mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero);
+    return reinterpret_cast<Px>(_mm_cvtepi32_ps(words));
+  }
+  static void Store(uint8_t* p, Px v) {
+    const __m128 clamped =
+        _mm_min_ps(_mm_max_ps(reinterpret_cast<__m128>(v), _mm_setzero_ps()), _mm_set1_ps(255.0f));
+    const __m128i ints = _mm_cvttps_epi32(_mm_add_ps(clamped, _mm_set1_ps(0.5f)));
+    const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(ints, ints), ints);
+    StoreWord(p, static_cast<uint32_t>(_mm_cvtsi128_si32(packed)));
+  }
+};
+
+template <>
+struct PixelOps<4, float> {
+  using Px = Float4;
+  static Px Load(const float* p) {
+    Px v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  }
+  static void Store(float* p, Px v) { std::memcpy(p, &v, sizeof v); }
+};
 
 template <int C, typename S, WarpInterpolation kInterp, bool kSmooth>
 KIT_HOT void WarpRows(const uint8_t* src, int src_stride, int width, int height, uint8_t* dst,
@@ -78,8 +125,8 @@ KIT_HOT void WarpRows(const uint8_t* src, int src_stride, int width, int height,
       int cols[kTaps];
       const S* rows[kTaps];
       if constexpr (kInterp == WarpInterpolation::kCubic) {
-        CubicWeightsF(fx, wx);
-        CubicWeightsF(fy, wy);
+        CubicWeights(fx, wx);
+        CubicWeights(fy, wy);
       } else {
         wx[0] = 1.0f - fx;
         wx[1] = fx;
@@ -92,30 +139,24 @@ KIT_HOT void WarpRows(const uint8_t* src, int src_stride, int width, int height,
         rows[k] = reinterpret_cast<const S*>(
             src + static_cast<ptrdiff_t>(std::clamp(iy + kFirst + k, 0, height - 1)) * src_stride);
       }
-      float acc[C] = {};
+      using Ops = PixelOps<C, S>;
+      typename Ops::Px acc = {};
       for (int j = 0; j < kTaps; ++j) {
-        float line[C] = {};
-        for (int i = 0; i < kTaps; ++i)
-          for (int c = 0; c < C; ++c) line[c] += wx[i] * static_cast<float>(rows[j][cols[i] + c]);
-        for (int c = 0; c < C; ++c) acc[c] += wy[j] * line[c];
+        typename Ops::Px line = {};
+        for (int i = 0; i < kTaps; ++i) line += wx[i] * Ops::Load(rows[j] + cols[i]);
+        acc += wy[j] * line;
       }
       S* p = out + x * C;
       if constexpr (kSmooth) {
+        // Pixels half a source pixel or more inside are not blended at all.
         const double edge = std::min(std::min(u, w_limit - u), std::min(v, h_limit - v));
-        const float cover = static_cast<float>(std::min(1.0, 0.5 + edge));
-        for (int c = 0; c < C; ++c) {
-          const float previous = static_cast<float>(p[c]);
-          acc[c] = previous + (acc[c] - previous) * cover;
+        if (edge < 0.5) {
+          const float cover = static_cast<float>(0.5 + edge);
+          const typename Ops::Px previous = Ops::Load(p);
+          acc = previous + (acc - previous) * cover;
         }
       }
-      for (int c = 0; c < C; ++c) {
-        if constexpr (std::is_same_v<S, uint8_t>) {
-          const float clamped = std::min(std::max(acc[c], 0.0f), 255.0f);
-          p[c] = static_cast<uint8_t>(static_cast<int>(clamped + 0.5f));
-        } else {
-          p[c] = acc[c];
-        }
-      }
+      Ops::Store(p, acc);
     }
   }
 }
@@ -135,13 +176,16 @@ template <typename S>
 Status Warp(const S* src, int src_stride, int width, int height, S* dst, int dst_stride,
             int dst_width, int dst_height, int channels, const double map[6],
             WarpInterpolation interpolation, bool smooth) {
-  if (src == nullptr || dst == nullptr || map == nullptr) return kNullPointer;
-  if (width < 1 || height < 1 || dst_width < 1 || dst_height < 1) return kBadSize;
+  if (map == nullptr) return kNullPointer;
+  if (Status s = CheckImage(src, src_stride, width, height, sizeof(S)); s != kOk) return s;
+  if (Status s = CheckImage(dst, dst_stride, dst_width, dst_height, sizeof(S)); s != kOk) return s;
   if (channels != 1 && channels != 4) return kBadArgument;
   const int64_t row = static_cast<int64_t>(width) * channels * static_cast<int64_t>(sizeof(S));
   const int64_t dst_row =
       static_cast<int64_t>(dst_width) * channels * static_cast<int64_t>(sizeof(S));
   if (src_stride < row || dst_stride < dst_row) return kBadStride;
+  for (int i = 0; i < 6; ++i)
+    if (!std::isfinite(map[i])) return kBadArgument;
   Inverse inv;
   // A singular map flattens the source onto a line: no pixel centre has a preimage.
   if (!Invert(map, &inv)) return kOk;
