@@ -12,46 +12,23 @@
 #include <opencv2/imgproc.hpp>
 #include <vector>
 
+#include "bench/bench_frame.h"
 #include "bench/bench_report.h"
 #include "framework/image_buffer.h"
 #include "imageops/imageops.h"
 #include "kit/flood_fill.h"
-#include "kit/image_memory.h"
 #include "kit/work_buffer.h"
 
 namespace {
 
+using bench::Frame;
 using bench::kHeight;
 using bench::kWidth;
+using bench::Run;
 
 // The region: a skewed quadrilateral well inside the frame.
 constexpr float kCorners[8] = {0.12f, 0.1f, 0.85f, 0.18f, 0.08f, 0.92f, 0.9f, 0.8f};
 constexpr float kCurve = 0.5f;
-
-// An image in the kit's aligned rows; a frame of bytes 0..255 or floats 0..1.
-class Image {
- public:
-  Image(int w, int h, uint32_t format, int bytes_per_pixel) {
-    int stride = 0;
-    pixels_ = kit::AllocateImage(w, h, bytes_per_pixel, &stride);
-    view.Attach(static_cast<uint8_t*>(pixels_), w, h, stride, bytes_per_pixel, format, 0);
-    for (int y = 0; y < h; ++y)
-      for (int i = 0; i < w * bytes_per_pixel; ++i) view.Row(y)[i] = static_cast<uint8_t>(i + y);
-    if (format == kFormatBGRAF || format == kFormatGrayF) FillImage(&view, 0x80402010);
-  }
-  ~Image() { kit::FreeImage(pixels_); }
-  Image(const Image&) = delete;
-  Image& operator=(const Image&) = delete;
-
-  cv::Mat Mat(int type) const {
-    return cv::Mat(view.height, view.width, type, view.data, view.stride);
-  }
-
-  ImageBuffer view;
-
- private:
-  void* pixels_;
-};
 
 PointF Lerp(PointF a, PointF b, float t) {
   return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
@@ -94,15 +71,6 @@ double TentSigma(float size) {
   return n / std::sqrt(24.0);
 }
 
-template <typename Body>
-void Run(benchmark::State& state, std::size_t frame_bytes, Body body) {
-  for (auto _ : state) {
-    body();
-    benchmark::ClobberMemory();
-  }
-  bench::SetFrameBytes(state, frame_bytes);
-}
-
 constexpr std::size_t kMaskBytes = static_cast<std::size_t>(kWidth) * kHeight;
 
 // ---- Rasterising the region
@@ -110,7 +78,7 @@ constexpr std::size_t kMaskBytes = static_cast<std::size_t>(kWidth) * kHeight;
 template <uint32_t kFrameFormat>
 void Rasterise(benchmark::State& s) {
   const bool floats = kFrameFormat == kFormatBGRAF;
-  Image frame(kWidth, kHeight, kFrameFormat, floats ? 16 : 4);
+  Frame frame(kFrameFormat);
   ImageBuffer mask;
   Run(s, kMaskBytes * (floats ? 4 : 1), [&] {
     BuildCurvedQuadMask(&frame.view, &mask, nullptr, nullptr, kCorners, kCurve, 0, true);
@@ -132,8 +100,8 @@ void RasteriseCv(benchmark::State& s) {
 template <uint32_t kMaskFormat, int kFeatherPercent>
 void Feather(benchmark::State& s) {
   const int bpp = kMaskFormat == kFormatGray8 ? 1 : 4;
-  Image frame(kWidth, kHeight, bpp == 1 ? kFormatBGRA8 : kFormatBGRAF, bpp * 4);
-  Image hard(kWidth, kHeight, kMaskFormat, bpp), soft(kWidth, kHeight, kMaskFormat, bpp);
+  Frame frame(bpp == 1 ? kFormatBGRA8 : kFormatBGRAF);
+  Frame hard(kMaskFormat), soft(kMaskFormat);
   BuildCurvedQuadMask(&frame.view, &hard.view, nullptr, nullptr, kCorners, kCurve, 0, true);
   const float size = std::max(BlurSize(kFeatherPercent / 100.0f), 3.0f);
   Run(s, kMaskBytes * bpp,
@@ -167,8 +135,7 @@ void FeatherDistanceCv(benchmark::State& s) {
 template <uint32_t kFrameFormat, int kFeatherPercent>
 void MatteFrame(benchmark::State& s) {
   const bool floats = kFrameFormat == kFormatBGRAF;
-  Image src(kWidth, kHeight, kFrameFormat, floats ? 16 : 4),
-      dst(kWidth, kHeight, kFrameFormat, floats ? 16 : 4);
+  Frame src(kFrameFormat), dst(kFrameFormat);
   Run(s, kMaskBytes * (floats ? 16 : 4), [&] {
     ImageBuffer mask;
     BuildCurvedQuadMask(&src.view, &mask, nullptr, nullptr, kCorners, kCurve,
@@ -192,7 +159,7 @@ void MatteFrameCv(benchmark::State& s) {
 // ---- Flood fill of the region's outside from a corner
 
 void Flood(benchmark::State& s) {
-  Image frame(kWidth, kHeight, kFormatBGRA8, 4), hard(kWidth, kHeight, kFormatGray8, 1);
+  Frame frame(kFormatBGRA8), hard(kFormatGray8);
   BuildCurvedQuadMask(&frame.view, &hard.view, nullptr, nullptr, kCorners, kCurve, 0, true);
   std::size_t bytes = 0;
   kit::FloodFillBufferSize(kWidth, kHeight, &bytes);

@@ -5,8 +5,16 @@
 namespace kit {
 namespace {
 
-inline uint8_t ScaledProduct(int s, int t) {
-  return static_cast<uint8_t>((s * t + 128) >> 8);
+// A pixel as one word, byte c at bits 8c. The colour bytes s become (s * 255 + 128) >> 8,
+// which is s - 1 for s above 128 and s otherwise; the alpha byte a becomes
+// (a * m + 128) >> 8. Written on whole words so that the loop vectorizes.
+template <int kAlpha>
+inline uint32_t MaskPixel(uint32_t s, uint32_t m) {
+  constexpr int kShift = 8 * kAlpha;
+  const uint32_t above_128 = s & ((s & 0x7F7F7F7Fu) + 0x7F7F7F7Fu) & 0x80808080u;
+  const uint32_t colour = (s - (above_128 >> 7)) & ~(0xFFu << kShift);
+  const uint32_t alpha = (((s >> kShift) & 0xFFu) * m + 128u) >> 8;
+  return colour | (alpha << kShift);
 }
 
 template <int kStep, int kAlpha>
@@ -19,8 +27,7 @@ template <int kStep, int kAlpha>
     const uint8_t* m = RowOf<uint8_t>(mask, mask_stride, y);
     uint8_t* d = RowOf<uint8_t>(dst, dst_stride, y);
     for (int x = 0; x < width; ++x)
-      for (int c = 0; c < 4; ++c)
-        d[4 * x + c] = ScaledProduct(s[4 * x + c], c == kAlpha ? m[kStep * x] : 255);
+      StoreWord(d + 4 * x, MaskPixel<kAlpha>(LoadWord(s + 4 * x), m[kStep * x]));
   }
 }
 

@@ -27,6 +27,13 @@ TEST(ApplyMask, MultipliesAlphaByTheMatteAndColourBy255Over256) {
         }
     for (int c = 0; c < 4; ++c) EXPECT_EQ(dst.Byte(0, 0, c), 254);  // opaque white, full matte
     EXPECT_TRUE(dst.GuardIntact());
+    // A four-channel matte gives its alpha channel.
+    TestImage quad = MakeImage(16, 16, kFormatARGB8), again = MakeImage(16, 16, format);
+    quad.Pattern(9);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) quad.Byte(x, y, 0) = mask.Byte(x, y);
+    ASSERT_TRUE(ApplyMask(&src.view, &quad.view, &again.view, nullptr));
+    EXPECT_EQ(again.Pixels(), dst.Pixels());
   }
 }
 
