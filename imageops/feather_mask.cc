@@ -81,7 +81,9 @@ bool FeatherMask(const ImageBuffer* src, ImageBuffer* dst, float sizeX, float si
   if (!FilterColumns(&t1, &t2, ky, ny, hx, hy, divisor_y, false) ||
       !FilterRows(&t2, dst, kx, nx, hx, hy, divisor_x, false))
     return false;
+  // The source's alpha goes to the destination's alpha, wherever the channel order of
+  // the two puts it.
   if (src->format != kFormatGray8 && src->format != kFormatGrayF)
-    CopyChannel(src, dst, src->AlphaIndex(), src->AlphaIndex());
+    CopyChannel(src, dst, src->AlphaIndex(), dst->AlphaIndex());
   return true;
 }

@@ -109,6 +109,18 @@ TEST(FeatherMask, MatchesTheTentDefinitionWithAConstantBorder) {
   }
 }
 
+TEST(FeatherMask, AlphaFirstSourcesFeatherIntoAlphaLastDestinations) {
+  TestImage argb = MakeImage(12, 9, kFormatARGB8), bgra = MakeImage(12, 9, kFormatBGRA8),
+            a = MakeImage(12, 9, kFormatBGRA8), b = MakeImage(12, 9, kFormatBGRA8);
+  argb.Pattern(6);
+  for (int y = 0; y < 9; ++y)
+    for (int x = 0; x < 12; ++x)
+      for (int c = 0; c < 4; ++c) bgra.Byte(x, y, c) = argb.Byte(x, y, 3 - c);
+  ASSERT_TRUE(FeatherMask(&argb.view, &a.view, 5, 3, nullptr, true));
+  ASSERT_TRUE(FeatherMask(&bgra.view, &b.view, 5, 3, nullptr, true));
+  EXPECT_EQ(a.Pixels(), b.Pixels());
+}
+
 TEST(FeatherMask, SizesBelowOneTapCopy) {
   TestImage src = MakeImage(5, 4, kFormatGray8), dst = MakeImage(5, 4, kFormatGray8);
   src.Pattern(1);
