@@ -43,7 +43,10 @@ class OutlinePen {
     const float l2 = std::sqrt(Square(w_ * (p2.x - p1.x)) + Square(w_ * (p2.y - p1.y)));
     const float steps = std::max(0.1f * (l1 + l2), 2.0f);
     const float dt = 1.0f / static_cast<float>(static_cast<int32_t>(steps));
-    for (float s = 0.0f; s < 1.0f + dt; s += dt) {
+    // s = i dt rather than a running sum, which would stop growing on a frame wide enough.
+    for (int64_t i = 0;; ++i) {
+      const float s = static_cast<float>(i) * dt;
+      if (!(s < 1.0f + dt)) break;
       const float u = std::min(s, 1.0f);
       Line(QuadraticBezierPoint(p0, p1, p2, u - dt), QuadraticBezierPoint(p0, p1, p2, u));
     }
