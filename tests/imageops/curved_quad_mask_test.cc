@@ -224,6 +224,15 @@ TEST(BuildCurvedQuadMask, HugeFeathersStayInsideTheMatte) {
             }
       }
     }
+  // Pixel aspects a host should never send.
+  for (const double aspect : {0.0, -2.0, 1e30, double(NAN), double(INFINITY)}) {
+    SCOPED_TRACE(aspect);
+    const FrameInfo info = Info(kFramePixelAspectValid | kFrameFieldBased, aspect, 0);
+    Scene s(200, 100, kFormatBGRAF);
+    ASSERT_TRUE(s.Build(corners, 0.5f, 0.4f, true, &info));
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 200; ++x) ASSERT_TRUE(s.mask.Float(x, y) >= 0 && s.mask.Float(x, y) <= 1);
+  }
   // Without a feather above 0.0001 (NaN included) the matte is the hard one.
   Scene hard(30, 20), nan(30, 20);
   ASSERT_TRUE(hard.Build(corners, 0, 0, true));
