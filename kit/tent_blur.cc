@@ -62,8 +62,8 @@ class ColumnPass {
              TentSumType<S>* state)
       : s_(sweep), kernel_(kernel), div_(div), count_(sweep.InnerCount()) {
     const int n = s_.ny;
-    // Integer sums are exact, so 8-bit columns always carry them.
-    carried_ = std::is_same_v<S, uint8_t> || (n > engine::kDirectTentTaps && Carriable());
+    carried_ = n > engine::kDirectTentTaps && Carriable();
+    for (int i = 0; i < std::min(n, engine::kDirectTentTaps); ++i) int_taps_[i] = TentTap(i, n);
     state_ = {state, state + count_, state + 2 * count_};
     if (carried_) engine::TentColumnStart(state_, Window(0), count_, n);
   }
@@ -71,14 +71,16 @@ class ColumnPass {
   // Writes I(inset .. width - 1 - inset, r) to out; rows are asked for in order from 0.
   [[gnu::always_inline]] inline void Row(int r, S* __restrict out) {
     const int n = s_.ny;
-    if constexpr (std::is_same_v<S, float>) {
-      if (!carried_) {
-        const Sweep<S>& s = s_;
-        const int hy = n >> 1;
-        auto taps = [&s, r, hy](int i) { return s.InnerRow(r + hy - i); };
+    if (!carried_) {
+      const Sweep<S>& s = s_;
+      const int hy = n >> 1;
+      auto taps = [&s, r, hy](int i) { return s.InnerRow(r + hy - i); };
+      // Up to kDirectTentTaps taps every 8-bit sum fits 16 bits.
+      if constexpr (std::is_same_v<S, uint8_t>)
+        engine::DirectConvolve8u<kMode, uint16_t>(taps, out, count_, int_taps_, n, div_);
+      else
         engine::DirectConvolve32f(taps, out, count_, kernel_.get(), n);
-        return;
-      }
+      return;
     }
     for (; advanced_ < r; ++advanced_) {
       const auto rows = Window(advanced_);
@@ -112,6 +114,7 @@ class ColumnPass {
   const ByteDivisor& div_;
   const int count_;
   bool carried_ = false;
+  uint32_t int_taps_[engine::kDirectTentTaps] = {};
   int advanced_ = 0;
   engine::TentColumnState<S> state_{};
 };
