@@ -6,7 +6,7 @@
 
 namespace {
 
-// The Part's 1/255 for colour words written into float images.
+// 1/255 as colour words are scaled into float images.
 constexpr float kColourScale = 0.003921569f;
 
 // One pixel of a colour word in an image's format.
