@@ -47,14 +47,19 @@ class GPUPassHelper {
   bool GrowShrinkAlpha(const GPUFrame* source, GPUFrame* destination, int32_t radius,
                        bool field_based, int32_t unused, bool grow, GPUFrame* temporary);
 
- private:
-  // The copy program with the source sampled through filter.
-  bool DrawCopyFiltered(const GPUFrame* source, uint8_t swap, uint32_t filter);
-  // Binds target, begins the binder's pass on it and makes the binder the bound one.
+  // Binds target without samples, begins the binder's pass on it and makes the binder the
+  // bound one.
   bool BeginPassOn(ShaderParamHelper& binder, GPUFrame* target);
   // Creates a program with the common vertex program; false without a helper.
   bool Create(ShaderParamHelper& binder, const ProgramDescriptor& fragment);
+  // Whether the program can be made (it is released at once).
   bool CanCreate(const ProgramDescriptor& fragment);
+
+  GPUHelper* helper() const { return helper_; }
+
+ private:
+  // The copy program with the source sampled through filter.
+  bool DrawCopyFiltered(const GPUFrame* source, uint8_t swap, uint32_t filter);
 
   GPUHelper* helper_;
 };

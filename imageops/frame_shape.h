@@ -1,6 +1,6 @@
 #pragma once
 // The pixel aspect and field state that the shape operations read from a frame's
-// information. Internal to imageops.
+// information, also read by the GPU twins of the mattes.
 
 #include "framework/effect_contract.h"
 
