@@ -40,8 +40,8 @@ void main() {
   "  int first = blurSize == 0 ? 0 : (isOdd == 1 ? -blurSize : 1 - blurSize);\n" \
   "  vec2 step = " axis                                                          \
   " * texelStep0;\n"                                                             \
-  "  vec2 low = roiMin0 - 0.5 * step;\n"                                         \
-  "  vec2 high = roiMax0 + 0.5 * step;\n"                                        \
+  "  vec2 low = roiMin0 - 0.5 * texelStep0;\n"                                   \
+  "  vec2 high = roiMax0 + 0.5 * texelStep0;\n"                                  \
   "  vec4 sum = vec4(0.0);\n"                                                    \
   "  for (int i = 0; i < count; ++i) {\n"                                        \
   "    vec2 p = texCoord0 + step * float(first + i);\n"                          \

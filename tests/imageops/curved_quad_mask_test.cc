@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "imageops/curved_quad_geometry.h"
 #include "imageops/feather_mask.h"
 #include "imageops/resize.h"
 #include "tests/imageops/test_image.h"
@@ -252,3 +253,29 @@ TEST(BuildCurvedQuadMask, OnePixelFramesHoldTheOutsideValue) {
 }
 
 }  // namespace
+
+TEST(PlanFeather, HalvesTheWorkingSizeUntilTheBlurIsAt250OrBelow) {
+  struct Case {
+    int32_t w, h;
+    bool field_based;
+    float feather;
+    int32_t ww, wh;
+    float size;
+  };
+  const Case cases[] = {
+      {1920, 1080, false, 2.0f, 480, 270, 216.0f},  // S = 864
+      {1920, 1080, true, 2.0f, 240, 135, 216.0f},   // S = 1728
+      {1920, 1080, false, 1.0f, 960, 540, 216.0f},  // S = 432
+      {1920, 1080, false, 0.5f, 1920, 1080, 216.0f},
+      {64, 1000, false, 1.0f, 64, 1000, 400.0f},  // the narrow side stops the halving
+      {130, 1000, false, 1.0f, 65, 500, 200.0f},
+  };
+  for (const Case& c : cases) {
+    imageops::FrameShape shape;
+    shape.field_based = c.field_based;
+    const imageops::FeatherPlan plan = imageops::PlanFeather(c.w, c.h, shape, c.feather);
+    EXPECT_EQ(plan.width, c.ww) << c.w << " x " << c.h << " feather " << c.feather;
+    EXPECT_EQ(plan.height, c.wh);
+    EXPECT_FLOAT_EQ(plan.size, c.size);
+  }
+}
