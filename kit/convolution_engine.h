@@ -1,0 +1,194 @@
+#pragma once
+// Row loops shared by the kit's convolutions and its tent blur (internal to the kit).
+//
+// A filter's taps for output sample x cover the window of n input samples starting at
+// x; a kernel K applies K[n - 1 - k] to window position k (a true convolution). Every
+// loop works on interleaved samples: C channels per pixel, a tap step of C samples.
+//
+// Tent kernels (1, 2, ..., m, ..., 2, 1) are two box filters in sequence, so their sums
+// can be carried from one output to the next: with A the sum of the first m and B the sum
+// of the last m samples of a window,
+//   T(x + 1) = T(x) - A(x) + B(x + 1),
+// each of T, A and B changing by two samples per step, whatever n is. Integer sums are
+// exact, so 8-bit results match the direct convolution bit for bit; float sums are
+// carried in double precision.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#include "kit/byte_quotient.h"
+#include "kit/tent_kernel.h"
+
+namespace kit::engine {
+
+// Up to this many taps a tent is convolved directly, which is cheaper than carrying sums.
+constexpr int kDirectTentTaps = 15;
+
+// Samples of one direct-convolution chunk: the sums stay in the first-level cache.
+constexpr int kChunk = 512;
+
+// Writes count samples of row into dst, leaving channel skip of every pixel alone
+// (skip < 0: every channel is written).
+template <typename S>
+[[gnu::always_inline]] inline void StoreRow(S* __restrict dst, const S* __restrict row, int count,
+                                            int channels, int skip) {
+  if (skip < 0) {
+    std::memcpy(dst, row, sizeof(S) * static_cast<size_t>(count));
+    return;
+  }
+  for (int j = 0; j < count; ++j)
+    if (j % channels != skip) dst[j] = row[j];
+}
+
+// ---------------------------------------------------------------------------------
+// Direct convolution: tap(i) is the input at window position 0 for kernel entry i
+// (already offset so that sample j of the output reads tap(i)[j]).
+
+template <QuotientMode kMode, typename Acc, typename TapFn>
+[[gnu::always_inline]] inline void DirectConvolve8u(TapFn tap, uint8_t* __restrict out, int count,
+                                                    const uint32_t* kernel, int n,
+                                                    const ByteDivisor& div) {
+  Acc acc[kChunk];
+  for (int start = 0; start < count; start += kChunk) {
+    const int len = std::min(kChunk, count - start);
+    for (int j = 0; j < len; ++j) acc[j] = 0;
+    for (int i = 0; i < n; ++i) {
+      const Acc k = static_cast<Acc>(kernel[i]);
+      const uint8_t* __restrict p = tap(i) + start;
+      for (int j = 0; j < len; ++j) acc[j] += static_cast<Acc>(k * p[j]);
+    }
+    for (int j = 0; j < len; ++j) out[start + j] = DivideRound<kMode>(acc[j], div);
+  }
+}
+
+template <typename TapFn>
+[[gnu::always_inline]] inline void DirectConvolve32f(TapFn tap, float* __restrict out, int count,
+                                                     const float* kernel, int n) {
+  float acc[kChunk];
+  for (int start = 0; start < count; start += kChunk) {
+    const int len = std::min(kChunk, count - start);
+    for (int j = 0; j < len; ++j) acc[j] = 0.0f;
+    for (int i = 0; i < n; ++i) {
+      const float k = kernel[i];
+      const float* __restrict p = tap(i) + start;
+      for (int j = 0; j < len; ++j) acc[j] += k * p[j];
+    }
+    std::memcpy(out + start, acc, sizeof(float) * static_cast<size_t>(len));
+  }
+}
+
+// ---------------------------------------------------------------------------------
+// Carried tent sums. Sum is int32_t for 8-bit samples, double for float samples.
+
+template <typename S>
+using TentSumType = std::conditional_t<std::is_same_v<S, uint8_t>, int32_t, double>;
+
+// Along a row: out[x] (C channels each) from the window in[x .. x + n - 1]; sums are
+// written to sums[] for a separate, vectorized rounding pass.
+template <int C, typename S>
+[[gnu::always_inline]] inline void TentRowSums(const S* __restrict in,
+                                               TentSumType<S>* __restrict sums, int width, int n) {
+  using Sum = TentSumType<S>;
+  const int m = (n + 1) >> 1;
+  Sum t[C], a[C], b[C];
+  for (int c = 0; c < C; ++c) t[c] = a[c] = b[c] = 0;
+  for (int k = 0; k < n; ++k) {
+    const Sum w = static_cast<Sum>(TentTap(k, n));
+    for (int c = 0; c < C; ++c) {
+      const Sum v = static_cast<Sum>(in[k * C + c]);
+      t[c] += w * v;
+      if (k < m) a[c] += v;
+      if (k >= n - m) b[c] += v;
+    }
+  }
+  for (int x = 0;; ++x) {
+    for (int c = 0; c < C; ++c) sums[x * C + c] = t[c];
+    if (x + 1 >= width) break;
+    const S* p = in + x * C;
+    for (int c = 0; c < C; ++c) {
+      b[c] += static_cast<Sum>(p[n * C + c]) - static_cast<Sum>(p[(n - m) * C + c]);
+      t[c] += b[c] - a[c];
+      a[c] += static_cast<Sum>(p[m * C + c]) - static_cast<Sum>(p[c]);
+    }
+  }
+}
+
+// Down columns: the state of count samples for one output row, advanced row by row.
+template <typename S>
+struct TentColumnState {
+  TentSumType<S>* t;
+  TentSumType<S>* a;
+  TentSumType<S>* b;
+};
+
+// Sets the state from the n rows of the first window (row(k) is window row k).
+template <typename S, typename RowFn>
+[[gnu::always_inline]] inline void TentColumnStart(const TentColumnState<S>& st, RowFn row,
+                                                   int count, int n) {
+  using Sum = TentSumType<S>;
+  const int m = (n + 1) >> 1;
+  for (int j = 0; j < count; ++j) st.t[j] = st.a[j] = st.b[j] = 0;
+  for (int k = 0; k < n; ++k) {
+    const S* __restrict p = row(k);
+    const Sum w = static_cast<Sum>(TentTap(k, n));
+    Sum* __restrict t = st.t;
+    for (int j = 0; j < count; ++j) t[j] += w * static_cast<Sum>(p[j]);
+    if (k < m) {
+      Sum* __restrict a = st.a;
+      for (int j = 0; j < count; ++j) a[j] += static_cast<Sum>(p[j]);
+    }
+    if (k >= n - m) {
+      Sum* __restrict b = st.b;
+      for (int j = 0; j < count; ++j) b[j] += static_cast<Sum>(p[j]);
+    }
+  }
+}
+
+// Moves the window one row on: first is window row 0 of the old window, then the old
+// window's rows m and n - m, and the new window's last row.
+template <typename S>
+[[gnu::always_inline]] inline void TentColumnAdvance(const TentColumnState<S>& st,
+                                                     const S* __restrict first,
+                                                     const S* __restrict row_m,
+                                                     const S* __restrict row_nm,
+                                                     const S* __restrict last, int count) {
+  using Sum = TentSumType<S>;
+  Sum* __restrict t = st.t;
+  Sum* __restrict a = st.a;
+  Sum* __restrict b = st.b;
+  for (int j = 0; j < count; ++j) {
+    const Sum nb = b[j] + (static_cast<Sum>(last[j]) - static_cast<Sum>(row_nm[j]));
+    b[j] = nb;
+    t[j] += nb - a[j];
+    a[j] += static_cast<Sum>(row_m[j]) - static_cast<Sum>(first[j]);
+  }
+}
+
+// Float samples whose magnitude is at most this are summed by carrying: double-precision
+// sums then stay within 1e-6 of the direct ones. Anything larger, infinities and NaN make
+// the filters sum directly, so that such a sample only touches its own neighbourhood.
+constexpr float kCarriedFloatLimit = 65536.0f;
+
+[[gnu::always_inline]] inline bool AllCarriable(const float* __restrict p, int count) {
+  bool ok = true;
+  for (int j = 0; j < count; ++j) ok &= std::fabs(p[j]) <= kCarriedFloatLimit;
+  return ok;
+}
+
+// Sums to samples.
+template <QuotientMode kMode>
+[[gnu::always_inline]] inline void FinishSums(const int32_t* __restrict sums,
+                                              uint8_t* __restrict out, int count,
+                                              const ByteDivisor& div) {
+  for (int j = 0; j < count; ++j) out[j] = DivideRound<kMode>(sums[j], div);
+}
+
+[[gnu::always_inline]] inline void FinishSums(const double* __restrict sums, float* __restrict out,
+                                              int count, double scale) {
+  for (int j = 0; j < count; ++j) out[j] = static_cast<float>(sums[j] * scale);
+}
+
+}  // namespace kit::engine

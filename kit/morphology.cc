@@ -1,0 +1,227 @@
+#include "kit/morphology.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
+#include "kit/work_buffer.h"
+
+namespace kit {
+namespace {
+
+#define KIT_HOT __attribute__((target_clones("avx2", "default")))
+
+// One rectangle of the element, relative to the anchor.
+struct Rect {
+  int left, right;  // columns
+  int top, bottom;  // rows
+};
+
+// Splits the mask into nested rectangles, ordered from the lowest (and widest) to the
+// highest (and narrowest); false when the mask is not such a union.
+bool Decompose(const uint8_t* mask, int w, int h, int ax, int ay, std::vector<Rect>* out) {
+  struct Run {
+    int left, right;
+  };
+  std::vector<Run> runs(static_cast<size_t>(h), Run{1, 0});
+  std::vector<Run> distinct;
+  for (int r = 0; r < h; ++r) {
+    const uint8_t* row = mask + static_cast<ptrdiff_t>(r) * w;
+    int first = -1, last = -1;
+    for (int c = 0; c < w; ++c)
+      if (row[c] != 0) {
+        if (first < 0) first = c;
+        last = c;
+      }
+    if (first < 0) continue;
+    for (int c = first; c <= last; ++c)
+      if (row[c] == 0) return false;
+    runs[r] = {first, last};
+    if (std::none_of(distinct.begin(), distinct.end(),
+                     [&](const Run& d) { return d.left == first && d.right == last; }))
+      distinct.push_back(runs[r]);
+  }
+  if (distinct.empty()) return false;
+  std::sort(distinct.begin(), distinct.end(),
+            [](const Run& a, const Run& b) { return a.right - a.left > b.right - b.left; });
+  out->clear();
+  for (size_t i = 0; i < distinct.size(); ++i) {
+    const Run& d = distinct[i];
+    if (i > 0 && (d.left < distinct[i - 1].left || d.right > distinct[i - 1].right)) return false;
+    int top = -1, bottom = -1;
+    for (int r = 0; r < h; ++r)
+      if (runs[r].left <= d.left && runs[r].right >= d.right) {
+        if (top < 0) top = r;
+        if (bottom >= 0 && bottom != r - 1) return false;
+        bottom = r;
+      }
+    out->push_back({d.left - ax, d.right - ax, top - ay, bottom - ay});
+  }
+  return true;
+}
+
+template <typename S, MorphologyOp kOp>
+[[gnu::always_inline]] inline S Pick(S a, S b) {
+  if constexpr (kOp == MorphologyOp::kDilate)
+    return a < b ? b : a;
+  else
+    return b < a ? b : a;
+}
+
+template <typename S, MorphologyOp kOp>
+[[gnu::always_inline]] inline void Combine(S* __restrict acc, const S* __restrict p, int count) {
+  for (int i = 0; i < count; ++i) acc[i] = Pick<S, kOp>(acc[i], p[i]);
+}
+
+template <typename S, MorphologyOp kOp>
+[[gnu::always_inline]] inline void Combine2(S* __restrict acc, const S* __restrict p,
+                                            const S* __restrict q, int count, bool first) {
+  if (first) {
+    for (int i = 0; i < count; ++i) acc[i] = Pick<S, kOp>(p[i], q[i]);
+  } else {
+    for (int i = 0; i < count; ++i) acc[i] = Pick<S, kOp>(acc[i], Pick<S, kOp>(p[i], q[i]));
+  }
+}
+
+struct Geometry {
+  int width, height, channels;
+  int pad_left, pad_right;
+  int src_stride, dst_stride;
+};
+
+template <typename S>
+const S* SourceRow(const S* src, const Geometry& g, int y) {
+  y = std::clamp(y, 0, g.height - 1);
+  return reinterpret_cast<const S*>(reinterpret_cast<const uint8_t*>(src) +
+                                    static_cast<ptrdiff_t>(y) * g.src_stride);
+}
+
+// Repeats the first and last pixels of the row into its padding.
+template <typename S>
+[[gnu::always_inline]] inline void PadRow(S* ext, const Geometry& g) {
+  const int c = g.channels;
+  const S* first = ext + g.pad_left * c;
+  const S* last = ext + (g.pad_left + g.width - 1) * c;
+  for (int x = 0; x < g.pad_left; ++x)
+    for (int k = 0; k < c; ++k) ext[x * c + k] = first[k];
+  S* right = ext + (g.pad_left + g.width) * c;
+  for (int x = 0; x < g.pad_right; ++x)
+    for (int k = 0; k < c; ++k) right[x * c + k] = last[k];
+}
+
+// The output row y: columns of the source rows under each rectangle are folded into
+// column, then the row maximum of each rectangle's width is taken by doubling.
+template <typename S, MorphologyOp kOp>
+KIT_HOT void MorphRow(const S* src, S* out, const Geometry& g, const Rect* rects, int count, int y,
+                      S* column, S* level) {
+  const int c = g.channels;
+  const int inner = g.width * c;
+  S* column_inner = column + g.pad_left * c;
+  int top = 0, bottom = -1;  // rows folded into column so far, relative to y
+  for (int j = 0; j < count; ++j) {
+    const Rect& r = rects[j];
+    if (bottom < top) {
+      std::memcpy(column_inner, SourceRow(src, g, y + r.top), sizeof(S) * inner);
+      top = bottom = r.top;
+    }
+    while (top > r.top) Combine<S, kOp>(column_inner, SourceRow(src, g, y + --top), inner);
+    while (bottom < r.bottom) Combine<S, kOp>(column_inner, SourceRow(src, g, y + ++bottom), inner);
+    PadRow(column, g);
+
+    const int len = r.right - r.left + 1;
+    int span = 1;
+    while (span * 2 <= len) span *= 2;
+    const S* base = column + (g.pad_left + r.left) * c;
+    if (span == 1) {
+      if (j == 0)
+        std::memcpy(out, base, sizeof(S) * inner);
+      else
+        Combine<S, kOp>(out, base, inner);
+      continue;
+    }
+    // level holds, from base on, the running maximum over span samples.
+    int valid = (g.width + len - 1) * c;
+    std::memcpy(level, base, sizeof(S) * valid);
+    for (int s = 1; s < span; s *= 2) {
+      valid -= s * c;
+      S* __restrict l = level;
+      const S* __restrict shifted = level + s * c;
+      for (int i = 0; i < valid; ++i) l[i] = Pick<S, kOp>(l[i], shifted[i]);
+    }
+    Combine2<S, kOp>(out, level, level + (len - span) * c, inner, j == 0);
+  }
+}
+
+template <typename S, MorphologyOp kOp>
+Status Run(const S* src, int src_stride, S* dst, int dst_stride, int width, int height,
+           int channels, const std::vector<Rect>& rects) {
+  Geometry g{width, height, channels, 0, 0, src_stride, dst_stride};
+  for (const Rect& r : rects) {
+    g.pad_left = std::max(g.pad_left, -r.left);
+    g.pad_right = std::max(g.pad_right, r.right);
+  }
+  const size_t extended = static_cast<size_t>(width + g.pad_left + g.pad_right) * channels;
+  // Output rows are written in order and row y reads source rows from y - (lowest
+  // rectangle top) on, so in place a copy of the rows still to be read is needed: keep
+  // the whole source when src and dst are one image.
+  const bool in_place = static_cast<const void*>(src) == static_cast<const void*>(dst);
+  const size_t row_bytes = static_cast<size_t>(width) * channels * sizeof(S);
+  WorkBuffer<S> column(extended), level(extended);
+  WorkBuffer<uint8_t> copy(in_place ? row_bytes * height : 0);
+  if (!column || !level || (in_place && !copy)) return kNoMemory;
+  if (in_place) {
+    for (int y = 0; y < height; ++y)
+      std::memcpy(copy.get() + row_bytes * y,
+                  reinterpret_cast<const uint8_t*>(src) + static_cast<ptrdiff_t>(y) * src_stride,
+                  row_bytes);
+    src = reinterpret_cast<const S*>(copy.get());
+    g.src_stride = static_cast<int>(row_bytes);
+  }
+  for (int y = 0; y < height; ++y) {
+    S* out = reinterpret_cast<S*>(reinterpret_cast<uint8_t*>(dst) +
+                                  static_cast<ptrdiff_t>(y) * dst_stride);
+    MorphRow<S, kOp>(src, out, g, rects.data(), static_cast<int>(rects.size()), y, column.get(),
+                     level.get());
+  }
+  return kOk;
+}
+
+template <typename S>
+Status Morphology(MorphologyOp op, const S* src, int src_stride, S* dst, int dst_stride, int width,
+                  int height, int channels, const uint8_t* mask, int mask_width, int mask_height,
+                  int anchor_x, int anchor_y) {
+  if (src == nullptr || dst == nullptr || mask == nullptr) return kNullPointer;
+  if (width < 1 || height < 1 || mask_width < 1 || mask_height < 1) return kBadSize;
+  if (channels != 1 && channels != 4) return kBadArgument;
+  const int64_t row = static_cast<int64_t>(width) * channels * sizeof(S);
+  if (src_stride < row || dst_stride < row) return kBadStride;
+  if (anchor_x < 0 || anchor_x >= mask_width || anchor_y < 0 || anchor_y >= mask_height)
+    return kBadArgument;
+  if (mask_width > (1 << 20) || mask_height > (1 << 20)) return kBadArgument;
+  std::vector<Rect> rects;
+  if (!Decompose(mask, mask_width, mask_height, anchor_x, anchor_y, &rects)) return kBadArgument;
+  return op == MorphologyOp::kDilate
+             ? Run<S, MorphologyOp::kDilate>(src, src_stride, dst, dst_stride, width, height,
+                                             channels, rects)
+             : Run<S, MorphologyOp::kErode>(src, src_stride, dst, dst_stride, width, height,
+                                            channels, rects);
+}
+
+}  // namespace
+
+Status Morphology8u(MorphologyOp op, const uint8_t* src, int src_stride, uint8_t* dst,
+                    int dst_stride, int width, int height, int channels, const uint8_t* mask,
+                    int mask_width, int mask_height, int anchor_x, int anchor_y) {
+  return Morphology(op, src, src_stride, dst, dst_stride, width, height, channels, mask, mask_width,
+                    mask_height, anchor_x, anchor_y);
+}
+
+Status Morphology32f(MorphologyOp op, const float* src, int src_stride, float* dst, int dst_stride,
+                     int width, int height, int channels, const uint8_t* mask, int mask_width,
+                     int mask_height, int anchor_x, int anchor_y) {
+  return Morphology(op, src, src_stride, dst, dst_stride, width, height, channels, mask, mask_width,
+                    mask_height, anchor_x, anchor_y);
+}
+
+}  // namespace kit

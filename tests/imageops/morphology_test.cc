@@ -1,0 +1,90 @@
+#include "imageops/morphology.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/imageops/guarded_image.h"
+
+namespace {
+
+using testing_images::TestImage;
+
+// Widths of the element's rows, seen by dilating one lit pixel (the elements are
+// symmetric about their anchor for odd sizes).
+std::vector<int> RowWidths(bool dilate, int w, int h) {
+  TestImage src(w + 8, h + 8, 1, kFormatGray8), dst(w + 8, h + 8, 1, kFormatGray8);
+  const uint8_t background = dilate ? 0 : 255;
+  for (int y = 0; y < h + 8; ++y)
+    for (int x = 0; x < w + 8; ++x) *src.Sample<uint8_t>(x, y) = background;
+  *src.Sample<uint8_t>(4 + w / 2, 4 + h / 2) = 128;
+  EXPECT_TRUE(dilate ? DilateElliptic(&src.view, &dst.view, w, h, nullptr)
+                     : ErodeElliptic(&src.view, &dst.view, w, h, nullptr));
+  EXPECT_TRUE(dst.GuardIntact());
+  std::vector<int> widths;
+  for (int y = 0; y < h + 8; ++y) {
+    int count = 0;
+    for (int x = 0; x < w + 8; ++x) count += *dst.Sample<uint8_t>(x, y) == 128;
+    if (count) widths.push_back(count);
+  }
+  return widths;
+}
+
+TEST(EllipticElements, RowWidths) {
+  struct Case {
+    bool dilate;
+    int w, h;
+    std::vector<int> widths;
+  };
+  const Case cases[] = {
+      {true, 7, 3, {1, 7, 1}},
+      {false, 7, 3, {5, 7, 5}},
+      {true, 11, 5, {1, 9, 11, 9, 1}},
+      {false, 11, 5, {5, 9, 9, 9, 5}},
+      {true, 5, 5, {1, 3, 5, 3, 1}},  // the 13-cell disc
+      {false, 5, 5, {1, 3, 5, 3, 1}},
+      {true, 1, 5, {1, 1, 1, 1, 1}},
+      {true, 6, 1, {6}},
+      {false, 1, 1, {1}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(RowWidths(c.dilate, c.w, c.h), c.widths)
+        << (c.dilate ? "dilate " : "erode ") << c.w << "x" << c.h;
+}
+
+TEST(EllipticElements, FourChannelsAndFloats) {
+  TestImage src(20, 10, 16, kFormatARGBF), dst(24, 12, 16, kFormatARGBF);
+  src.FillRandom(4);
+  ASSERT_TRUE(DilateElliptic(&src.view, &dst.view, 5, 3, nullptr));
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 20; ++x)
+      for (int c = 0; c < 4; ++c) {
+        float best = *src.Sample<float>(x, y, c);
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = dy == 0 ? -2 : 0; dx <= (dy == 0 ? 2 : 0); ++dx) {
+            const int sx = std::clamp(x + dx, 0, 19), sy = std::clamp(y + dy, 0, 9);
+            best = std::max(best, *src.Sample<float>(sx, sy, c));
+          }
+        ASSERT_EQ(*dst.Sample<float>(x, y, c), best);
+      }
+  // The destination beyond the source's size is left alone.
+  EXPECT_EQ(*dst.Sample<float>(21, 11, 2), 0.0f);
+  EXPECT_TRUE(dst.GuardIntact());
+}
+
+TEST(EllipticElements, RefusedCalls) {
+  TestImage src(10, 10, 4, kFormatBGRA8), dst(10, 10, 4, kFormatBGRA8),
+      small(9, 10, 4, kFormatBGRA8);
+  TestImage code2(10, 10, 4, 2), mask(10, 10, 1, 2), gray(10, 10, 1, kFormatGray8);
+  EXPECT_FALSE(DilateElliptic(&src.view, &dst.view, 0, 3, nullptr));
+  EXPECT_FALSE(ErodeElliptic(&src.view, &dst.view, 3, -1, nullptr));
+  EXPECT_FALSE(DilateElliptic(&src.view, &small.view, 3, 3, nullptr));
+  EXPECT_FALSE(DilateElliptic(&code2.view, &dst.view, 3, 3, nullptr));
+  EXPECT_FALSE(DilateElliptic(&mask.view, &mask.view, 3, 3, nullptr));
+  EXPECT_TRUE(ErodeElliptic(&mask.view, &mask.view, 3, 3, nullptr));
+  EXPECT_FALSE(ErodeElliptic(nullptr, &dst.view, 3, 3, nullptr));
+  EXPECT_FALSE(ErodeElliptic(&src.view, &gray.view, 3, 3, nullptr));
+  EXPECT_TRUE(dst.GuardIntact() && small.GuardIntact() && gray.GuardIntact());
+}
+
+}  // namespace
