@@ -1,0 +1,99 @@
+#include "gpu/gpu_effect_helper.h"
+
+#include <mutex>
+#include <string>
+
+#include "framework/exports.h"
+#include "gpu/gpu_monitor.h"
+
+namespace {
+
+// Releases the GPU services an entry obtained, on every way out.
+class GPUServices {
+ public:
+  explicit GPUServices(IVideoHost* host) {
+    void* out = nullptr;
+    if (host != nullptr && host->QueryInterface(IID_IVideoGPUHost, &out) == S_OK) {
+      services_ = static_cast<IVideoGPUHost*>(out);
+    }
+  }
+  ~GPUServices() {
+    if (services_ != nullptr) services_->Release();
+  }
+  GPUServices(const GPUServices&) = delete;
+  GPUServices& operator=(const GPUServices&) = delete;
+  IVideoGPUHost* get() const { return services_; }
+
+ private:
+  IVideoGPUHost* services_ = nullptr;
+};
+
+std::string TextOrUnknown(const char* text) {
+  return text != nullptr && *text != '\0' ? std::string(text) : std::string("Unknown");
+}
+
+std::string LibraryName() {
+  IEffectLibrary* library = GetEffectsLibrary();
+  if (library == nullptr) return "Unknown";
+  std::string name = TextOrUnknown(library->GetName());
+  library->Release();
+  return name;
+}
+
+}  // namespace
+
+GPUMonitorNames GetGPUMonitorNames(IVideoHost* host) {
+  static std::once_flag filled;
+  static std::string host_name;
+  static std::string library_name;
+  std::call_once(filled, [host] {
+    host_name = TextOrUnknown(host != nullptr ? host->GetHostInfo().host_name : nullptr);
+    library_name = LibraryName();
+  });
+  return {host_name.c_str(), library_name.c_str()};
+}
+
+bool GPUEffectHelper::InitializeGPU(IVideoHost* host, IGLContext* context, GPUCaps* caps,
+                                    uint32_t option) {
+  const GPUServices services(host);
+  if (services.get() == nullptr) return false;
+  Attach(services.get(), context);
+  const bool result = OnInitializeGPU(host, caps, option);
+  Detach();
+  return result;
+}
+
+bool GPUEffectHelper::ProcessFrameGPU(uint32_t, IVideoHost* host, IGLContext* context,
+                                      const GPUFrame* source, const GPUFrame* reserved,
+                                      GPUFrame* destination, const FrameInfo* info) {
+  if (host == nullptr || info == nullptr || source == nullptr) return false;
+  switch (source->format) {
+    case kFormatBGRA8:
+    case kFormatARGB8:
+    case kFormatBGRAF:
+    case kFormatARGBF:
+      break;
+    default:
+      return false;
+  }
+  const GPUServices services(host);
+  if (services.get() == nullptr) return false;
+
+  const GPUMonitorNames names = GetGPUMonitorNames(host);
+  char guid[128];
+  bool started = false;
+  if (MakeGuidString(guid, sizeof guid)) {
+    const int32_t state = kGPUMonitorFrameStart;
+    started = SendGPUMonitorMessage(names.host_name, names.library_name, GetName(), guid, &state);
+  }
+
+  Attach(services.get(), context);
+  const bool result = OnProcessFrameGPU(host, source, reserved, destination, info);
+  Detach();
+
+  if (started) {
+    const int32_t state = kGPUMonitorFrameEnd;
+    SendGPUMonitorMessage(names.host_name, names.library_name, GetName(), guid, &state);
+  }
+  return result;
+}

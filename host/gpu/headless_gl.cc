@@ -1,0 +1,81 @@
+#include "host/gpu/headless_gl.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+
+#include <mutex>
+
+namespace host {
+
+namespace {
+
+// The surfaceless display is one per process; it is initialised while any context lives.
+std::mutex display_mutex;
+int display_users = 0;
+
+EGLDisplay SurfacelessDisplay() {
+  const auto get_display = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
+      eglGetProcAddress("eglGetPlatformDisplayEXT"));
+  if (get_display == nullptr) return EGL_NO_DISPLAY;
+  return get_display(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+}
+
+void DropDisplayUser(EGLDisplay display) {
+  std::lock_guard<std::mutex> lock(display_mutex);
+  if (--display_users == 0) eglTerminate(display);
+}
+
+}  // namespace
+
+std::unique_ptr<HeadlessGL> HeadlessGL::Create(std::string* error) {
+  auto fail = [error](const char* reason) {
+    if (error != nullptr) *error = reason;
+    return nullptr;
+  };
+  const char* client = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+  if (client == nullptr || std::string(client).find("EGL_MESA_platform_surfaceless") ==
+                               std::string::npos) {
+    return fail("EGL has no surfaceless Mesa platform");
+  }
+  const EGLDisplay display = SurfacelessDisplay();
+  if (display == EGL_NO_DISPLAY) return fail("no surfaceless EGL display");
+  {
+    std::lock_guard<std::mutex> lock(display_mutex);
+    EGLint major = 0, minor = 0;
+    if (display_users == 0 && !eglInitialize(display, &major, &minor)) {
+      return fail("the surfaceless EGL display cannot be initialised");
+    }
+    ++display_users;
+  }
+  if (!eglBindAPI(EGL_OPENGL_API)) {
+    DropDisplayUser(display);
+    return fail("EGL offers no desktop OpenGL");
+  }
+  const EGLint attributes[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                               EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT, EGL_NONE};
+  const EGLContext context =
+      eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
+  if (context == EGL_NO_CONTEXT) {
+    DropDisplayUser(display);
+    return fail("no compatibility-profile GL context");
+  }
+  if (!eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
+    eglDestroyContext(display, context);
+    DropDisplayUser(display);
+    return fail("the GL context cannot be made current");
+  }
+  return std::unique_ptr<HeadlessGL>(new HeadlessGL(display, context));
+}
+
+HeadlessGL::~HeadlessGL() {
+  eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  eglDestroyContext(display_, context_);
+  DropDisplayUser(display_);
+  eglReleaseThread();
+}
+
+bool HeadlessGL::MakeCurrent() {
+  return eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_) == EGL_TRUE;
+}
+
+}  // namespace host
