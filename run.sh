@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # One entry point for everything a developer or CI does:
 #   ./run.sh gallery   build, then render every effect over the sample frames (out/gallery/)
-#   ./run.sh test      build and run all tests, then again under ASan + UBSan
+#   ./run.sh test      build and run all tests, then again under ASan + UBSan (and, in CI,
+#                      each fuzz target for 60 s)
 #   ./run.sh bench     build and run the benchmarks (one thread, 1920 x 1080)
 #   ./run.sh fuzz      build the fuzz targets with clang and run each for FUZZ_SECONDS (10)
 set -euo pipefail
@@ -29,10 +30,35 @@ run_tests() {
   ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 }
 
+# Builds the fuzz targets with clang and runs each for $1 seconds over a copy of its seeds:
+# fuzz_NAME takes fuzz/corpus/NAME, and fuzz_NAME_parser takes fuzz/corpus/NAME too.
+run_fuzzers() {
+  local seconds=$1
+  configure build-fuzz -DKESTROVA_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+  cmake --build build-fuzz -j "$jobs" --target fuzz
+  for f in build-fuzz/bin/fuzz_*; do
+    [[ -x "$f" ]] || continue
+    local name=${f##*/fuzz_}
+    local seeds=fuzz/corpus/$name
+    [[ -d "$seeds" ]] || seeds=fuzz/corpus/${name%_parser}
+    local corpus
+    corpus=$(mktemp -d)
+    [[ -d "$seeds" ]] && cp -r "$seeds/." "$corpus/"
+    echo "fuzz: $name for ${seconds}s"
+    "$f" -max_total_time="$seconds" -rss_limit_mb=2048 -artifact_prefix=build-fuzz/ "$corpus"
+    rm -rf "$corpus"
+  done
+}
+
 case "${1:-}" in
   test)
     build build -DKESTROVA_WERROR=ON
     run_tests build
+    # CI also fuzzes every parser of outside input for a minute (before the sanitizer run,
+    # so that the test summary stays the last word).
+    if [[ "${CI:-}" == true ]]; then
+      run_fuzzers "${FUZZ_SECONDS:-60}"
+    fi
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
@@ -50,17 +76,7 @@ case "${1:-}" in
     done
     ;;
   fuzz)
-    build build-fuzz -DKESTROVA_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-    seconds=${FUZZ_SECONDS:-10}
-    for f in build-fuzz/bin/fuzz_*; do
-      [[ -x "$f" ]] || continue
-      name=${f##*/fuzz_}
-      corpus=$(mktemp -d)
-      [[ -d fuzz/corpus/$name ]] && cp -r "fuzz/corpus/$name/." "$corpus/"
-      echo "fuzz: $name for ${seconds}s"
-      "$f" -max_total_time="$seconds" -rss_limit_mb=2048 "$corpus"
-      rm -rf "$corpus"
-    done
+    run_fuzzers "${FUZZ_SECONDS:-10}"
     ;;
   *)
     echo "usage: ./run.sh gallery|test|bench|fuzz" >&2

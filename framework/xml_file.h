@@ -1,0 +1,16 @@
+#pragma once
+// Loading a TinyXML document from a file named by a wide-character path, the one
+// operation the library adds to TinyXML. The text must pass XmlTextWithinLimits
+// (xml_input_limits.h) before TinyXML parses it.
+
+#include <tinyxml.h>
+
+// False for a null path, leaving the document as it was. A file that cannot be opened
+// sets TinyXML's "Failed to open file" error; a file that is too large or fails the
+// check leaves an empty document with a parsing error. Otherwise the result of
+// TinyXML's LoadFile on the file's contents.
+bool LoadXmlFile(TiXmlDocument& document, const wchar_t* path);
+
+// TinyXML's Parse of text after the check above; a refused text leaves an empty document
+// with a parsing error. True when the document has no error afterwards.
+bool ParseXmlText(TiXmlDocument& document, const char* text);
