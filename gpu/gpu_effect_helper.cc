@@ -40,14 +40,27 @@ std::string LibraryName() {
   return name;
 }
 
+bool IsFrameSourceFormat(uint32_t format) {
+  return format == kFormatBGRA8 || format == kFormatARGB8 || format == kFormatBGRAF ||
+         format == kFormatARGBF;
+}
+
+bool IsFrameDestinationFormat(uint32_t format) {
+  return IsFrameSourceFormat(format) || format == kFormatGPUBGRA || format == kFormatGPUARGB;
+}
+
 }  // namespace
+
+std::string GPUMonitorHostName(IVideoHost* host) {
+  return TextOrUnknown(host != nullptr ? host->GetHostInfo().host_name : nullptr);
+}
 
 GPUMonitorNames GetGPUMonitorNames(IVideoHost* host) {
   static std::once_flag filled;
   static std::string host_name;
   static std::string library_name;
   std::call_once(filled, [host] {
-    host_name = TextOrUnknown(host != nullptr ? host->GetHostInfo().host_name : nullptr);
+    host_name = GPUMonitorHostName(host);
     library_name = LibraryName();
   });
   return {host_name.c_str(), library_name.c_str()};
@@ -66,15 +79,9 @@ bool GPUEffectHelper::InitializeGPU(IVideoHost* host, IGLContext* context, GPUCa
 bool GPUEffectHelper::ProcessFrameGPU(uint32_t, IVideoHost* host, IGLContext* context,
                                       const GPUFrame* source, const GPUFrame* reserved,
                                       GPUFrame* destination, const FrameInfo* info) {
-  if (host == nullptr || info == nullptr || source == nullptr) return false;
-  switch (source->format) {
-    case kFormatBGRA8:
-    case kFormatARGB8:
-    case kFormatBGRAF:
-    case kFormatARGBF:
-      break;
-    default:
-      return false;
+  if (host == nullptr || info == nullptr || source == nullptr || destination == nullptr ||
+      !IsFrameSourceFormat(source->format) || !IsFrameDestinationFormat(destination->format)) {
+    return false;
   }
   const GPUServices services(host);
   if (services.get() == nullptr) return false;

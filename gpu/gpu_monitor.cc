@@ -9,10 +9,10 @@
 #include <string>
 #include <thread>
 
-#include "gpu/monitor_pipe.h"
-#include "gpu/monitor_process.h"
 #include "platform/code_page.h"
 #include "platform/module.h"
+#include "platform/named_pipe.h"
+#include "platform/process_launch.h"
 
 namespace {
 

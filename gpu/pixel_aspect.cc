@@ -1,6 +1,21 @@
 #include "gpu/pixel_aspect.h"
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+// Truncation toward zero that stays defined for whatever the host sent: NaN gives 0, and
+// values beyond the 32-bit range give its ends.
+int32_t TruncateToInt32(float value) {
+  if (std::isnan(value)) return 0;
+  if (value >= 2147483648.0f) return std::numeric_limits<int32_t>::max();
+  if (value <= -2147483648.0f) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(value);
+}
+
+}  // namespace
 
 void ComputePixelAspect(PixelAspect* out, const FrameInfo* info, bool field_doubling) {
   if (out == nullptr) return;
@@ -24,5 +39,5 @@ void ComputePixelAspect(PixelAspect* out, const FrameInfo* info, bool field_doub
     out->x_scale /= length;
     out->y_scale /= length;
   }
-  out->aspect_1024 = static_cast<int32_t>(out->aspect * 1024.0f);
+  out->aspect_1024 = TruncateToInt32(out->aspect * 1024.0f);
 }

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "gpu/gpu_monitor.h"
-#include "gpu/monitor_pipe.h"
+#include "platform/named_pipe.h"
 
 namespace {
 

@@ -16,7 +16,9 @@ constexpr uint32_t kMaxStateValues = 16;
 
 }  // namespace
 
-GLContextObject::GLContextObject() { complete_ = entries_.LoadAll(); }
+GLContextObject::GLContextObject() {
+  complete_ = entries_.LoadAll();
+}
 
 HRESULT GLContextObject::QueryInterface(REFIID iid, void** out) {
   if (out == nullptr) return E_POINTER;
@@ -29,8 +31,12 @@ HRESULT GLContextObject::QueryInterface(REFIID iid, void** out) {
   return E_NOINTERFACE;
 }
 
-uint32_t GLContextObject::AddRef() { return ++references_; }
-uint32_t GLContextObject::Release() { return --references_; }
+uint32_t GLContextObject::AddRef() {
+  return ++references_;
+}
+uint32_t GLContextObject::Release() {
+  return --references_;
+}
 
 const void* GLContextObject::GetEntryPoints() {
   return hand_out_empty_ ? &empty_ : &entries_.block();

@@ -30,8 +30,8 @@ class GLContextObject : public IGLContext {
   bool Disable(uint32_t capability) override;
   void BlendColor(float red, float green, float blue, float alpha) override;
   bool BlendEquationSeparate(uint32_t colour_mode, uint32_t alpha_mode) override;
-  bool BlendFuncSeparate(uint32_t source_colour, uint32_t destination_colour,
-                         uint32_t source_alpha, uint32_t destination_alpha) override;
+  bool BlendFuncSeparate(uint32_t source_colour, uint32_t destination_colour, uint32_t source_alpha,
+                         uint32_t destination_alpha) override;
   // Leaves the current program and selects texture unit 0.
   void ResetState(int32_t flags) override;
 

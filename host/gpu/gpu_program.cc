@@ -34,7 +34,9 @@ GLuint Compile(GLenum kind, const std::string& text, std::string* log) {
   return 0;
 }
 
-bool IsSampler(GLenum type) { return type == GL_SAMPLER_2D; }
+bool IsSampler(GLenum type) {
+  return type == GL_SAMPLER_2D;
+}
 
 }  // namespace
 
@@ -100,7 +102,9 @@ HRESULT GPUProgram::QueryInterface(REFIID iid, void** out) {
   return E_NOINTERFACE;
 }
 
-uint32_t GPUProgram::AddRef() { return ++references_; }
+uint32_t GPUProgram::AddRef() {
+  return ++references_;
+}
 
 uint32_t GPUProgram::Release() {
   const uint32_t left = --references_;
@@ -190,6 +194,8 @@ uint32_t GPUProgram::GetUniforms(GPUUniformInfo* out) {
   return static_cast<uint32_t>(uniforms_.size());
 }
 
-bool GPUProgram::IsValid() { return linked_; }
+bool GPUProgram::IsValid() {
+  return linked_;
+}
 
 }  // namespace host

@@ -61,7 +61,9 @@ HRESULT GPUTexture::QueryInterface(REFIID iid, void** out) {
   return E_NOINTERFACE;
 }
 
-uint32_t GPUTexture::AddRef() { return ++references_; }
+uint32_t GPUTexture::AddRef() {
+  return ++references_;
+}
 
 uint32_t GPUTexture::Release() {
   const uint32_t left = --references_;
@@ -78,7 +80,9 @@ bool GPUTexture::SetFilter(uint32_t filter) {
   });
 }
 
-int32_t GPUTexture::GetKind() { return static_cast<int32_t>(storage_.internal_format); }
+int32_t GPUTexture::GetKind() {
+  return static_cast<int32_t>(storage_.internal_format);
+}
 
 bool GPUTexture::Upload(const void* pixels, int32_t bytes_per_row) {
   const int32_t row_bytes = width_ * storage_.bytes_per_pixel;
@@ -90,8 +94,7 @@ bool GPUTexture::Upload(const void* pixels, int32_t bytes_per_row) {
   if (bytes_per_row % storage_.bytes_per_pixel == 0) {
     glPixelStorei(GL_UNPACK_ROW_LENGTH, bytes_per_row / storage_.bytes_per_pixel);
     ok = NoGLError([&] {
-      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width_, height_, GL_BGRA, storage_.pixel_type,
-                      rows);
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width_, height_, GL_BGRA, storage_.pixel_type, rows);
     });
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   } else {
@@ -106,6 +109,8 @@ bool GPUTexture::Upload(const void* pixels, int32_t bytes_per_row) {
   return ok;
 }
 
-bool GPUTexture::IsValid() { return id_ != 0; }
+bool GPUTexture::IsValid() {
+  return id_ != 0;
+}
 
 }  // namespace host

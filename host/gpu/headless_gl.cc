@@ -33,8 +33,8 @@ std::unique_ptr<HeadlessGL> HeadlessGL::Create(std::string* error) {
     return nullptr;
   };
   const char* client = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
-  if (client == nullptr || std::string(client).find("EGL_MESA_platform_surfaceless") ==
-                               std::string::npos) {
+  if (client == nullptr ||
+      std::string(client).find("EGL_MESA_platform_surfaceless") == std::string::npos) {
     return fail("EGL has no surfaceless Mesa platform");
   }
   const EGLDisplay display = SurfacelessDisplay();

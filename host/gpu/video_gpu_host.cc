@@ -20,8 +20,7 @@ GPUTexture* TextureOf(const GPUFrame* frame) {
 }
 
 // The text of one stored program: plain text only (size = length, key 0).
-bool PlainText(const char* text, uint32_t size, uint32_t length, uint64_t key,
-               std::string* out) {
+bool PlainText(const char* text, uint32_t size, uint32_t length, uint64_t key, std::string* out) {
   if (text == nullptr || key != 0 || size != length || length == 0) return false;
   out->assign(text, length);
   return out->find('\0') == std::string::npos;
@@ -71,8 +70,12 @@ HRESULT VideoGPUHost::QueryInterface(REFIID iid, void** out) {
   return E_NOINTERFACE;
 }
 
-uint32_t VideoGPUHost::AddRef() { return ++references_; }
-uint32_t VideoGPUHost::Release() { return --references_; }
+uint32_t VideoGPUHost::AddRef() {
+  return ++references_;
+}
+uint32_t VideoGPUHost::Release() {
+  return --references_;
+}
 
 bool VideoGPUHost::CreateTexture(IGLContext*, GPUFrame* out, const char* name, int32_t width,
                                  int32_t height, uint32_t format, const void* pixels,
@@ -104,8 +107,8 @@ bool VideoGPUHost::CreateProgram(IGLContext*, IGPUProgram** out, const char* ver
                                  const char* fragment, const char* third, uint32_t vertex_size,
                                  uint32_t fragment_size, uint32_t third_size,
                                  uint32_t vertex_length, uint32_t fragment_length,
-                                 uint32_t third_length, uint64_t vertex_key,
-                                 uint64_t fragment_key, uint64_t third_key) {
+                                 uint32_t third_length, uint64_t vertex_key, uint64_t fragment_key,
+                                 uint64_t third_key) {
   if (out == nullptr) return false;
   *out = nullptr;
   std::string vertex_text, fragment_text;
@@ -186,8 +189,8 @@ void VideoGPUHost::ResolveRenderTarget(IGLContext*, GPUFrame* target) {
   glViewport(target->x, target->y, target->width, target->height);
 }
 
-bool VideoGPUHost::ReadTexture(IGLContext*, const GPUFrame* source, int32_t width,
-                               int32_t height, int32_t bytes_per_row, void* pixels) {
+bool VideoGPUHost::ReadTexture(IGLContext*, const GPUFrame* source, int32_t width, int32_t height,
+                               int32_t bytes_per_row, void* pixels) {
   if (!IsDrawableRegion(source) || pixels == nullptr || width < 1 || height < 1 ||
       width > source->width || height > source->height) {
     return false;

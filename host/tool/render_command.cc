@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/frame.h"
+#include "host/gpu/gpu_session.h"
 #include "host/parameters.h"
 #include "host/plugin_library.h"
 #include "host/png_io.h"
@@ -86,18 +87,28 @@ int RunRender(const CommandLine& command) {
   for (const std::string& assignment : options.parameters)
     if (!parameters.SetAssignment(assignment, &error)) throw ToolError(error);
 
-  if (options.gpu) throw ToolError("--gpu: this build has no GPU rendering path yet");
-
   Frame destination;
   if (!destination.Allocate(source.width(), source.height(), source.format(), source.order()))
     throw ToolError("not enough memory for the destination frame");
+  // The session outlives the host object that offers its services.
+  std::unique_ptr<GPUSession> session;
+  if (options.gpu) {
+    session = GPUSession::Create(&error);
+    if (session == nullptr) throw ToolError("--gpu: " + error);
+  }
   const ComPtr<VideoHost> video_host(new VideoHost());
   video_host->SetParamValues(parameters.values());
-  const HostFrame source_frame = source.ToHostFrame();
-  HostFrame destination_frame = destination.ToHostFrame();
   const FrameInfo info = StillFrameInfo();
-  if (!effect->ProcessFrame(video_host.get(), &source_frame, nullptr, &destination_frame, &info))
-    throw ToolError("\"" + options.effect + "\" could not render the frame");
+  if (session != nullptr) {
+    video_host->Offer(IID_IVideoGPUHost, &session->services());
+    if (!session->Render(effect.get(), video_host.get(), source, &destination, info, &error))
+      throw ToolError("\"" + options.effect + "\" on the GPU: " + error);
+  } else {
+    const HostFrame source_frame = source.ToHostFrame();
+    HostFrame destination_frame = destination.ToHostFrame();
+    if (!effect->ProcessFrame(video_host.get(), &source_frame, nullptr, &destination_frame, &info))
+      throw ToolError("\"" + options.effect + "\" could not render the frame");
+  }
 
   // Written from the host's own record of the frame, whatever the effect did to its copy.
   if (!WritePng(options.output, destination.ToHostFrame(), &error)) throw ToolError(error);

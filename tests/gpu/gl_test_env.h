@@ -24,6 +24,7 @@ class TestVideoHost : public IVideoHost {
   explicit TestVideoHost(IVideoGPUHost* gpu, const char* host_name = "Test Host")
       : gpu_(gpu), host_name_(host_name) {}
   HRESULT QueryInterface(REFIID iid, void** out) override {
+    ++queries;
     if (out == nullptr) return E_POINTER;
     *out = nullptr;
     if (iid == IID_IVideoGPUHost && gpu_ != nullptr) {
@@ -45,6 +46,9 @@ class TestVideoHost : public IVideoHost {
   bool Reserved6() override { return false; }
   void Reserved7() override {}
   HostInfo GetHostInfo() override { return HostInfo{host_name_, nullptr, 0, 0}; }
+
+  // QueryInterface calls so far.
+  int queries = 0;
 
  private:
   IVideoGPUHost* gpu_;

@@ -1,5 +1,5 @@
 #pragma once
-// Starting the GPU-usage monitor program and looking for it among the running processes.
+// Starting a program and looking for it among the running processes.
 
 #include <string>
 

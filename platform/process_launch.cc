@@ -1,4 +1,4 @@
-#include "gpu/monitor_process.h"
+#include "platform/process_launch.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,6 +1,5 @@
 #pragma once
-// The named pipe of the GPU-usage monitor as a Unix datagram socket: one message per write,
-// and a write never waits.
+// A named pipe as a Unix datagram socket: one message per write, and a write never waits.
 
 #include <cstddef>
 #include <string>

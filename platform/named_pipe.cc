@@ -1,4 +1,4 @@
-#include "gpu/monitor_pipe.h"
+#include "platform/named_pipe.h"
 
 #include <sys/socket.h>
 #include <sys/un.h>
