@@ -3,6 +3,7 @@
 // operations work on the common area (the smaller width and height, from the top-left
 // corners) and return false for a pixel format they do not handle.
 
+#include "imageops/affine_warp.h"
 #include "imageops/blend_modes.h"
 #include "imageops/channel_arithmetic.h"
 #include "imageops/colour_spaces.h"
@@ -10,6 +11,7 @@
 #include "imageops/convolution_filters.h"
 #include "imageops/format_conversion.h"
 #include "imageops/image_copies.h"
+#include "imageops/matrix_builders.h"
 #include "imageops/morphology.h"
 #include "imageops/replicate_border.h"
 #include "imageops/resize.h"

@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <type_traits>
 
+#include "kit/cubic_weights.h"
+#include "kit/image_rows.h"
+
 namespace kit {
 namespace {
 
@@ -41,14 +44,6 @@ void Narrow(double p, double q, double limit, double* lo, double* hi) {
   *hi = std::min(*hi, x1 + 1.0);
 }
 
-inline void CubicWeightsF(float d, float w[4]) {
-  const float dm1 = d - 1.0f, dm2 = d - 2.0f, dp1 = d + 1.0f;
-  w[0] = -d * dm1 * dm2 * (1.0f / 6.0f);
-  w[1] = dp1 * dm1 * dm2 * 0.5f;
-  w[2] = -dp1 * d * dm2 * 0.5f;
-  w[3] = dp1 * d * dm1 * (1.0f / 6.0f);
-}
-
 template <int C, typename S, WarpInterpolation kInterp, bool kSmooth>
 KIT_HOT void WarpRows(const uint8_t* src, int src_stride, int width, int height, uint8_t* dst,
                       int dst_stride, int dst_width, int dst_height, const Inverse& inv) {
@@ -78,8 +73,8 @@ KIT_HOT void WarpRows(const uint8_t* src, int src_stride, int width, int height,
       int cols[kTaps];
       const S* rows[kTaps];
       if constexpr (kInterp == WarpInterpolation::kCubic) {
-        CubicWeightsF(fx, wx);
-        CubicWeightsF(fy, wy);
+        CubicWeights(fx, wx);
+        CubicWeights(fy, wy);
       } else {
         wx[0] = 1.0f - fx;
         wx[1] = fx;
@@ -101,11 +96,14 @@ KIT_HOT void WarpRows(const uint8_t* src, int src_stride, int width, int height,
       }
       S* p = out + x * C;
       if constexpr (kSmooth) {
+        // Pixels half a source pixel or more inside are not blended at all.
         const double edge = std::min(std::min(u, w_limit - u), std::min(v, h_limit - v));
-        const float cover = static_cast<float>(std::min(1.0, 0.5 + edge));
-        for (int c = 0; c < C; ++c) {
-          const float previous = static_cast<float>(p[c]);
-          acc[c] = previous + (acc[c] - previous) * cover;
+        if (edge < 0.5) {
+          const float cover = static_cast<float>(0.5 + edge);
+          for (int c = 0; c < C; ++c) {
+            const float previous = static_cast<float>(p[c]);
+            acc[c] = previous + (acc[c] - previous) * cover;
+          }
         }
       }
       for (int c = 0; c < C; ++c) {
@@ -135,13 +133,16 @@ template <typename S>
 Status Warp(const S* src, int src_stride, int width, int height, S* dst, int dst_stride,
             int dst_width, int dst_height, int channels, const double map[6],
             WarpInterpolation interpolation, bool smooth) {
-  if (src == nullptr || dst == nullptr || map == nullptr) return kNullPointer;
-  if (width < 1 || height < 1 || dst_width < 1 || dst_height < 1) return kBadSize;
+  if (map == nullptr) return kNullPointer;
+  if (Status s = CheckImage(src, src_stride, width, height, sizeof(S)); s != kOk) return s;
+  if (Status s = CheckImage(dst, dst_stride, dst_width, dst_height, sizeof(S)); s != kOk) return s;
   if (channels != 1 && channels != 4) return kBadArgument;
   const int64_t row = static_cast<int64_t>(width) * channels * static_cast<int64_t>(sizeof(S));
   const int64_t dst_row =
       static_cast<int64_t>(dst_width) * channels * static_cast<int64_t>(sizeof(S));
   if (src_stride < row || dst_stride < dst_row) return kBadStride;
+  for (int i = 0; i < 6; ++i)
+    if (!std::isfinite(map[i])) return kBadArgument;
   Inverse inv;
   // A singular map flattens the source onto a line: no pixel centre has a preimage.
   if (!Invert(map, &inv)) return kOk;

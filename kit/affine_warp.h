@@ -6,7 +6,8 @@
 // square from (i, j), so the identity copies and whole-pixel translations shift exactly.
 // Every destination pixel whose centre maps back inside the source takes the source
 // sampled there (bilinear, or the four-point cubic of the resize, edges repeated); the
-// others keep their value. With smooth_edges, pixels whose centre maps back within half
+// others keep their value. A map with a non-finite entry is refused; a singular one writes
+// nothing and succeeds. With smooth_edges, pixels whose centre maps back within half
 // a source pixel of the source's edge are mixed with their previous value, from half at
 // the edge to all of the source half a pixel in.
 

@@ -5,11 +5,9 @@
 #include <vector>
 
 #include "imageops/replicate_border.h"
-#include "tests/imageops/guarded_image.h"
+#include "test_image.h"
 
 namespace {
-
-using testing_images::TestImage;
 
 TEST(TentKernel, Values) {
   uint32_t k[8] = {};
@@ -32,22 +30,22 @@ TEST(TentKernel, Values) {
 }
 
 TEST(FilterColumns, OddKernelLeavesTheLastRow) {
-  TestImage src(6, 12, 1, kFormatGray8), dst(6, 8, 1, kFormatGray8);
+  TestImage src(6, 12, kFormatGray8, 1), dst(6, 8, kFormatGray8, 1);
   for (int y = 0; y < 12; ++y)
-    for (int x = 0; x < 6; ++x) *src.Sample<uint8_t>(x, y) = static_cast<uint8_t>(10 * y);
+    for (int x = 0; x < 6; ++x) src.At<uint8_t>(x, y) = static_cast<uint8_t>(10 * y);
   for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 6; ++x) *dst.Sample<uint8_t>(x, y) = 1;
+    for (int x = 0; x < 6; ++x) dst.At<uint8_t>(x, y) = 1;
   const uint32_t k[5] = {1, 1, 1, 1, 1};
   ASSERT_TRUE(FilterColumns(&src.view, &dst.view, k, 5, 0, 2, 5, true));
   // Output row y is the mean of source rows y + 0 .. y + 4 (the region starts at row 2).
-  for (int y = 0; y < 7; ++y) EXPECT_EQ(*dst.Sample<uint8_t>(3, y), 10 * (y + 2)) << y;
-  EXPECT_EQ(*dst.Sample<uint8_t>(3, 7), 1);
+  for (int y = 0; y < 7; ++y) EXPECT_EQ(dst.At<uint8_t>(3, y), 10 * (y + 2)) << y;
+  EXPECT_EQ(dst.At<uint8_t>(3, 7), 1);
   EXPECT_TRUE(dst.GuardIntact());
 }
 
 TEST(FilterRows, RefusesBadCalls) {
-  TestImage src(16, 4, 4, kFormatBGRA8), dst(16, 4, 4, kFormatBGRA8), wide(16, 4, 16, kFormatBGRAF);
-  TestImage odd(16, 4, 4, 2);
+  TestImage src(16, 4, kFormatBGRA8, 4), dst(16, 4, kFormatBGRA8, 4), wide(16, 4, kFormatBGRAF, 16);
+  TestImage odd(16, 4, 2, 4);
   const uint32_t k[5] = {1, 2, 3, 2, 1};
   EXPECT_TRUE(FilterRows(&src.view, &dst.view, k, 5, 2, 0, 9, true));
   EXPECT_FALSE(FilterRows(&src.view, &dst.view, k, 5, 5, 0, 9, true));   // anchor past n
@@ -64,18 +62,16 @@ TEST(FilterRows, RefusesBadCalls) {
 }
 
 TEST(FilterRows, AlphaFirstImagesGetTheirAlphaBack) {
-  TestImage src(9, 2, 4, kFormatARGB8), dst(9, 2, 4, kFormatARGB8);
+  TestImage src(9, 2, kFormatARGB8, 4), dst(9, 2, kFormatARGB8, 4);
   src.FillRandom(5);
   const uint32_t k[3] = {1, 2, 1};
   ASSERT_TRUE(FilterRows(&src.view, &dst.view, k, 3, 1, 0, 4, false));
-  for (int x = 0; x < 9; ++x)
-    EXPECT_EQ(*dst.Sample<uint8_t>(x, 1, 0), *src.Sample<uint8_t>(x, 1, 0));
+  for (int x = 0; x < 9; ++x) EXPECT_EQ(dst.At<uint8_t>(x, 1, 0), src.At<uint8_t>(x, 1, 0));
   // The output region is 7 wide, starting at column 0: the last columns are not written.
-  EXPECT_EQ(*dst.Sample<uint8_t>(8, 0, 1), 0);
-  const int expected = (*src.Sample<uint8_t>(0, 0, 2) + 2 * *src.Sample<uint8_t>(1, 0, 2) +
-                        *src.Sample<uint8_t>(2, 0, 2) + 2) /
-                       4;
-  EXPECT_NEAR(*dst.Sample<uint8_t>(0, 0, 2), expected, 1);
+  EXPECT_EQ(dst.At<uint8_t>(8, 0, 1), TestImage::kGuard);
+  const int expected =
+      (src.At<uint8_t>(0, 0, 2) + 2 * src.At<uint8_t>(1, 0, 2) + src.At<uint8_t>(2, 0, 2) + 2) / 4;
+  EXPECT_NEAR(dst.At<uint8_t>(0, 0, 2), expected, 1);
 }
 
 // The blur of one pixel, computed from its definition on the clamped source.
@@ -85,7 +81,7 @@ double ReferenceBlur(TestImage& src, int nx, int ny, int x, int y, int c) {
   auto clamp = [](int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; };
   // The two outermost rows and columns are replaced by the third before each pass.
   auto source = [&](int sx, int sy) {
-    return static_cast<double>(*src.Sample<S>(clamp(sx, 2, w - 3), clamp(sy, 2, h - 3), c));
+    return static_cast<double>(src.At<S>(clamp(sx, 2, w - 3), clamp(sy, 2, h - 3), c));
   };
   const int hx = nx >> 1, hy = ny >> 1;
   auto column = [&](int cx, int cy) {
@@ -109,27 +105,26 @@ double ReferenceBlur(TestImage& src, int nx, int ny, int x, int y, int c) {
 
 TEST(TentBlur, FloatMatchesItsDefinition) {
   for (int n : {1, 4, 5, 30}) {
-    TestImage src(23, 17, 16, kFormatBGRAF), dst(23, 17, 16, kFormatBGRAF);
+    TestImage src(23, 17, kFormatBGRAF, 16), dst(23, 17, kFormatBGRAF, 16);
     src.FillRandom(n);
     ASSERT_TRUE(TentBlur(&src.view, &dst.view, n + 0.5f, n + 2.0f, nullptr, true));
     for (int y = 0; y < 17; y += 3)
       for (int x = 0; x < 23; x += 2)
         for (int c = 0; c < 4; ++c)
-          ASSERT_NEAR(*dst.Sample<float>(x, y, c), ReferenceBlur<float>(src, n, n + 2, x, y, c),
-                      2e-6)
+          ASSERT_NEAR(dst.At<float>(x, y, c), ReferenceBlur<float>(src, n, n + 2, x, y, c), 2e-6)
               << n << " " << x << "," << y;
     EXPECT_TRUE(dst.GuardIntact());
   }
 }
 
 TEST(TentBlur, UniformImagesStayUniform) {
-  TestImage b(40, 30, 4, kFormatBGRA8), bd(40, 30, 4, kFormatBGRA8);
-  TestImage f(40, 30, 16, kFormatBGRAF), fd(40, 30, 16, kFormatBGRAF);
+  TestImage b(40, 30, kFormatBGRA8, 4), bd(40, 30, kFormatBGRA8, 4);
+  TestImage f(40, 30, kFormatBGRAF, 16), fd(40, 30, kFormatBGRAF, 16);
   for (int y = 0; y < 30; ++y)
     for (int x = 0; x < 40; ++x)
       for (int c = 0; c < 4; ++c) {
-        *b.Sample<uint8_t>(x, y, c) = static_cast<uint8_t>(50 + 60 * c);
-        *f.Sample<float>(x, y, c) = 0.1f + 0.3f * c;
+        b.At<uint8_t>(x, y, c) = static_cast<uint8_t>(50 + 60 * c);
+        f.At<float>(x, y, c) = 0.1f + 0.3f * c;
       }
   for (float size : {3.0f, 20.0f, 77.0f}) {
     ASSERT_TRUE(TentBlur(&b.view, &bd.view, size, size * 0.7f, nullptr, true));
@@ -140,8 +135,8 @@ TEST(TentBlur, UniformImagesStayUniform) {
 }
 
 TEST(TentBlur, KernelSizes) {
-  TestImage src(60, 20, 1, kFormatGray8), dst(60, 20, 1, kFormatGray8),
-      cap(60, 20, 1, kFormatGray8);
+  TestImage src(60, 20, kFormatGray8, 1), dst(60, 20, kFormatGray8, 1),
+      cap(60, 20, kFormatGray8, 1);
   src.FillRandom(3);
   // Below one tap: a copy.
   ASSERT_TRUE(TentBlur(&src.view, &dst.view, 0.9f, 5.0f, nullptr, true));
@@ -163,31 +158,31 @@ TEST(TentBlur, KeepsTheSourceAlpha) {
   for (const Case& c : {Case{kFormatBGRA8, kFormatBGRA8, 4}, Case{kFormatARGB8, kFormatBGRA8, 4},
                         Case{kFormatARGB8, kFormatARGB8, 4}, Case{kFormatARGBF, kFormatBGRAF, 16},
                         Case{kFormatBGRAF, kFormatBGRAF, 16}}) {
-    TestImage src(21, 13, c.bpp, c.src_format), dst(21, 13, c.bpp, c.dst_format);
+    TestImage src(21, 13, c.src_format, c.bpp), dst(21, 13, c.dst_format, c.bpp);
     src.FillRandom(c.src_format);
     ASSERT_TRUE(TentBlur(&src.view, &dst.view, 7, 7, nullptr, false));
     const int sa = src.view.AlphaIndex(), da = dst.view.AlphaIndex();
     for (int y = 0; y < 13; ++y)
       for (int x = 0; x < 21; ++x) {
         if (c.bpp == 4)
-          ASSERT_EQ(*dst.Sample<uint8_t>(x, y, da), *src.Sample<uint8_t>(x, y, sa));
+          ASSERT_EQ(dst.At<uint8_t>(x, y, da), src.At<uint8_t>(x, y, sa));
         else
-          ASSERT_EQ(*dst.Sample<float>(x, y, da), *src.Sample<float>(x, y, sa));
+          ASSERT_EQ(dst.At<float>(x, y, da), src.At<float>(x, y, sa));
       }
     // Colour channels are reordered into the destination's order: red is channel 2 of
     // code 0 and channel 1 of code 1.
     if (c.src_format == kFormatARGB8 && c.dst_format == kFormatBGRA8) {
       const double red = ReferenceBlur<uint8_t>(src, 7, 7, 10, 6, 1);
-      EXPECT_NEAR(*dst.Sample<uint8_t>(10, 6, 2), red, 0.51);
+      EXPECT_NEAR(dst.At<uint8_t>(10, 6, 2), red, 0.51);
     }
     EXPECT_TRUE(dst.GuardIntact());
   }
 }
 
 TEST(TentBlur, RefusesSmallImagesAndBadFormats) {
-  TestImage narrow(4, 30, 4, kFormatBGRA8), low(30, 4, 4, kFormatBGRA8);
-  TestImage ok(30, 30, 4, kFormatBGRA8), out(30, 30, 4, kFormatBGRA8);
-  TestImage gray(30, 30, 1, kFormatGray8), code2(30, 30, 4, 2);
+  TestImage narrow(4, 30, kFormatBGRA8, 4), low(30, 4, kFormatBGRA8, 4);
+  TestImage ok(30, 30, kFormatBGRA8, 4), out(30, 30, kFormatBGRA8, 4);
+  TestImage gray(30, 30, kFormatGray8, 1), code2(30, 30, 2, 4);
   EXPECT_FALSE(TentBlur(&narrow.view, &out.view, 3, 3, nullptr, true));
   EXPECT_FALSE(TentBlur(&low.view, &out.view, 3, 3, nullptr, true));
   EXPECT_FALSE(TentBlur(&ok.view, &gray.view, 3, 3, nullptr, true));
@@ -198,34 +193,34 @@ TEST(TentBlur, RefusesSmallImagesAndBadFormats) {
 }
 
 TEST(CopyReplicateBorder, SmallImageIntoLarger) {
-  TestImage src(2, 2, 1, kFormatGray8), dst(6, 6, 1, kFormatGray8);
+  TestImage src(2, 2, kFormatGray8, 1), dst(6, 6, kFormatGray8, 1);
   const uint8_t values[4] = {1, 2, 3, 4};
-  for (int i = 0; i < 4; ++i) *src.Sample<uint8_t>(i % 2, i / 2) = values[i];
+  for (int i = 0; i < 4; ++i) src.At<uint8_t>(i % 2, i / 2) = values[i];
   ASSERT_TRUE(CopyReplicateBorder(&src.view, &dst.view, 2, 2));
   const uint8_t expected[6][6] = {{1, 1, 1, 2, 2, 2}, {1, 1, 1, 2, 2, 2}, {1, 1, 1, 2, 2, 2},
                                   {3, 3, 3, 4, 4, 4}, {3, 3, 3, 4, 4, 4}, {3, 3, 3, 4, 4, 4}};
   for (int y = 0; y < 6; ++y)
-    for (int x = 0; x < 6; ++x) EXPECT_EQ(*dst.Sample<uint8_t>(x, y), expected[y][x]);
+    for (int x = 0; x < 6; ++x) EXPECT_EQ(dst.At<uint8_t>(x, y), expected[y][x]);
   EXPECT_TRUE(dst.GuardIntact());
 }
 
 TEST(CopyReplicateBorder, InPlaceRebuildsTheOuterBand) {
-  TestImage img(8, 7, 16, kFormatARGBF);
+  TestImage img(8, 7, kFormatARGBF, 16);
   img.FillRandom(9);
-  TestImage before(8, 7, 16, kFormatARGBF);
+  TestImage before(8, 7, kFormatARGBF, 16);
   ASSERT_TRUE(CopyReplicateBorder(&img.view, &before.view, 0, 0));
   ASSERT_TRUE(CopyReplicateBorder(&img.view, &img.view, 2, 1));
   for (int y = 0; y < 7; ++y)
     for (int x = 0; x < 8; ++x) {
       const int sx = x < 2 ? 2 : x > 5 ? 5 : x, sy = y < 1 ? 1 : y > 5 ? 5 : y;
-      EXPECT_EQ(*img.Sample<float>(x, y, 3), *before.Sample<float>(sx, sy, 3));
+      EXPECT_EQ(img.At<float>(x, y, 3), before.At<float>(sx, sy, 3));
     }
   EXPECT_TRUE(img.GuardIntact());
 }
 
 TEST(CopyReplicateBorder, RefusesWhatDoesNotFit) {
-  TestImage src(4, 4, 4, kFormatBGRA8), dst(6, 6, 4, kFormatBGRA8), f(6, 6, 16, kFormatBGRAF);
-  TestImage gray4(4, 4, 4, kFormatGray8), code2(4, 4, 4, 2);
+  TestImage src(4, 4, kFormatBGRA8, 4), dst(6, 6, kFormatBGRA8, 4), f(6, 6, kFormatBGRAF, 16);
+  TestImage gray4(4, 4, kFormatGray8, 4), code2(4, 4, 2, 4);
   EXPECT_FALSE(CopyReplicateBorder(&src.view, &dst.view, 3, 1));
   EXPECT_FALSE(CopyReplicateBorder(&src.view, &dst.view, -1, 1));
   EXPECT_FALSE(CopyReplicateBorder(&src.view, &src.view, 2, 0));  // nothing left inside

@@ -4,27 +4,25 @@
 
 #include <vector>
 
-#include "tests/imageops/guarded_image.h"
+#include "test_image.h"
 
 namespace {
-
-using testing_images::TestImage;
 
 // Widths of the element's rows, seen by dilating one lit pixel (the elements are
 // symmetric about their anchor for odd sizes).
 std::vector<int> RowWidths(bool dilate, int w, int h) {
-  TestImage src(w + 8, h + 8, 1, kFormatGray8), dst(w + 8, h + 8, 1, kFormatGray8);
+  TestImage src(w + 8, h + 8, kFormatGray8, 1), dst(w + 8, h + 8, kFormatGray8, 1);
   const uint8_t background = dilate ? 0 : 255;
   for (int y = 0; y < h + 8; ++y)
-    for (int x = 0; x < w + 8; ++x) *src.Sample<uint8_t>(x, y) = background;
-  *src.Sample<uint8_t>(4 + w / 2, 4 + h / 2) = 128;
+    for (int x = 0; x < w + 8; ++x) src.At<uint8_t>(x, y) = background;
+  src.At<uint8_t>(4 + w / 2, 4 + h / 2) = 128;
   EXPECT_TRUE(dilate ? DilateElliptic(&src.view, &dst.view, w, h, nullptr)
                      : ErodeElliptic(&src.view, &dst.view, w, h, nullptr));
   EXPECT_TRUE(dst.GuardIntact());
   std::vector<int> widths;
   for (int y = 0; y < h + 8; ++y) {
     int count = 0;
-    for (int x = 0; x < w + 8; ++x) count += *dst.Sample<uint8_t>(x, y) == 128;
+    for (int x = 0; x < w + 8; ++x) count += dst.At<uint8_t>(x, y) == 128;
     if (count) widths.push_back(count);
   }
   return widths;
@@ -53,29 +51,30 @@ TEST(EllipticElements, RowWidths) {
 }
 
 TEST(EllipticElements, FourChannelsAndFloats) {
-  TestImage src(20, 10, 16, kFormatARGBF), dst(24, 12, 16, kFormatARGBF);
+  TestImage src(20, 10, kFormatARGBF, 16), dst(24, 12, kFormatARGBF, 16);
   src.FillRandom(4);
+  dst.Fill(0.0f);
   ASSERT_TRUE(DilateElliptic(&src.view, &dst.view, 5, 3, nullptr));
   for (int y = 0; y < 10; ++y)
     for (int x = 0; x < 20; ++x)
       for (int c = 0; c < 4; ++c) {
-        float best = *src.Sample<float>(x, y, c);
+        float best = src.At<float>(x, y, c);
         for (int dy = -1; dy <= 1; ++dy)
           for (int dx = dy == 0 ? -2 : 0; dx <= (dy == 0 ? 2 : 0); ++dx) {
             const int sx = std::clamp(x + dx, 0, 19), sy = std::clamp(y + dy, 0, 9);
-            best = std::max(best, *src.Sample<float>(sx, sy, c));
+            best = std::max(best, src.At<float>(sx, sy, c));
           }
-        ASSERT_EQ(*dst.Sample<float>(x, y, c), best);
+        ASSERT_EQ(dst.At<float>(x, y, c), best);
       }
   // The destination beyond the source's size is left alone.
-  EXPECT_EQ(*dst.Sample<float>(21, 11, 2), 0.0f);
+  EXPECT_EQ(dst.At<float>(21, 11, 2), 0.0f);
   EXPECT_TRUE(dst.GuardIntact());
 }
 
 TEST(EllipticElements, RefusedCalls) {
-  TestImage src(10, 10, 4, kFormatBGRA8), dst(10, 10, 4, kFormatBGRA8),
-      small(9, 10, 4, kFormatBGRA8);
-  TestImage code2(10, 10, 4, 2), mask(10, 10, 1, 2), gray(10, 10, 1, kFormatGray8);
+  TestImage src(10, 10, kFormatBGRA8, 4), dst(10, 10, kFormatBGRA8, 4),
+      small(9, 10, kFormatBGRA8, 4);
+  TestImage code2(10, 10, 2, 4), mask(10, 10, 2, 1), gray(10, 10, kFormatGray8, 1);
   EXPECT_FALSE(DilateElliptic(&src.view, &dst.view, 0, 3, nullptr));
   EXPECT_FALSE(ErodeElliptic(&src.view, &dst.view, 3, -1, nullptr));
   EXPECT_FALSE(DilateElliptic(&src.view, &small.view, 3, 3, nullptr));

@@ -5,11 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tests/imageops/guarded_image.h"
+#include "cubic_reference.h"
+#include "test_image.h"
 
 namespace {
-
-using testing_images::TestImage;
 
 // The resampling at one output position, from its definition.
 double Reference(TestImage& src, const int32_t sr[4], const int32_t dr[4], int x, int y, int c,
@@ -18,21 +17,15 @@ double Reference(TestImage& src, const int32_t sr[4], const int32_t dr[4], int x
   const double yf = double(dr[3] - dr[1]) / (sr[3] - sr[1]);
   const double px = (x + 0.5) / xf - 0.5, py = (y + 0.5) / yf - 0.5;
   const double bx = std::floor(px), by = std::floor(py);
-  auto weights = [](double d, double w[4]) {
-    w[0] = -d * (d - 1) * (d - 2) / 6;
-    w[1] = (d + 1) * (d - 1) * (d - 2) / 2;
-    w[2] = -(d + 1) * d * (d - 2) / 2;
-    w[3] = (d + 1) * d * (d - 1) / 6;
-  };
   double wx[4], wy[4];
-  weights(px - bx, wx);
-  weights(py - by, wy);
+  ReferenceCubicWeights(px - bx, wx);
+  ReferenceCubicWeights(py - by, wy);
   double sum = 0;
   for (int j = 0; j < 4; ++j)
     for (int i = 0; i < 4; ++i) {
       const int sx = sr[0] + std::clamp(int(bx) - 1 + i, 0, sr[2] - sr[0] - 1);
       const int sy = sr[1] + std::clamp(int(by) - 1 + j, 0, sr[3] - sr[1] - 1);
-      const double v = is_float ? *src.Sample<float>(sx, sy, c) : *src.Sample<uint8_t>(sx, sy, c);
+      const double v = is_float ? src.At<float>(sx, sy, c) : src.At<uint8_t>(sx, sy, c);
       sum += wx[i] * wy[j] * v;
     }
   return sum;
@@ -51,8 +44,9 @@ TEST(ResizeRect, MatchesTheCubicDefinition) {
       {4, kFormatGrayF, {0, 0, 30, 20}, {4, 0, 17, 25}},
   };
   for (const Case& c : cases) {
-    TestImage src(30, 20, c.bpp, c.format), dst(45, 32, c.bpp, c.format);
+    TestImage src(30, 20, c.format, c.bpp), dst(45, 32, c.format, c.bpp);
     src.FillRandom(c.bpp);
+    dst.Fill<uint8_t>(0);
     ASSERT_TRUE(ResizeRect(&src.view, &dst.view, c.sr, c.dr));
     const bool is_float = c.format == kFormatARGBF || c.format == kFormatGrayF;
     const int channels = c.bpp == 16 || c.bpp == 4 ? (c.format == kFormatGrayF ? 1 : 4) : 1;
@@ -61,15 +55,15 @@ TEST(ResizeRect, MatchesTheCubicDefinition) {
         for (int ch = 0; ch < channels; ++ch) {
           const bool inside = x >= c.dr[0] && x < c.dr[2] && y >= c.dr[1] && y < c.dr[3];
           if (!inside) {
-            ASSERT_EQ(is_float ? *dst.Sample<float>(x, y, ch) : *dst.Sample<uint8_t>(x, y, ch), 0);
+            ASSERT_EQ(is_float ? dst.At<float>(x, y, ch) : dst.At<uint8_t>(x, y, ch), 0);
             continue;
           }
           const double expected =
               Reference(src, c.sr, c.dr, x - c.dr[0], y - c.dr[1], ch, is_float);
           if (is_float)
-            ASSERT_NEAR(*dst.Sample<float>(x, y, ch), expected, 1e-5) << x << "," << y;
+            ASSERT_NEAR(dst.At<float>(x, y, ch), expected, 1e-5) << x << "," << y;
           else
-            ASSERT_NEAR(*dst.Sample<uint8_t>(x, y, ch), std::clamp(expected, 0.0, 255.0), 0.5001)
+            ASSERT_NEAR(dst.At<uint8_t>(x, y, ch), std::clamp(expected, 0.0, 255.0), 0.5001)
                 << x << "," << y;
         }
     EXPECT_TRUE(dst.GuardIntact());
@@ -77,25 +71,25 @@ TEST(ResizeRect, MatchesTheCubicDefinition) {
 }
 
 TEST(ResizeRect, SameSizeCopies) {
-  TestImage src(17, 9, 4, kFormatARGB8), dst(17, 9, 4, kFormatARGB8);
+  TestImage src(17, 9, kFormatARGB8, 4), dst(17, 9, kFormatARGB8, 4);
   src.FillRandom(1);
   ASSERT_TRUE(ResizeImage(&src.view, &dst.view));
   EXPECT_TRUE(src.SamePixels(dst));
 }
 
 TEST(ResizeRect, LinearRampsStayLinear) {
-  TestImage src(16, 4, 16, kFormatBGRAF), dst(64, 4, 16, kFormatBGRAF);
+  TestImage src(16, 4, kFormatBGRAF, 16), dst(64, 4, kFormatBGRAF, 16);
   for (int y = 0; y < 4; ++y)
-    for (int x = 0; x < 16; ++x) *src.Sample<float>(x, y, 1) = 0.25f * x;
+    for (int x = 0; x < 16; ++x) src.At<float>(x, y, 1) = 0.25f * x;
   ASSERT_TRUE(ResizeImage(&src.view, &dst.view));
   // Away from the edges the cubic reproduces the ramp: output x samples source x/4 - 3/8.
   for (int x = 8; x < 56; ++x)
-    EXPECT_NEAR(*dst.Sample<float>(x, 2, 1), 0.25 * ((x + 0.5) / 4 - 0.5), 1e-5) << x;
+    EXPECT_NEAR(dst.At<float>(x, 2, 1), 0.25 * ((x + 0.5) / 4 - 0.5), 1e-5) << x;
 }
 
 TEST(ResizeRect, FormatsAndRectangles) {
-  TestImage src(10, 10, 4, kFormatBGRA8), dst(10, 10, 4, kFormatBGRA8), f(10, 10, 16, kFormatBGRAF);
-  TestImage code2(10, 10, 4, 2), code2dst(10, 10, 4, 2);
+  TestImage src(10, 10, kFormatBGRA8, 4), dst(10, 10, kFormatBGRA8, 4), f(10, 10, kFormatBGRAF, 16);
+  TestImage code2(10, 10, 2, 4), code2dst(10, 10, 2, 4);
   code2.FillRandom(2);
   const int32_t whole[4] = {0, 0, 10, 10};
   EXPECT_TRUE(ResizeRect(&code2.view, &code2dst.view, whole, whole));

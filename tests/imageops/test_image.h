@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "framework/image_buffer.h"
+#include "imageops/pixel_formats.h"
 
 class TestImage {
  public:
@@ -72,6 +74,23 @@ class TestImage {
       out.insert(out.end(), view.Row(y), view.Row(y) + width_ * bpp_);
     return out;
   }
+
+  // Fills the samples with random values: bytes over 0..255, floats over 0..1.
+  void FillRandom(uint32_t seed) {
+    std::mt19937 rng(seed);
+    const bool is_float = imageops::IsFloatCode(view.format);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (int y = 0; y < height_; ++y)
+      for (int x = 0; x < width_; ++x)
+        for (int c = 0; c < bpp_ / (is_float ? 4 : 1); ++c) {
+          if (is_float)
+            Float(x, y, c) = unit(rng);
+          else
+            Byte(x, y, c) = static_cast<uint8_t>(rng() & 0xFF);
+        }
+  }
+
+  bool SamePixels(const TestImage& other) const { return Pixels() == other.Pixels(); }
 
   ImageBuffer view;
 
