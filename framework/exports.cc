@@ -9,6 +9,10 @@ IEffectLibrary* GetEffectsLibrary() noexcept {
   return static_cast<IEffectLibrary*>(new (std::nothrow) CKestrova7());
 }
 
+ILangXMLParser* GetLangXMLParser() noexcept {
+  return CreateLangXMLParser();
+}
+
 bool CanUnloadDLLNow() noexcept {
   return LiveObjectCount() == 0;
 }

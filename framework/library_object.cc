@@ -1,6 +1,9 @@
 #include "framework/library_object.h"
 
 #include "framework/effect_identity.h"
+#include "framework/product_manager.h"
+#include "framework/version_info.h"
+#include "platform/module.h"
 
 namespace {
 
@@ -22,6 +25,15 @@ constexpr EffectCreator kEffectCreators[effect_identity::kLibraryEffectCount] = 
 };
 
 }  // namespace
+
+CKestrova7::CKestrova7() {
+  // The name comes first: it names the registry key that Initialize reads the product's
+  // own options from.
+  IProductManager* manager = ::GetProductManager();
+  manager->SetVersionInfo(kProductName, &ProductVersionInfo());
+  manager->Initialize(platform::ThisModule(), this);
+  manager->SetOptionFlags(kOptionGPU, 1);
+}
 
 HRESULT CKestrova7::QueryInterface(REFIID iid, void** out) {
   if (out == nullptr) return E_FAIL;
@@ -57,7 +69,7 @@ IVideoGPUEffect* CKestrova7::CreateEffect(uint32_t index) {
 void CKestrova7::ShowHelp(HWND, uint32_t) {}
 
 IProductManager* CKestrova7::GetProductManager() {
-  return nullptr;
+  return ::GetProductManager();
 }
 
 IFrameProcessor* CKestrova7::CreateFrameProcessor() {

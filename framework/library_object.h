@@ -9,10 +9,14 @@
 #include "framework/effect_library.h"
 
 inline constexpr char kLibraryName[] = "Zorvane Kestrova VII";
+inline constexpr char kProductName[] = "Zorvane Kestrova VII for Windows 3.0";
 
 class CKestrova7 : public DLLDependentObject, public IEffectLibrary {
  public:
-  CKestrova7() = default;
+  // Sets up the process's product manager with this object as its first library object
+  // (only the first object in the process has an effect there), the product's name and
+  // version, and hides the manager's GPU options.
+  CKestrova7();
 
   HRESULT QueryInterface(REFIID iid, void** out) override;
   uint32_t AddRef() override;

@@ -1,5 +1,7 @@
 #include "platform/scripted_user_interface.h"
 
+#include "platform/dialog_window.h"
+
 namespace platform {
 namespace {
 
@@ -29,6 +31,21 @@ void ScriptedUserInterface::CancelFileDialog() {
   file_dialog_answers_.emplace_back(std::nullopt);
 }
 
+void ScriptedUserInterface::AnswerDialog(std::vector<DialogAction> actions) {
+  std::lock_guard lock(mutex_);
+  dialog_answers_.push_back(std::move(actions));
+}
+
+void ScriptedUserInterface::SetTopLevelWindow(HWND window) {
+  std::lock_guard lock(mutex_);
+  top_level_window_ = window;
+}
+
+std::vector<DialogRecord> ScriptedUserInterface::Dialogs() const {
+  std::lock_guard lock(mutex_);
+  return dialogs_;
+}
+
 std::vector<MessageBoxRequest> ScriptedUserInterface::MessageBoxes() const {
   std::lock_guard lock(mutex_);
   return message_boxes_;
@@ -50,6 +67,37 @@ std::optional<std::wstring> ScriptedUserInterface::ShowFileDialog(
   std::lock_guard lock(mutex_);
   file_dialogs_.push_back(request);
   return TakeAnswer(file_dialog_answers_, std::optional<std::wstring>());
+}
+
+}  // namespace platform
+
+namespace platform {
+
+// The dialog's procedure runs without the lock held: it may show message boxes and
+// further dialogs.
+bool ScriptedUserInterface::ShowDialog(DialogWindow& dialog) {
+  std::vector<DialogAction> actions;
+  {
+    std::lock_guard lock(mutex_);
+    actions = TakeAnswer(dialog_answers_, std::vector<DialogAction>());
+  }
+  dialog.Start();
+  DialogRecord record{dialog.parent(), dialog.contents(), 0};
+  for (const DialogAction& action : actions) {
+    if (action.kind == DialogAction::kPress) dialog.Press(action.id);
+    if (action.kind == DialogAction::kClick) dialog.Click(action.id);
+  }
+  if (!dialog.ended()) dialog.Press(kDialogCancel);
+  if (!dialog.ended()) dialog.End(kDialogCancel);
+  record.result = dialog.result();
+  std::lock_guard lock(mutex_);
+  dialogs_.push_back(std::move(record));
+  return true;
+}
+
+HWND ScriptedUserInterface::TopLevelWindow() {
+  std::lock_guard lock(mutex_);
+  return top_level_window_;
 }
 
 }  // namespace platform

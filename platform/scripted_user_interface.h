@@ -14,9 +14,23 @@
 #include <string>
 #include <vector>
 
+#include "platform/dialog_template.h"
 #include "platform/user_interface.h"
 
 namespace platform {
+
+// One action of the user in a dialog.
+struct DialogAction {
+  enum Kind { kPress, kClick } kind;  // press a button, click a check box
+  int id;
+};
+
+// A dialog as it was shown once its procedure had initialised it, and how it ended.
+struct DialogRecord {
+  HWND parent = nullptr;
+  DialogTemplate shown;
+  intptr_t result = 0;
+};
 
 class ScriptedUserInterface : public UserInterface {
  public:
@@ -25,13 +39,21 @@ class ScriptedUserInterface : public UserInterface {
   void AnswerMessageBox(MessageBoxAnswer answer);
   void AnswerFileDialog(const std::wstring& path);
   void CancelFileDialog();
+  // The user's actions in the next dialog, in order; a dialog still open after them is
+  // closed with Cancel (as by the Escape key).
+  void AnswerDialog(std::vector<DialogAction> actions);
+  // The window TopLevelWindow answers (null: none).
+  void SetTopLevelWindow(HWND window);
 
   // Everything shown so far, in order.
   std::vector<MessageBoxRequest> MessageBoxes() const;
   std::vector<FileDialogRequest> FileDialogs() const;
+  std::vector<DialogRecord> Dialogs() const;
 
   MessageBoxAnswer ShowMessageBox(const MessageBoxRequest& request) override;
   std::optional<std::wstring> ShowFileDialog(const FileDialogRequest& request) override;
+  bool ShowDialog(DialogWindow& dialog) override;
+  HWND TopLevelWindow() override;
 
  private:
   mutable std::mutex mutex_;
@@ -39,6 +61,9 @@ class ScriptedUserInterface : public UserInterface {
   std::deque<std::optional<std::wstring>> file_dialog_answers_;
   std::vector<MessageBoxRequest> message_boxes_;
   std::vector<FileDialogRequest> file_dialogs_;
+  std::deque<std::vector<DialogAction>> dialog_answers_;
+  std::vector<DialogRecord> dialogs_;
+  HWND top_level_window_ = nullptr;
 };
 
 }  // namespace platform

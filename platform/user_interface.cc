@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/code_page.h"
+#include "platform/dialog_window.h"
 
 namespace platform {
 namespace {
@@ -38,6 +39,16 @@ std::optional<std::wstring> HeadlessUserInterface::ShowFileDialog(
   return std::nullopt;
 }
 
+bool HeadlessUserInterface::ShowDialog(DialogWindow& dialog) {
+  const std::string title = WideToUtf8(dialog.contents().title).value_or("?");
+  std::fprintf(stderr, "%s: no screen to show the dialog on\n", title.c_str());
+  return false;
+}
+
+HWND HeadlessUserInterface::TopLevelWindow() {
+  return nullptr;
+}
+
 UserInterface& CurrentUserInterface() {
   UserInterface* backend = installed.load(std::memory_order_acquire);
   return backend != nullptr ? *backend : Headless();
@@ -56,6 +67,10 @@ MessageBoxAnswer ShowMessageBox(const MessageBoxRequest& request) {
 
 std::optional<std::wstring> ShowFileDialog(const FileDialogRequest& request) {
   return CurrentUserInterface().ShowFileDialog(request);
+}
+
+HWND TopLevelWindow() {
+  return CurrentUserInterface().TopLevelWindow();
 }
 
 }  // namespace platform

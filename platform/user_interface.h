@@ -1,8 +1,10 @@
 #pragma once
-// The user interface the library shows: message boxes and file dialogs. Every request goes
+// The user interface the library shows: message boxes, file dialogs and modal dialogs
+// (dialog_window.h), and the process's top-level window that owns them. Every request goes
 // through one replaceable backend. The default backend is headless: a message box writes
 // its caption and text to standard error and answers its default button, a file dialog
-// answers "cancelled". Tests install a ScriptedUserInterface (scripted_user_interface.h).
+// answers "cancelled", a dialog is not shown and there is no top-level window. Tests
+// install a ScriptedUserInterface (scripted_user_interface.h).
 //
 // A backend is a UserInterface; each kind of request is one virtual function, so a new
 // kind is one more function in the interface and in each backend.
@@ -14,6 +16,8 @@
 #include "platform/win_types.h"
 
 namespace platform {
+
+class DialogWindow;
 
 enum class MessageBoxButtons { kOk, kOkCancel };
 enum class MessageBoxIcon { kNone, kError, kWarning };
@@ -57,6 +61,11 @@ class UserInterface {
   virtual MessageBoxAnswer ShowMessageBox(const MessageBoxRequest& request) = 0;
   // Modal: the chosen path, or nothing when the user cancelled.
   virtual std::optional<std::wstring> ShowFileDialog(const FileDialogRequest& request) = 0;
+  // Modal: starts the dialog, lets the user work it and returns once it has ended; false
+  // when it cannot be shown (the dialog is then left untouched).
+  virtual bool ShowDialog(DialogWindow& dialog) = 0;
+  // The topmost top-level window of this process, or null when it has none.
+  virtual HWND TopLevelWindow() = 0;
 };
 
 // The backend of a process that has no screen.
@@ -64,6 +73,8 @@ class HeadlessUserInterface : public UserInterface {
  public:
   MessageBoxAnswer ShowMessageBox(const MessageBoxRequest& request) override;
   std::optional<std::wstring> ShowFileDialog(const FileDialogRequest& request) override;
+  bool ShowDialog(DialogWindow& dialog) override;
+  HWND TopLevelWindow() override;
 };
 
 // The backend in use: the installed one, else the headless one.
@@ -85,5 +96,6 @@ class ScopedUserInterface {
 // Shortcuts to the current backend.
 MessageBoxAnswer ShowMessageBox(const MessageBoxRequest& request);
 std::optional<std::wstring> ShowFileDialog(const FileDialogRequest& request);
+HWND TopLevelWindow();
 
 }  // namespace platform

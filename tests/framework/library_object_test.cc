@@ -8,16 +8,27 @@
 
 #include "framework/effect_identity.h"
 #include "framework/module_entry.h"
+#include "framework/product_manager_interfaces.h"
+#include "platform/registry.h"
+#include "tests/platform/temporary_registry.h"
 
 namespace {
 
+// The first library object of the process stays with the product manager until exit; it
+// is made here, over an empty registry, so that the objects of a test are counted alone.
 IEffectLibrary* NewLibrary() {
+  static const bool first_made = [] {
+    TemporaryRegistry registry;
+    (new CKestrova7())->Release();
+    return true;
+  }();
+  EXPECT_TRUE(first_made);
   return new CKestrova7();
 }
 
 TEST(LibraryObject, CountsItselfAsLiveWhileItExists) {
-  const int32_t before = LiveObjectCount();
   IEffectLibrary* first = NewLibrary();
+  const int32_t before = LiveObjectCount() - 1;
   IEffectLibrary* second = NewLibrary();
   EXPECT_NE(first, second);
   EXPECT_EQ(LiveObjectCount(), before + 2);
@@ -53,7 +64,8 @@ TEST(LibraryObject, NamesTheLibraryAndCreatesNothingNotBuilt) {
   for (uint32_t index : {0u, 1u, 5u, 9u, 10u, 0xFFFFFFFFu})
     EXPECT_EQ(library->CreateEffect(index), nullptr) << index;
   library->ShowHelp(nullptr, 0);
-  EXPECT_EQ(library->GetProductManager(), nullptr);
+  EXPECT_EQ(library->GetProductManager(), GetProductManager());
+  EXPECT_STREQ(GetProductManager()->GetProductName(), "Zorvane Kestrova VII for Windows 3.0");
   EXPECT_EQ(library->CreateFrameProcessor(), nullptr);
   EXPECT_EQ(library->CreatePresetSaver(), nullptr);
   library->Release();

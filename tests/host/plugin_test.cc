@@ -6,7 +6,12 @@
 #include <sstream>
 #include <string>
 
+#include "framework/product_manager_interfaces.h"
 #include "host/plugin_library.h"
+#include "platform/code_page.h"
+#include "platform/module.h"
+#include "platform/registry.h"
+#include "tests/platform/temporary_registry.h"
 #include "tests/support/process.h"
 
 namespace {
@@ -31,29 +36,49 @@ TEST(Plugin, ExportsOnlyItsEntryPoints) {
     std::string address, kind, name;
     if (fields >> address >> kind >> name) exported.insert(name);
   }
-  EXPECT_EQ(exported, (std::set<std::string>{"CanUnloadDLLNow", "GetEffectsLibrary"}));
+  EXPECT_EQ(exported,
+            (std::set<std::string>{"CanUnloadDLLNow", "GetEffectsLibrary", "GetLangXMLParser"}));
 }
 
-TEST(Plugin, MayBeUnloadedOnlyWhenNoLibraryObjectLives) {
+// The first library object becomes the product manager's translation provider, which
+// keeps it until the module is unloaded; later objects are counted in and out.
+TEST(Plugin, MayBeUnloadedOnlyBeforeTheFirstLibraryObject) {
+  TemporaryRegistry registry;
   const auto plugin = OpenPlugin();
   ASSERT_NE(plugin, nullptr);
   EXPECT_TRUE(plugin->CanUnloadNow());
+  plugin->CreateLibrary().Reset();
+  EXPECT_FALSE(plugin->CanUnloadNow());
   host::ComPtr<IEffectLibrary> first = plugin->CreateLibrary();
   host::ComPtr<IEffectLibrary> second = plugin->CreateLibrary();
   ASSERT_TRUE(first && second);
   EXPECT_NE(first.get(), second.get());
-  EXPECT_FALSE(plugin->CanUnloadNow());
-  {
-    host::ComPtr<IEffectLibrary> extra = first;  // another reference, not another object
-    first.Reset();
-    EXPECT_FALSE(plugin->CanUnloadNow());
-  }
-  EXPECT_FALSE(plugin->CanUnloadNow());
+  EXPECT_EQ(first->GetProductManager(), second->GetProductManager());
+  first.Reset();
   second.Reset();
-  EXPECT_TRUE(plugin->CanUnloadNow());
+  EXPECT_FALSE(plugin->CanUnloadNow());
+}
+
+// The product manager as an effect asks it, over options in the registry.
+TEST(Plugin, ProductManagerAnswersIsCPUForcedFromTheRegistry) {
+  TemporaryRegistry registry;
+  ASSERT_TRUE(platform::WriteRegistryText(platform::Hive::kCurrentUser,
+                                          "Software\\Zorvane\\Zorvane Kestrova VII for Windows",
+                                          "Forced CPU", "yes"));
+  const auto plugin = OpenPlugin();
+  ASSERT_NE(plugin, nullptr);
+  const host::ComPtr<IEffectLibrary> library = plugin->CreateLibrary();
+  ASSERT_TRUE(library);
+  IProductManager* manager = library->GetProductManager();
+  ASSERT_NE(manager, nullptr);
+  EXPECT_STREQ(manager->GetProductName(), "Zorvane Kestrova VII for Windows 3.0");
+  void* out = nullptr;
+  ASSERT_EQ(manager->QueryInterface(IID_IProductManagerGPU, &out), S_OK);
+  EXPECT_TRUE(static_cast<IProductManagerGPU*>(out)->IsCPUForced());
 }
 
 TEST(Plugin, LibraryObjectAsAHostSeesIt) {
+  TemporaryRegistry registry;
   const auto plugin = OpenPlugin();
   ASSERT_NE(plugin, nullptr);
   const host::ComPtr<IEffectLibrary> library = plugin->CreateLibrary();
@@ -67,9 +92,25 @@ TEST(Plugin, LibraryObjectAsAHostSeesIt) {
   // The host-visible effects come with their own classes; until then every index is empty.
   EXPECT_TRUE(host::CreateAllEffects(library.get()).empty());
   for (uint32_t index : {9u, 10u, 0xFFFFFFFFu}) EXPECT_EQ(library->CreateEffect(index), nullptr);
-  EXPECT_EQ(library->GetProductManager(), nullptr);
   EXPECT_EQ(library->CreateFrameProcessor(), nullptr);
   EXPECT_EQ(library->CreatePresetSaver(), nullptr);
+}
+
+TEST(Plugin, LanguageParserExportReadsTheShippedFile) {
+  const auto plugin = OpenPlugin();
+  ASSERT_NE(plugin, nullptr);
+  const auto get_parser = reinterpret_cast<GetLangXMLParserFunction>(
+      platform::ModuleSymbol(plugin->module(), "GetLangXMLParser"));
+  ASSERT_NE(get_parser, nullptr);
+  ILangXMLParser* parser = get_parser();
+  ASSERT_NE(parser, nullptr);
+  const auto path = platform::Utf8ToWide(std::string(KESTROVA_BIN_DIR) + "/ZVKestrova7Lang.xml");
+  ASSERT_TRUE(path);
+  EXPECT_TRUE(parser->LoadFile(path->c_str()));
+  wchar_t text[64] = {};
+  EXPECT_GT(parser->GetEffectString("en", kEffectName, "auto pan", nullptr, nullptr, text, 64), 0u);
+  EXPECT_STREQ(text, L"Auto Pan");
+  EXPECT_EQ(parser->Release(), 0u);
 }
 
 TEST(Plugin, MissingOrForeignModulesAreReported) {

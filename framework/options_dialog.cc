@@ -1,0 +1,128 @@
+// The product manager's dialogs: the options dialog, and the procedures of the update and
+// GPU report dialogs.
+
+#include <string>
+
+#include "framework/product_manager.h"
+#include "platform/dialog_window.h"
+#include "platform/user_interface.h"
+#include "resources/resource_ids.h"
+
+namespace {
+
+constexpr char kRestartNotice[] = "The change takes effect when the host application is restarted.";
+// The update dialog's text, in its template.
+constexpr int kUpdateMessageItem = 1001;
+
+// OK and Cancel end a dialog with their own id; true when the message was one of them.
+bool EndOnOkOrCancel(HWND dialog, uint32_t message, uintptr_t wparam) {
+  if (message != platform::kDialogCommand) return false;
+  const int id = static_cast<int>(wparam);
+  if (id != platform::kDialogOk && id != platform::kDialogCancel) return false;
+  platform::EndDialog(dialog, id);
+  return true;
+}
+
+}  // namespace
+
+// One option of the dialog: its check box, the flag that shows it, its English text, the
+// option and its setter.
+struct CProductManager::OptionControl {
+  int id;
+  uint32_t flag;
+  const char* english;
+  const uint8_t* option;
+  void (CProductManager::*set)(uint8_t on);
+};
+
+std::vector<CProductManager::OptionControl> CProductManager::OptionControls() const {
+  return {
+      {kOptionsKnobsDragVertical, kOptionKnobsDrag, "Up/Down Knobs Control", &knobs_drag_vertical_,
+       &CProductManager::SetKnobsDragVertical},
+      {kOptionsCropOverscan, kOptionCropOverscan, "Crop Overscan", &crop_overscan_,
+       &CProductManager::SetCropOverscan},
+      {kOptionsKeyFramesVsPresets, kOptionKeyFramesVsPresets, "Key Frames or Presets",
+       &key_frames_vs_presets_, &CProductManager::SetKeyFramesVsPresets},
+      {kOptionsProductForcedCPU, kOptionGPU, "Force CPU rendering of this product",
+       &product_forced_cpu_, &CProductManager::SetProductForcedCPU},
+      {kOptionsGlobalForcedCPU, kOptionGPU, "Force CPU rendering of every Zorvane product",
+       &global_forced_cpu_, &CProductManager::SetGlobalForcedCPU},
+  };
+}
+
+void CProductManager::ShowOptionsDialog(HWND parent, uint8_t flag) {
+  ShowOptionsDialog(nullptr, parent, flag);
+}
+
+void CProductManager::ShowOptionsDialog(void*, HWND parent, uint8_t) {
+  if (options_dialog_showing_) return;
+  options_dialog_showing_ = true;
+  key_frames_at_dialog_start_ = key_frames_vs_presets_;
+  platform::RunDialog(resource_library_, kOptionsDialogId, parent, &OptionsDialogEntry,
+                      reinterpret_cast<intptr_t>(this));
+  options_dialog_showing_ = false;
+}
+
+intptr_t CProductManager::OptionsDialogEntry(HWND dialog, uint32_t message, uintptr_t wparam,
+                                             intptr_t lparam) {
+  if (message == platform::kDialogInit) platform::SetDialogData(dialog, lparam);
+  auto* manager = reinterpret_cast<CProductManager*>(platform::DialogData(dialog));
+  return manager != nullptr ? manager->OptionsDialogProc(dialog, message, wparam, lparam) : 0;
+}
+
+ZVUnicodeString CProductManager::Translate(uint32_t kind, const char* english) {
+  return ZVUnicodeString(translation_.Translate(kind, english, nullptr));
+}
+
+intptr_t CProductManager::OptionsDialogProc(HWND dialog, uint32_t message, uintptr_t wparam,
+                                            intptr_t) {
+  if (message == platform::kDialogInit) {
+    InitOptionsDialog(dialog);
+    return 1;
+  }
+  if (message == platform::kDialogCommand && static_cast<int>(wparam) == platform::kDialogOk) {
+    StoreOptionsDialog(dialog);
+  }
+  return EndOnOkOrCancel(dialog, message, wparam) ? 1 : 0;
+}
+
+void CProductManager::InitOptionsDialog(HWND dialog) {
+  ZVUnicodeString name;
+  name.AssignUTF8(product_name_);
+  platform::SetDialogItemText(dialog, kOptionsProductName, name.c_str());
+  for (const OptionControl& control : OptionControls()) {
+    platform::SetDialogItemText(dialog, control.id,
+                                Translate(kDialogInfo, control.english).c_str());
+    platform::SetDialogItemChecked(dialog, control.id, *control.option != 0);
+    platform::ShowDialogItem(dialog, control.id, (option_flags_ & control.flag) != 0);
+  }
+}
+
+// Options whose group is hidden keep their values.
+void CProductManager::StoreOptionsDialog(HWND dialog) {
+  for (const OptionControl& control : OptionControls()) {
+    if ((option_flags_ & control.flag) == 0) continue;
+    (this->*control.set)(platform::IsDialogItemChecked(dialog, control.id) ? 1 : 0);
+  }
+  if (key_frames_vs_presets_ == key_frames_at_dialog_start_) return;
+  platform::MessageBoxRequest box;
+  box.owner = dialog;
+  box.caption = product_name_;
+  box.text = Translate(kDialogInfo, kRestartNotice).ToUTF8().c_str();
+  platform::ShowMessageBox(box);
+}
+
+intptr_t CProductManager::UpdateDialogProc(HWND dialog, uint32_t message, uintptr_t wparam,
+                                           intptr_t) {
+  if (message == platform::kDialogInit) {
+    platform::SetDialogItemText(dialog, kUpdateMessageItem, update_result_.message().c_str());
+    return 1;
+  }
+  return EndOnOkOrCancel(dialog, message, wparam) ? 1 : 0;
+}
+
+intptr_t CProductManager::GPUReportDialogProc(HWND dialog, uint32_t message, uintptr_t wparam,
+                                              intptr_t) {
+  if (message == platform::kDialogInit) return 1;
+  return EndOnOkOrCancel(dialog, message, wparam) ? 1 : 0;
+}

@@ -1,0 +1,119 @@
+#pragma once
+// CProductManager: the product's options in the registry, its resource library (logo and
+// dialog templates), the prompt after a GPU crash and the options dialog. One object
+// serves the whole process (GetProductManager); it is static and not reference counted.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "framework/product_manager_interfaces.h"
+#include "framework/translation_helper.h"
+#include "framework/version_info.h"
+#include "framework/zv_string.h"
+#include "platform/resources.h"
+#include "ui/bit_button.h"
+#include "ui/update_result.h"
+
+inline constexpr char kResourceLibraryName[] = "Resources64.so";
+inline constexpr char kMissingResourcesCaption[] = "Zorvane internal error: Can't find resources";
+
+// Bits of the option flags: which groups the options dialog shows.
+enum OptionFlag : uint32_t {
+  kOptionKnobsDrag = 0x01,
+  kOptionCropOverscan = 0x02,
+  kOptionGPU = 0x20,
+  kOptionKeyFramesVsPresets = 0x40,
+};
+inline constexpr uint32_t kDefaultOptionFlags = 25;
+
+class CProductManager final : public IProductManager,
+                              public IProductManagerGPU,
+                              public IProductManagerEx {
+ public:
+  CProductManager();
+  ~CProductManager();
+  CProductManager(const CProductManager&) = delete;
+  CProductManager& operator=(const CProductManager&) = delete;
+
+  HRESULT QueryInterface(REFIID iid, void** out) override;
+  uint32_t AddRef() override;
+  uint32_t Release() override;
+
+  bool SetHost(void* host) override;
+  void ReloadOptions() override;
+  // Once: loads the resources, reads the options, offers to force the CPU after a GPU
+  // crash, makes library the provider of the dialogs' translations and registers the
+  // button class. Later calls change nothing.
+  bool Initialize(HMODULE module, IEffectLibrary* library) override;
+  bool SetVersionInfo(const char* productName, const VersionInfo* version) override;
+  void ShowOptionsDialog(HWND parent, uint8_t flag) override;
+  uint8_t GetKnobsDragVertical() override;
+  uint8_t GetCropOverscan() override;
+  void SetOptionFlags(uint32_t mask, uint8_t hide) override;
+  const char* GetProductName() override;
+  ZVUnicodeString GetResourceLibraryName() override;
+  ZVUnicodeString GetModuleFileName() override;
+  ZVUnicodeString GetModulePath(ZVUnicodeString fileName) override;
+  intptr_t OptionsDialogProc(HWND dialog, uint32_t message, uintptr_t wparam,
+                             intptr_t lparam) override;
+  intptr_t UpdateDialogProc(HWND dialog, uint32_t message, uintptr_t wparam,
+                            intptr_t lparam) override;
+  intptr_t GPUReportDialogProc(HWND dialog, uint32_t message, uintptr_t wparam,
+                               intptr_t lparam) override;
+
+  bool IsCPUForced() override;
+
+  void ShowOptionsDialog(void* unused, HWND parent, uint8_t flag) override;
+
+  // Each stores the option and writes "yes" or "no" to the registry.
+  void SetKnobsDragVertical(uint8_t on);
+  void SetCropOverscan(uint8_t on);
+  void SetKeyFramesVsPresets(uint8_t on);
+  void SetProductForcedCPU(uint8_t on);
+  void SetGlobalForcedCPU(uint8_t on);
+  uint8_t GetGlobalForcedCPU() const { return global_forced_cpu_; }
+  uint8_t GetProductForcedCPU() const { return product_forced_cpu_; }
+  uint8_t GetKeyFramesVsPresets() const { return key_frames_vs_presets_; }
+  uint32_t GetOptionFlags() const { return option_flags_; }
+  // The product name up to and including " for Windows" when it holds " for Windows ",
+  // else the whole name: the registry key of the product's own options.
+  ZVString GetProductKey() const;
+
+  HMODULE resource_library() const { return resource_library_; }
+  const platform::Bitmap* logo() const { return logo_.get(); }
+  const TranslationHelper& translation() const { return translation_; }
+
+ private:
+  void LoadResources();
+  void LoadOptions();
+  void ScanGPUCrashReports();
+  void OfferCPUAfterCrash(const ZVString& reportKey);
+  // The translation of an options-dialog text.
+  ZVUnicodeString Translate(uint32_t kind, const char* english);
+  struct OptionControl;
+  std::vector<OptionControl> OptionControls() const;
+  void InitOptionsDialog(HWND dialog);
+  void StoreOptionsDialog(HWND dialog);
+  static intptr_t OptionsDialogEntry(HWND dialog, uint32_t message, uintptr_t wparam,
+                                     intptr_t lparam);
+
+  HMODULE module_ = nullptr;
+  std::unique_ptr<platform::Bitmap> logo_;
+  HMODULE resource_library_ = nullptr;
+  uint8_t knobs_drag_vertical_ = 0;
+  uint8_t key_frames_vs_presets_ = 0;
+  uint8_t key_frames_at_dialog_start_ = 0;
+  uint8_t crop_overscan_ = 0;
+  uint32_t option_flags_ = kDefaultOptionFlags;
+  uint8_t product_forced_cpu_ = 0;
+  uint8_t global_forced_cpu_ = 0;
+  void* host_ = nullptr;
+  char product_name_[260] = {};
+  VersionInfo version_ = {};
+  TranslationHelper translation_;
+  UpdateResult update_result_{&translation_};
+  BitButton button_;
+  bool crash_reports_scanned_ = false;
+  bool options_dialog_showing_ = false;
+};

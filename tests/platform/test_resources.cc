@@ -1,0 +1,43 @@
+// A module with a resource table of good and broken entries, for the resource and dialog
+// tests.
+
+#include <cstdint>
+#include <iterator>
+
+#include "platform/resources.h"
+
+namespace {
+
+using platform::ResourceKind;
+
+constexpr uint8_t kShort[] = {1, 0, 0, 0, 1, 0};
+constexpr uint8_t kTooLong[] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 2, 3, 4, 5};
+constexpr uint8_t kZeroWide[] = {0, 0, 0, 0, 1, 0, 0, 0};
+constexpr uint8_t kHuge[] = {0, 0, 1, 0, 0, 0, 1, 0};  // 65536 x 65536, no pixels
+constexpr uint8_t kOnePixel[] = {1, 0, 0, 0, 1, 0, 0, 0, 10, 20, 30, 255};
+constexpr char kBadDialog[] = "dialog Broken\nbutton 0 Zero\n";
+constexpr char kDialog[] =
+    "dialog Test\n"
+    "text 100 Label\n"
+    "check 101 Option\n"
+    "button 1 OK\n"
+    "button 2 Cancel\n";
+
+constexpr platform::ResourceEntry kEntries[] = {
+    {ResourceKind::kBitmap, 1, kShort, sizeof kShort},
+    {ResourceKind::kBitmap, 2, kTooLong, sizeof kTooLong},
+    {ResourceKind::kBitmap, 3, kZeroWide, sizeof kZeroWide},
+    {ResourceKind::kBitmap, 4, kHuge, sizeof kHuge},
+    {ResourceKind::kBitmap, 5, kOnePixel, sizeof kOnePixel},
+    {ResourceKind::kDialog, 6, kBadDialog, sizeof kBadDialog - 1},
+    {ResourceKind::kDialog, 7, kDialog, sizeof kDialog - 1},
+};
+
+constexpr platform::ResourceTable kTable = {std::size(kEntries), kEntries};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) const platform::ResourceTable*
+KestrovaResourceTable() {
+  return &kTable;
+}
