@@ -1,11 +1,17 @@
 #include "effects/builtin/builtin_effect.h"
+#include "framework/product_manager_interfaces.h"
 
 namespace builtin {
 
-// The product manager, which holds the user's "Forced CPU" option, is not part of this
-// build yet; until it is, nothing forces CPU rendering.
 bool IsCPUForcedByUser() {
-  return false;
+  IProductManager* manager = GetProductManager();
+  if (manager == nullptr) return false;
+  void* out = nullptr;
+  if (manager->QueryInterface(IID_IProductManagerGPU, &out) != S_OK || out == nullptr) return false;
+  IProductManagerGPU* gpu = static_cast<IProductManagerGPU*>(out);
+  const bool forced = gpu->IsCPUForced();
+  gpu->Release();
+  return forced;
 }
 
 }  // namespace builtin

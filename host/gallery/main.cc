@@ -17,10 +17,7 @@
 #include "effects/builtin/builtin_catalogue.h"
 #include "host/com_ptr.h"
 #include "host/gallery/sample_frames.h"
-#include "host/gpu/gl_context_object.h"
-#include "host/gpu/gpu_render.h"
-#include "host/gpu/headless_gl.h"
-#include "host/gpu/video_gpu_host.h"
+#include "host/gpu/gpu_session.h"
 #include "host/parameters.h"
 #include "host/png_io.h"
 #include "host/video_host.h"
@@ -61,8 +58,8 @@ double Milliseconds(std::chrono::steady_clock::duration d) {
 }
 
 struct Comparison {
-  int max_difference = 0;     // largest per-channel difference, 0..255
-  double within_2 = 0;        // share of samples within 2/255
+  int max_difference = 0;  // largest per-channel difference, 0..255
+  double within_2 = 0;     // share of samples within 2/255
 };
 
 // The absolute difference of two frames, scaled by 8 so that small errors show, opaque.
@@ -86,37 +83,27 @@ Comparison Compare(const Frame& a, const Frame& b, Frame* difference) {
   return result;
 }
 
-struct GpuStack {
-  std::unique_ptr<HeadlessGL> gl;
-  std::unique_ptr<GLContextObject> context;
-  std::unique_ptr<VideoGPUHost> gpu;
-  std::string error;
-};
-
-GpuStack MakeGpuStack() {
-  GpuStack stack;
-  stack.gl = HeadlessGL::Create(&stack.error);
-  if (stack.gl == nullptr) return stack;
-  stack.context = std::make_unique<GLContextObject>();
-  stack.gpu = std::make_unique<VideoGPUHost>(stack.context.get());
-  return stack;
-}
-
 std::string Escape(const std::string& text) {
   std::string out;
   for (char c : text) {
-    if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else if (c == '&') out += "&amp;";
-    else if (c == '"') out += "&quot;";
-    else out += c;
+    if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else if (c == '&')
+      out += "&amp;";
+    else if (c == '"')
+      out += "&quot;";
+    else
+      out += c;
   }
   return out;
 }
 
 std::string FileStem(const std::string& text) {
   std::string out;
-  for (char c : text) out += (std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(c)) : '-');
+  for (char c : text)
+    out += (std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(c)) : '-');
   return out;
 }
 
@@ -156,8 +143,9 @@ int Render(const std::filesystem::path& samples, const std::filesystem::path& ou
     }
     frames.push_back(std::move(sample));
   }
-  GpuStack stack = MakeGpuStack();
-  if (stack.gl == nullptr) std::fprintf(stderr, "gallery: no GPU path: %s\n", stack.error.c_str());
+  std::string gpu_error;
+  const std::unique_ptr<GPUSession> session = GPUSession::Create(&gpu_error);
+  if (session == nullptr) std::fprintf(stderr, "gallery: no GPU path: %s\n", gpu_error.c_str());
 
   std::ostringstream page;
   page << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Effect gallery</title>"
@@ -197,20 +185,21 @@ int Render(const std::filesystem::path& samples, const std::filesystem::path& ou
         const HostFrame source = sample.frame.ToHostFrame();
         HostFrame destination = cpu.ToHostFrame();
         const auto cpu_start = std::chrono::steady_clock::now();
-        const bool cpu_ok = effect->ProcessFrame(video_host.get(), &source, nullptr, &destination, &info);
+        const bool cpu_ok =
+            effect->ProcessFrame(video_host.get(), &source, nullptr, &destination, &info);
         cell.cpu_ms = Milliseconds(std::chrono::steady_clock::now() - cpu_start);
         if (!cpu_ok) std::fprintf(stderr, "gallery: %s: the CPU path failed\n", cell.stem.c_str());
 
         bool gpu_ok = false;
-        if (stack.gl != nullptr) {
-          video_host->Offer(IID_IVideoGPUHost, static_cast<IVideoGPUHost*>(stack.gpu.get()));
+        if (session != nullptr) {
+          video_host->Offer(IID_IVideoGPUHost, &session->services());
           const auto gpu_start = std::chrono::steady_clock::now();
-          gpu_ok = RenderFrameGPU(effect.get(), video_host.get(), stack.context.get(),
-                                  stack.gpu.get(), sample.frame, info, &gpu, &cell.gpu_error);
+          gpu_ok = session->Render(effect.get(), video_host.get(), sample.frame, &gpu, info,
+                                   &cell.gpu_error);
           cell.gpu_ms = Milliseconds(std::chrono::steady_clock::now() - gpu_start);
           video_host->Offer<IUnknown>(IID_IVideoGPUHost, nullptr);
         } else {
-          cell.gpu_error = stack.error;
+          cell.gpu_error = gpu_error;
         }
         Frame difference;
         cell.comparison = Compare(cpu, gpu, &difference);

@@ -43,7 +43,9 @@ float BoxDistance(float x, float y, float left, float top, float right, float bo
 
 void Put(Frame& frame, int32_t x, int32_t y, Rgb c) {
   uint8_t* p = frame.PictureRow(y) + 4 * x;
-  const auto byte = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f) + 0.5f); };
+  const auto byte = [](float v) {
+    return static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f) + 0.5f);
+  };
   p[0] = byte(c.b);
   p[1] = byte(c.g);
   p[2] = byte(c.r);

@@ -2,8 +2,9 @@
 // The gallery's sample frames, drawn by program so that they are the same on every
 // machine: a studio scene (a figure with skin tones, hair and a finely striped shirt
 // against a green backdrop with spill on the soft edges, a luma ramp below) and a chart
-// of colour bars, luma ramps and soft gradients. Only integer arithmetic and square roots
-// go into them, so every build draws the same bytes.
+// of colour bars, luma ramps and soft gradients. Only the basic arithmetic operations and
+// square roots go into them, which every IEEE machine rounds alike, so every build draws
+// the same bytes.
 
 #include <string>
 #include <vector>
