@@ -79,8 +79,11 @@ Angles AnglesOf(float color_range, float s) {
   return a;
 }
 
-// The key in 0..1 units, as the float kernels and the GPU program use it. A key without
-// chroma has no direction and keys nothing.
+// A key whose chroma is shorter than this (in 8-bit units; R = G = B up to rounding) has
+// no direction and keys nothing.
+constexpr float kLeastChroma = 1e-3f;
+
+// The key in 0..1 units, as the float kernels and the GPU program use it.
 struct FloatKey {
   bool directed;
   float y, cb, cr, noise;
@@ -94,7 +97,7 @@ FloatKey FloatKeyOf(uint32_t colour) {
   const float cb = 0.439f / 255.0f * b - (0.148f / 255.0f * r + 0.291f / 255.0f * g);
   const float cr = (0.439f / 255.0f * r - 0.368f / 255.0f * g) - 0.071f / 255.0f * b;
   const float length = std::sqrt(cr * cr + cb * cb);
-  if (!(length > 0.0f)) return {false, y, 0.0f, 0.0f, 0.0f};
+  if (!(length > kLeastChroma / 255.0f)) return {false, y, 0.0f, 0.0f, 0.0f};
   return {true, y, cb / length, cr / length, std::min(0.5f, length)};
 }
 
@@ -128,7 +131,7 @@ void MakeByteKey(uint32_t colour, const Angles& angles, float sens, ByteKey* k) 
   const float cb = 0.439f * b - (0.148f * r + 0.291f * g);
   const float cr = (0.439f * r - 0.368f * g) - 0.071f * b;
   const float length = std::sqrt(cr * cr + cb * cb);
-  k->directed = length > 0.0f;
+  k->directed = length > kLeastChroma;
   const float inverse = k->directed ? 1.0f / length : 0.0f;
   k->kcb = TruncToInt(inverse * cb * 127.0f);
   k->kcr = TruncToInt(inverse * cr * 127.0f);
