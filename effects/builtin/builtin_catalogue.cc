@@ -3,12 +3,14 @@
 #include <strings.h>
 
 #include "effects/builtin/chroma_key.h"
+#include "effects/builtin/garbage_matte.h"
 #include "effects/builtin/luma_key.h"
 
 namespace {
 
 constexpr BuiltinEffectEntry kEntries[] = {
     {"Chroma Key", &CBuiltinEffectWrapper<CChromaKey>::Create},
+    {"Garbage Matte", &CBuiltinEffectWrapper<CGarbageMatte>::Create},
     {"Luma Key", &CBuiltinEffectWrapper<CLumaKey>::Create},
 };
 
