@@ -1,7 +1,5 @@
 #include "kit/affine_warp.h"
 
-#include <emmintrin.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -10,6 +8,7 @@
 
 #include "kit/cubic_weights.h"
 #include "kit/image_rows.h"
+#include "kit/pixel_vector.h"
 
 namespace kit {
 namespace {
@@ -46,55 +45,6 @@ void Narrow(double p, double q, double limit, double* lo, double* hi) {
   *lo = std::max(*lo, x0 - 1.0);
   *hi = std::min(*hi, x1 + 1.0);
 }
-
-// One pixel as float samples: a four-lane vector for four channels, so that a tap costs
-// one multiply-add whatever the channel count, and one float for one channel. Bytes are
-// stored clamped to 0..255 and rounded.
-using Float4 = float __attribute__((vector_size(16)));
-
-template <int C, typename S>
-struct PixelOps;
-
-template <typename S>
-struct PixelOps<1, S> {
-  using Px = float;
-  static Px Load(const S* p) { return static_cast<float>(*p); }
-  static void Store(S* p, Px v) {
-    if constexpr (std::is_same_v<S, uint8_t>)
-      *p = static_cast<uint8_t>(static_cast<int>(std::min(std::max(v, 0.0f), 255.0f) + 0.5f));
-    else
-      *p = v;
-  }
-};
-
-template <>
-struct PixelOps<4, uint8_t> {
-  using Px = Float4;
-  static Px Load(const uint8_t* p) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i bytes = _mm_cvtsi32_si128(static_cast<int>(LoadWord(p)));
-    const __m128i words = _mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero);
-    return reinterpret_cast<Px>(_mm_cvtepi32_ps(words));
-  }
-  static void Store(uint8_t* p, Px v) {
-    const __m128 clamped =
-        _mm_min_ps(_mm_max_ps(reinterpret_cast<__m128>(v), _mm_setzero_ps()), _mm_set1_ps(255.0f));
-    const __m128i ints = _mm_cvttps_epi32(_mm_add_ps(clamped, _mm_set1_ps(0.5f)));
-    const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(ints, ints), ints);
-    StoreWord(p, static_cast<uint32_t>(_mm_cvtsi128_si32(packed)));
-  }
-};
-
-template <>
-struct PixelOps<4, float> {
-  using Px = Float4;
-  static Px Load(const float* p) {
-    Px v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-  }
-  static void Store(float* p, Px v) { std::memcpy(p, &v, sizeof v); }
-};
 
 template <int C, typename S, WarpInterpolation kInterp, bool kSmooth>
 KIT_HOT void WarpRows(const uint8_t* src, int src_stride, int width, int height, uint8_t* dst,
@@ -177,13 +127,10 @@ Status Warp(const S* src, int src_stride, int width, int height, S* dst, int dst
             int dst_width, int dst_height, int channels, const double map[6],
             WarpInterpolation interpolation, bool smooth) {
   if (map == nullptr) return kNullPointer;
-  if (Status s = CheckImage(src, src_stride, width, height, sizeof(S)); s != kOk) return s;
-  if (Status s = CheckImage(dst, dst_stride, dst_width, dst_height, sizeof(S)); s != kOk) return s;
   if (channels != 1 && channels != 4) return kBadArgument;
-  const int64_t row = static_cast<int64_t>(width) * channels * static_cast<int64_t>(sizeof(S));
-  const int64_t dst_row =
-      static_cast<int64_t>(dst_width) * channels * static_cast<int64_t>(sizeof(S));
-  if (src_stride < row || dst_stride < dst_row) return kBadStride;
+  if (Status s = CheckRows(src, src_stride, width, height, channels, sizeof(S)); s != kOk) return s;
+  if (Status s = CheckRows(dst, dst_stride, dst_width, dst_height, channels, sizeof(S)); s != kOk)
+    return s;
   for (int i = 0; i < 6; ++i)
     if (!std::isfinite(map[i])) return kBadArgument;
   Inverse inv;

@@ -1,5 +1,7 @@
 #include "kit/tent_blur.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <utility>
@@ -128,15 +130,28 @@ template <int C>
 [[gnu::always_inline]] inline void TentRowPrefix(const uint8_t* __restrict window, int width, int n,
                                                  uint32_t* __restrict q, int32_t* __restrict sums) {
   const int length = width + n - 1;
-  uint32_t p[C] = {}, acc[C] = {};
-  for (int c = 0; c < C; ++c) q[c] = 0;
-  for (int k = 0; k < length; ++k)
-    for (int c = 0; c < C; ++c) {
-      acc[c] += p[c];
-      p[c] += window[k * C + c];
-      q[(k + 1) * C + c] = acc[c];
+  if constexpr (C == 4) {
+    // The four channels of a pixel as the lanes of one register.
+    const __m128i zero = _mm_setzero_si128();
+    __m128i p = zero, acc = zero;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(q), zero);
+    for (int k = 0; k < length; ++k) {
+      acc = _mm_add_epi32(acc, p);
+      const __m128i bytes = _mm_cvtsi32_si128(static_cast<int>(LoadWord(window + k * C)));
+      p = _mm_add_epi32(p, _mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(q + (k + 1) * C), acc);
     }
-  for (int c = 0; c < C; ++c) q[(length + 1) * C + c] = acc[c] + p[c];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(q + (length + 1) * C), _mm_add_epi32(acc, p));
+  } else {
+    uint32_t p = 0, acc = 0;
+    q[0] = 0;
+    for (int k = 0; k < length; ++k) {
+      acc += p;
+      p += window[k];
+      q[k + 1] = acc;
+    }
+    q[length + 1] = acc + p;
+  }
   const int m = (n + 1) >> 1, m2 = n + 1 - m;
   const uint32_t* __restrict far = q + (n + 1) * C;
   const uint32_t* __restrict mid1 = q + m * C;
@@ -225,13 +240,11 @@ Status Dispatch8u(const Sweep<uint8_t>& s) {
 
 template <typename S>
 Status Blur(const Sweep<S>& s) {
-  if (Status st = CheckImage(s.src, s.src_stride, s.width, s.height, sizeof(S)); st != kOk)
-    return st;
-  if (Status st = CheckImage(s.dst, s.dst_stride, s.width, s.height, sizeof(S)); st != kOk)
-    return st;
   if (s.channels != 1 && s.channels != 4) return kBadArgument;
-  const int64_t row = static_cast<int64_t>(s.width) * s.channels * static_cast<int64_t>(sizeof(S));
-  if (row > s.src_stride || row > s.dst_stride) return kBadStride;
+  for (const auto& [image, stride] : {std::pair<const void*, int>{s.src, s.src_stride},
+                                      std::pair<const void*, int>{s.dst, s.dst_stride}})
+    if (Status st = CheckRows(image, stride, s.width, s.height, s.channels, sizeof(S)); st != kOk)
+      return st;
   // Tents up to this many taps keep every 8-bit sum and divisor in the 32-bit paths.
   constexpr int kMaxTaps = 4096;
   if (s.nx < 1 || s.ny < 1 || s.nx > kMaxTaps || s.ny > kMaxTaps) return kBadArgument;
