@@ -75,8 +75,7 @@ bool DrawComposite(GPUHelper& effect, const GPUFrame* source, const GPUFrame* ma
   ShaderParamHelper binder;
   if (!CreateTwoStage(effect, binder, fragment)) return false;
   GPUPassHelper pass(&effect);
-  bool ok = source->texture->SetFilter(GL_NEAREST) && matte->texture->SetFilter(GL_NEAREST) &&
-            pass.BeginPassOn(binder, target) &&
+  bool ok = pass.BeginPassOn(binder, target) &&
             binder.SetInt("SwapChannelsSrc0", IsSwappedFormat(source->format) ? 1 : 0) &&
             (!inverted || binder.SetInt("bUseInputAsInvertedBackground", 1)) &&
             effect.DrawQuad2(source, matte);
