@@ -1,0 +1,28 @@
+#include "effects/builtin/builtin_catalogue.h"
+
+#include <strings.h>
+
+#include "effects/builtin/chroma_key.h"
+#include "effects/builtin/garbage_matte.h"
+#include "effects/builtin/luma_key.h"
+
+namespace {
+
+constexpr BuiltinEffectEntry kEntries[] = {
+    {"Chroma Key", &CBuiltinEffectWrapper<CChromaKey>::Create},
+    {"Garbage Matte", &CBuiltinEffectWrapper<CGarbageMatte>::Create},
+    {"Luma Key", &CBuiltinEffectWrapper<CLumaKey>::Create},
+};
+
+}  // namespace
+
+std::span<const BuiltinEffectEntry> BuiltinEffects() {
+  return kEntries;
+}
+
+const BuiltinEffectEntry* FindBuiltinEffect(const char* name) {
+  if (name == nullptr) return nullptr;
+  for (const BuiltinEffectEntry& entry : kEntries)
+    if (strcasecmp(entry.name, name) == 0) return &entry;
+  return nullptr;
+}
