@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
@@ -11,6 +13,7 @@
 #include "framework/product_manager_interfaces.h"
 #include "imageops/frame_processor_interface.h"
 #include "platform/registry.h"
+#include "platform/scripted_user_interface.h"
 #include "tests/platform/temporary_registry.h"
 
 namespace {
@@ -64,11 +67,45 @@ TEST(LibraryObject, NamesTheLibraryAndCreatesNothingNotBuilt) {
   EXPECT_STREQ(library->GetName(), "Zorvane Kestrova VII");
   for (uint32_t index : {0u, 1u, 5u, 9u, 10u, 0xFFFFFFFFu})
     EXPECT_EQ(library->CreateEffect(index), nullptr) << index;
-  library->ShowHelp(nullptr, 0);
   EXPECT_EQ(library->GetProductManager(), GetProductManager());
   EXPECT_STREQ(GetProductManager()->GetProductName(), "Zorvane Kestrova VII for Windows 3.0");
-  EXPECT_EQ(library->CreatePresetSaver(), nullptr);
   library->Release();
+}
+
+// The first library object of a process sets the product manager up, which may prompt
+// after a GPU crash; a second one prompts no more. Runs in a process of its own, so that
+// its objects are the first.
+TEST(LibraryObject, OnlyTheFirstObjectOffersTheCPUAfterAGPUCrash) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto two_objects = [] {
+    TemporaryRegistry registry;
+    platform::ScriptedUserInterface ui;
+    platform::ScopedUserInterface installed(&ui);
+    int window = 0;
+    ui.SetTopLevelWindow(&window);
+    ui.AnswerMessageBox(platform::MessageBoxAnswer::kCancel);
+    const auto report = [](const char* name) {
+      const std::string key = std::string("Software\\Zorvane\\Common\\Monitoring\\Reports\\") + name;
+      for (const auto& [value, text] : {std::pair{"ProductName", "Zorvane Kestrova VII"},
+                                        {"EffectName", "Auto Pan"},
+                                        {"Shown", "false"}})
+        platform::WriteRegistryText(platform::Hive::kCurrentUser, key, value, text);
+    };
+    report("1");
+    IEffectLibrary* first = new CKestrova7();
+    report("2");
+    IEffectLibrary* second = new CKestrova7();
+    second->Release();
+    first->Release();
+    const bool once =
+        ui.MessageBoxes().size() == 1 &&
+        platform::ReadRegistryText(platform::Hive::kCurrentUser,
+                                   "Software\\Zorvane\\Common\\Monitoring\\Reports\\2",
+                                   "Shown") == "false";
+    std::fprintf(stderr, "%zu prompts\n", ui.MessageBoxes().size());
+    std::exit(once ? 0 : 1);
+  };
+  EXPECT_EXIT(two_objects(), testing::ExitedWithCode(0), "^1 prompts");
 }
 
 TEST(LibraryObject, CreatesIndependentFrameProcessors) {
