@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -77,19 +76,20 @@ TEST(LibraryObject, NamesTheLibraryAndCreatesNothingNotBuilt) {
 // its objects are the first.
 TEST(LibraryObject, OnlyTheFirstObjectOffersTheCPUAfterAGPUCrash) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const auto two_objects = [] {
+  // The number of prompts, when the report of the second start still waits for a window.
+  const auto prompts_of_two_objects = []() -> int {
     TemporaryRegistry registry;
     platform::ScriptedUserInterface ui;
     platform::ScopedUserInterface installed(&ui);
     int window = 0;
     ui.SetTopLevelWindow(&window);
     ui.AnswerMessageBox(platform::MessageBoxAnswer::kCancel);
-    const auto report = [](const char* name) {
-      const std::string key = std::string("Software\\Zorvane\\Common\\Monitoring\\Reports\\") + name;
+    const std::string reports = "Software\\Zorvane\\Common\\Monitoring\\Reports\\";
+    const auto report = [&reports](const char* name) {
       for (const auto& [value, text] : {std::pair{"ProductName", "Zorvane Kestrova VII"},
                                         {"EffectName", "Auto Pan"},
                                         {"Shown", "false"}})
-        platform::WriteRegistryText(platform::Hive::kCurrentUser, key, value, text);
+        platform::WriteRegistryText(platform::Hive::kCurrentUser, reports + name, value, text);
     };
     report("1");
     IEffectLibrary* first = new CKestrova7();
@@ -97,15 +97,11 @@ TEST(LibraryObject, OnlyTheFirstObjectOffersTheCPUAfterAGPUCrash) {
     IEffectLibrary* second = new CKestrova7();
     second->Release();
     first->Release();
-    const bool once =
-        ui.MessageBoxes().size() == 1 &&
-        platform::ReadRegistryText(platform::Hive::kCurrentUser,
-                                   "Software\\Zorvane\\Common\\Monitoring\\Reports\\2",
-                                   "Shown") == "false";
-    std::fprintf(stderr, "%zu prompts\n", ui.MessageBoxes().size());
-    std::exit(once ? 0 : 1);
+    const bool second_waits =
+        platform::ReadRegistryText(platform::Hive::kCurrentUser, reports + "2", "Shown") == "false";
+    return second_waits ? static_cast<int>(ui.MessageBoxes().size()) : -1;
   };
-  EXPECT_EXIT(two_objects(), testing::ExitedWithCode(0), "^1 prompts");
+  EXPECT_EXIT(std::exit(prompts_of_two_objects()), testing::ExitedWithCode(1), "");
 }
 
 TEST(LibraryObject, CreatesIndependentFrameProcessors) {
