@@ -4,12 +4,14 @@
 
 #include "effects/builtin/chroma_key.h"
 #include "effects/builtin/luma_key.h"
+#include "effects/builtin/pixelator.h"
 
 namespace {
 
 constexpr BuiltinEffectEntry kEntries[] = {
     {"Chroma Key", &CBuiltinEffectWrapper<CChromaKey>::Create},
     {"Luma Key", &CBuiltinEffectWrapper<CLumaKey>::Create},
+    {"Pixelator", &CBuiltinEffectWrapper<CFacePixelator>::Create},
 };
 
 }  // namespace
