@@ -12,7 +12,6 @@
 #include "imageops/convolution_filters.h"
 #include "imageops/image_copies.h"
 #include "kit/flood_fill.h"
-#include "kit/samples.h"
 #include "kit/work_buffer.h"
 
 namespace {
@@ -185,18 +184,18 @@ void BlockMeans(const ImageBuffer* source, ImageBuffer* block, int32_t bx0, int3
 // ---- CPU composite
 
 // Destination = block over source by the mask inside the columns x0..x1 and rows y0..y1
-// (inclusive), the source elsewhere; the source's alpha everywhere. Each pixel is read
-// whole before it is written, so source and destination may be one frame.
+// (inclusive), the source elsewhere; the source's alpha everywhere. Where the block equals
+// the source both forms give the source exactly. Each pixel is read whole before it is
+// written, so source and destination may be one frame.
 void MixRow8(const uint8_t* src, const uint8_t* blk, const uint8_t* mask, uint8_t* dst,
              int32_t count, int alpha) {
   for (int32_t i = 0; i < count; ++i) {
-    const int m = mask[i];
+    const uint32_t m = mask[i];
     uint8_t out[4];
     for (int c = 0; c < 4; ++c) {
-      const int s = src[4 * i + c];
+      const uint32_t s = src[4 * i + c];
       out[c] = c == alpha ? static_cast<uint8_t>(s)
-                          : static_cast<uint8_t>(kit::DivideBy255(blk[4 * i + c] * m) +
-                                                 kit::DivideBy255((255 - m) * s));
+                          : static_cast<uint8_t>((blk[4 * i + c] * m + s * (255 - m)) / 255);
     }
     std::memcpy(dst + 4 * i, out, 4);
   }
@@ -209,7 +208,7 @@ void MixRowF(const float* src, const float* blk, const float* mask, float* dst, 
     float out[4];
     for (int c = 0; c < 4; ++c) {
       const float s = src[4 * i + c];
-      out[c] = c == alpha ? s : blk[4 * i + c] * m + (1.0f - m) * s;
+      out[c] = c == alpha ? s : s + (blk[4 * i + c] - s) * m;
     }
     std::memcpy(dst + 4 * i, out, sizeof out);
   }
