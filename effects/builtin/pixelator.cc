@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <type_traits>
 
 #include "gpu/pass_programs.h"
 #include "imageops/convolution_filters.h"
@@ -124,6 +125,21 @@ struct BlockSums<float> {
   }
 };
 
+// Adds the four channels of count pixels into sum[0..3], channel by channel in pixel
+// order. Byte rows go in runs short enough for 32-bit sums.
+template <typename T>
+void AddRow(const T* pixels, int64_t count, typename BlockSums<T>::Sum* sum) {
+  using Part = std::conditional_t<sizeof(T) == 1, uint32_t, float>;
+  constexpr int64_t kRun = sizeof(T) == 1 ? int64_t{1} << 16 : std::numeric_limits<int64_t>::max();
+  for (int64_t start = 0; start < count; start += kRun) {
+    const int64_t end = std::min(count, start + kRun);
+    Part part[4] = {};
+    for (int64_t x = start; x < end; ++x)
+      for (int k = 0; k < 4; ++k) part[k] += pixels[4 * x + k];
+    for (int k = 0; k < 4; ++k) sum[k] += part[k];
+  }
+}
+
 // The means of one kernel: T the sample type, colour channels c0, c0 + 1, c0 + 2.
 template <typename T, int kC0>
 void BlockMeans(const ImageBuffer* source, ImageBuffer* block, int32_t bx0, int32_t bx1,
@@ -133,11 +149,11 @@ void BlockMeans(const ImageBuffer* source, ImageBuffer* block, int32_t bx0, int3
   const int32_t height = std::min(source->height, block->height);
   if (width < 1 || height < 1 || bw < 1 || bh < 1 || bx0 >= bx1 || by0 >= by1) return;
   const int32_t columns = bx1 - bx0;
-  kit::WorkBuffer<Sum> sums(static_cast<size_t>(columns) * 3);
+  kit::WorkBuffer<Sum> sums(static_cast<size_t>(columns) * 4);
   kit::WorkBuffer<T> means(static_cast<size_t>(columns) * 3);
   if (!sums || !means) return;
   for (int32_t by = by0; by < by1; ++by) {
-    std::fill(sums.get(), sums.get() + static_cast<size_t>(columns) * 3, Sum{});
+    std::fill(sums.get(), sums.get() + static_cast<size_t>(columns) * 4, Sum{});
     const int64_t top = static_cast<int64_t>(by) * bh;
     for (int32_t r = 0; r < bh; ++r) {
       const int32_t row = static_cast<int32_t>(std::min<int64_t>(top + r, height - 1));
@@ -145,23 +161,14 @@ void BlockMeans(const ImageBuffer* source, ImageBuffer* block, int32_t bx0, int3
       for (int32_t c = 0; c < columns; ++c) {
         const int64_t left = static_cast<int64_t>(bx0 + c) * bw;
         const int64_t right = std::min<int64_t>(left + bw, width);
-        Sum s0{}, s1{}, s2{};
-        for (int64_t x = left; x < right; ++x) {
-          const T* p = pixels + 4 * x + kC0;
-          s0 += p[0];
-          s1 += p[1];
-          s2 += p[2];
-        }
-        sums.get()[3 * c] += s0;
-        sums.get()[3 * c + 1] += s1;
-        sums.get()[3 * c + 2] += s2;
+        AddRow<T>(pixels + 4 * left, right - left, sums.get() + 4 * c);
       }
     }
     for (int32_t c = 0; c < columns; ++c) {
       const int64_t left = static_cast<int64_t>(bx0 + c) * bw;
       const int64_t count = (std::min<int64_t>(left + bw, width) - left) * bh;
       for (int k = 0; k < 3; ++k)
-        means.get()[3 * c + k] = BlockSums<T>::Mean(sums.get()[3 * c + k], count);
+        means.get()[3 * c + k] = BlockSums<T>::Mean(sums.get()[4 * c + kC0 + k], count);
     }
     const int64_t bottom = std::min<int64_t>(top + bh, height);
     for (int64_t row = top; row < bottom; ++row) {
@@ -183,35 +190,65 @@ void BlockMeans(const ImageBuffer* source, ImageBuffer* block, int32_t bx0, int3
 
 // ---- CPU composite
 
-// Destination = block over source by the mask inside the columns x0..x1 and rows y0..y1
-// (inclusive), the source elsewhere; the source's alpha everywhere. Where the block equals
-// the source both forms give the source exactly. Each pixel is read whole before it is
-// written, so source and destination may be one frame.
-void MixRow8(const uint8_t* src, const uint8_t* blk, const uint8_t* mask, uint8_t* dst,
-             int32_t count, int alpha) {
+// Destination = block over source by the mask (whose first pixel is (x0, y0)) inside the
+// columns x0..x1 and rows y0..y1 (inclusive), the source elsewhere; the source's alpha
+// everywhere. Where the block equals the source both forms give the source exactly. Each
+// pixel is read whole before it is written, so source and destination may be one frame.
+template <int kAlpha>
+[[gnu::always_inline]] inline void MixPixels8(const uint8_t* src, const uint8_t* blk,
+                                              const uint8_t* mask, uint8_t* dst, int32_t count) {
   for (int32_t i = 0; i < count; ++i) {
-    const uint32_t m = mask[i];
+    const uint16_t m = mask[i], rest = static_cast<uint16_t>(255 - m);
     uint8_t out[4];
     for (int c = 0; c < 4; ++c) {
-      const uint32_t s = src[4 * i + c];
-      out[c] = c == alpha ? static_cast<uint8_t>(s)
-                          : static_cast<uint8_t>((blk[4 * i + c] * m + s * (255 - m)) / 255);
+      const uint16_t s = src[4 * i + c];
+      // The sum is at most 255 x 255, whose quotient by 255 this shift form gives exactly.
+      const uint16_t x = static_cast<uint16_t>(blk[4 * i + c] * m + s * rest);
+      out[c] = c == kAlpha ? static_cast<uint8_t>(s) : static_cast<uint8_t>((x + 1 + (x >> 8)) >> 8);
     }
-    std::memcpy(dst + 4 * i, out, 4);
+    std::memcpy(dst + 4 * i, out, sizeof out);
   }
 }
 
-void MixRowF(const float* src, const float* blk, const float* mask, float* dst, int32_t count,
-             int alpha) {
+template <int kAlpha>
+[[gnu::always_inline]] inline void MixPixelsF(const float* src, const float* blk,
+                                              const float* mask, float* dst, int32_t count) {
   for (int32_t i = 0; i < count; ++i) {
     const float m = mask[i];
     float out[4];
     for (int c = 0; c < 4; ++c) {
       const float s = src[4 * i + c];
-      out[c] = c == alpha ? s : s + (blk[4 * i + c] - s) * m;
+      out[c] = c == kAlpha ? s : s + (blk[4 * i + c] - s) * m;
     }
     std::memcpy(dst + 4 * i, out, sizeof out);
   }
+}
+
+[[gnu::target_clones("avx2", "default")]] void MixRow8AlphaLast(const uint8_t* src,
+                                                               const uint8_t* blk,
+                                                               const uint8_t* mask, uint8_t* dst,
+                                                               int32_t count) {
+  MixPixels8<3>(src, blk, mask, dst, count);
+}
+
+[[gnu::target_clones("avx2", "default")]] void MixRow8AlphaFirst(const uint8_t* src,
+                                                                const uint8_t* blk,
+                                                                const uint8_t* mask, uint8_t* dst,
+                                                                int32_t count) {
+  MixPixels8<0>(src, blk, mask, dst, count);
+}
+
+[[gnu::target_clones("avx2", "default")]] void MixRowFAlphaLast(const float* src, const float* blk,
+                                                               const float* mask, float* dst,
+                                                               int32_t count) {
+  MixPixelsF<3>(src, blk, mask, dst, count);
+}
+
+[[gnu::target_clones("avx2", "default")]] void MixRowFAlphaFirst(const float* src,
+                                                                const float* blk,
+                                                                const float* mask, float* dst,
+                                                                int32_t count) {
+  MixPixelsF<0>(src, blk, mask, dst, count);
 }
 
 void Compose(const ImageBuffer& source, const ImageBuffer& block, const ImageBuffer& mask,
@@ -232,12 +269,14 @@ void Compose(const ImageBuffer& source, const ImageBuffer& block, const ImageBuf
     const size_t from = static_cast<size_t>(x0) * pixel;
     const int32_t count = x1 - x0 + 1;
     if (is_float) {
-      MixRowF(reinterpret_cast<const float*>(src + from),
-              reinterpret_cast<const float*>(block.Row(y) + from),
-              reinterpret_cast<const float*>(mask.Row(y)) + x0,
-              reinterpret_cast<float*>(dst + from), count, alpha);
+      (alpha == 3 ? MixRowFAlphaLast : MixRowFAlphaFirst)(
+          reinterpret_cast<const float*>(src + from),
+          reinterpret_cast<const float*>(block.Row(y) + from),
+          reinterpret_cast<const float*>(mask.Row(y - y0)), reinterpret_cast<float*>(dst + from),
+          count);
     } else {
-      MixRow8(src + from, block.Row(y) + from, mask.Row(y) + x0, dst + from, count, alpha);
+      (alpha == 3 ? MixRow8AlphaLast : MixRow8AlphaFirst)(src + from, block.Row(y) + from,
+                                                          mask.Row(y - y0), dst + from, count);
     }
     const size_t after = static_cast<size_t>(x1 + 1) * pixel;
     std::memmove(dst + after, src + after, static_cast<size_t>(width - x1 - 1) * pixel);
@@ -654,10 +693,21 @@ bool CFacePixelator::ProcessFrame(IVideoHost* host, const HostFrame* source, con
   const Oval oval = DeriveOval(host, info, w, h, src.bottom_up != 0);
   const bool is_float = src.format == kFormatBGRAF || src.format == kFormatARGBF;
 
+  // The mask is zero outside the oval's box grown by the edge (the tent reaches half the
+  // edge out), so it is made over that box alone: the box's sides inside the frame lie
+  // beyond the blur's reach and those on the frame's edges are the frame's, so the mask
+  // comes out as over the whole frame. The blocks cover the same box; everywhere else the
+  // destination is the source.
+  const int64_t rxe = int64_t{oval.rx} + oval.e, rye = int64_t{oval.ry} + oval.e;
+  const auto clip = [](int64_t v, int32_t size) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, 0, size - 1));
+  };
+  const int32_t x0 = clip(oval.cx - rxe, w), x1 = clip(oval.cx + rxe, w);
+  const int32_t y0 = clip(oval.cy - rye, h), y1 = clip(oval.cy + rye, h);
   ImageBuffer mask, block;
   const bool allocated =
-      mask.Allocate(w, h, is_float ? 4 : 1, &frame.allocator, is_float ? kFormatGrayF : kFormatGray8,
-                    src.bottom_up) &&
+      mask.Allocate(x1 - x0 + 1, y1 - y0 + 1, is_float ? 4 : 1, &frame.allocator,
+                    is_float ? kFormatGrayF : kFormatGray8, src.bottom_up) &&
       block.Allocate(w, h, src.bytes_per_pixel, &frame.allocator, src.format, src.bottom_up);
   if (!allocated) {
     // Without work images the frame passes unchanged rather than holding stale pixels.
@@ -665,23 +715,16 @@ bool CFacePixelator::ProcessFrame(IVideoHost* host, const HostFrame* source, con
     return true;
   }
   FillImage(&mask, 0);
-  DrawOvalOutline(&mask, oval.cx, oval.cy, oval.rx, oval.ry);
-  FloodFillMask(&mask, oval.cx, oval.cy);
+  DrawOvalOutline(&mask, oval.cx - x0, oval.cy - y0, oval.rx, oval.ry);
+  FloodFillMask(&mask, oval.cx - x0, oval.cy - y0);
   if (oval.e > 0) {
     TentBlur(&mask, &mask, static_cast<float>(oval.e), static_cast<float>(oval.e),
              &frame.allocator, false);
   }
-  const int64_t rxe = int64_t{oval.rx} + oval.e, rye = int64_t{oval.ry} + oval.e;
   PixelateBlocks(&src, &block, oval.b, oval.a * oval.m, 1.0f, oval.cx, oval.cy,
                  static_cast<int32_t>(std::min<int64_t>(rxe, kIntLimit)),
                  static_cast<int32_t>(std::min<int64_t>(rye, kIntLimit)));
-  // The mask is zero outside the oval's box grown by the edge, and the blocks cover
-  // that box; everywhere else the destination is the source.
-  const auto clip = [](int64_t v, int32_t size) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, 0, size - 1));
-  };
-  Compose(src, block, mask, &dst, clip(int64_t{oval.cx} - rxe, w), clip(int64_t{oval.cx} + rxe, w),
-          clip(int64_t{oval.cy} - rye, h), clip(int64_t{oval.cy} + rye, h));
+  Compose(src, block, mask, &dst, x0, x1, y0, y1);
   return true;
 }
 
