@@ -140,6 +140,28 @@ void AddRow(const T* pixels, int64_t count, typename BlockSums<T>::Sum* sum) {
   }
 }
 
+// The three colour samples of count pixels set to colour; the fourth sample stays. Byte
+// pixels are stepped as words.
+template <typename T, int kC0>
+void FillColour(T* pixels, int64_t count, const T* colour) {
+  if constexpr (sizeof(T) == 1) {
+    const int alpha_shift = kC0 == 0 ? 24 : 0;
+    const uint32_t keep = 0xFFu << alpha_shift;
+    const uint32_t word = (uint32_t{colour[0]} << (8 * kC0)) |
+                          (uint32_t{colour[1]} << (8 * kC0 + 8)) |
+                          (uint32_t{colour[2]} << (8 * kC0 + 16));
+    for (int64_t x = 0; x < count; ++x) {
+      uint32_t p;
+      std::memcpy(&p, pixels + 4 * x, sizeof p);
+      p = (p & keep) | word;
+      std::memcpy(pixels + 4 * x, &p, sizeof p);
+    }
+  } else {
+    for (int64_t x = 0; x < count; ++x)
+      for (int k = 0; k < 3; ++k) pixels[4 * x + kC0 + k] = colour[k];
+  }
+}
+
 // The means of one kernel: T the sample type, colour channels c0, c0 + 1, c0 + 2.
 template <typename T, int kC0>
 void BlockMeans(const ImageBuffer* source, ImageBuffer* block, int32_t bx0, int32_t bx1,
@@ -176,13 +198,7 @@ void BlockMeans(const ImageBuffer* source, ImageBuffer* block, int32_t bx0, int3
       for (int32_t c = 0; c < columns; ++c) {
         const int64_t left = static_cast<int64_t>(bx0 + c) * bw;
         const int64_t right = std::min<int64_t>(left + bw, width);
-        const T m0 = means.get()[3 * c], m1 = means.get()[3 * c + 1], m2 = means.get()[3 * c + 2];
-        for (int64_t x = left; x < right; ++x) {
-          T* p = pixels + 4 * x + kC0;
-          p[0] = m0;
-          p[1] = m1;
-          p[2] = m2;
-        }
+        FillColour<T, kC0>(pixels + 4 * left, right - left, means.get() + 3 * c);
       }
     }
   }
@@ -194,19 +210,22 @@ void BlockMeans(const ImageBuffer* source, ImageBuffer* block, int32_t bx0, int3
 // columns x0..x1 and rows y0..y1 (inclusive), the source elsewhere; the source's alpha
 // everywhere. Where the block equals the source both forms give the source exactly. Each
 // pixel is read whole before it is written, so source and destination may be one frame.
-template <int kAlpha>
-[[gnu::always_inline]] inline void MixPixels8(const uint8_t* src, const uint8_t* blk,
-                                              const uint8_t* mask, uint8_t* dst, int32_t count) {
+// The mix of 8-bit rows, sample by sample: each pixel's mask value spread over its colour
+// samples (lanes keeps the colour bytes of a pixel word), weight 0 for alpha, so that
+// the alpha keeps the source's value exactly. weights holds 4 x count bytes.
+[[gnu::target_clones("avx2", "default")]] void MixRow8(const uint8_t* src, const uint8_t* blk,
+                                                      const uint8_t* mask, uint8_t* dst,
+                                                      int32_t count, uint32_t lanes,
+                                                      uint8_t* __restrict weights) {
   for (int32_t i = 0; i < count; ++i) {
-    const uint16_t m = mask[i], rest = static_cast<uint16_t>(255 - m);
-    uint8_t out[4];
-    for (int c = 0; c < 4; ++c) {
-      const uint16_t s = src[4 * i + c];
-      // The sum is at most 255 x 255, whose quotient by 255 this shift form gives exactly.
-      const uint16_t x = static_cast<uint16_t>(blk[4 * i + c] * m + s * rest);
-      out[c] = c == kAlpha ? static_cast<uint8_t>(s) : static_cast<uint8_t>((x + 1 + (x >> 8)) >> 8);
-    }
-    std::memcpy(dst + 4 * i, out, sizeof out);
+    const uint32_t w = (mask[i] * 0x01010101u) & lanes;
+    std::memcpy(weights + 4 * i, &w, sizeof w);
+  }
+  for (int32_t j = 0; j < 4 * count; ++j) {
+    const uint16_t w = weights[j];
+    // The sum is at most 255 x 255, whose quotient by 255 this shift form gives exactly.
+    const uint16_t x = static_cast<uint16_t>(blk[j] * w + src[j] * (255 - w));
+    dst[j] = static_cast<uint8_t>((x + 1 + (x >> 8)) >> 8);
   }
 }
 
@@ -222,20 +241,6 @@ template <int kAlpha>
     }
     std::memcpy(dst + 4 * i, out, sizeof out);
   }
-}
-
-[[gnu::target_clones("avx2", "default")]] void MixRow8AlphaLast(const uint8_t* src,
-                                                               const uint8_t* blk,
-                                                               const uint8_t* mask, uint8_t* dst,
-                                                               int32_t count) {
-  MixPixels8<3>(src, blk, mask, dst, count);
-}
-
-[[gnu::target_clones("avx2", "default")]] void MixRow8AlphaFirst(const uint8_t* src,
-                                                                const uint8_t* blk,
-                                                                const uint8_t* mask, uint8_t* dst,
-                                                                int32_t count) {
-  MixPixels8<0>(src, blk, mask, dst, count);
 }
 
 [[gnu::target_clones("avx2", "default")]] void MixRowFAlphaLast(const float* src, const float* blk,
@@ -258,6 +263,11 @@ void Compose(const ImageBuffer& source, const ImageBuffer& block, const ImageBuf
   const bool is_float = source.format == kFormatBGRAF || source.format == kFormatARGBF;
   const int32_t pixel = is_float ? 16 : 4;
   const int alpha = source.AlphaIndex();
+  kit::WorkBuffer<uint8_t> weights(is_float ? 0 : static_cast<size_t>(x1 - x0 + 1) * 4);
+  if (!is_float && !weights) {
+    CopyImage(&source, destination);
+    return;
+  }
   for (int32_t y = 0; y < height; ++y) {
     const uint8_t* src = source.Row(y);
     uint8_t* dst = destination->Row(y);
@@ -275,8 +285,8 @@ void Compose(const ImageBuffer& source, const ImageBuffer& block, const ImageBuf
           reinterpret_cast<const float*>(mask.Row(y - y0)), reinterpret_cast<float*>(dst + from),
           count);
     } else {
-      (alpha == 3 ? MixRow8AlphaLast : MixRow8AlphaFirst)(src + from, block.Row(y) + from,
-                                                          mask.Row(y - y0), dst + from, count);
+      MixRow8(src + from, block.Row(y) + from, mask.Row(y - y0), dst + from, count,
+              alpha == 3 ? 0x00FFFFFFu : 0xFFFFFF00u, weights.get());
     }
     const size_t after = static_cast<size_t>(x1 + 1) * pixel;
     std::memmove(dst + after, src + after, static_cast<size_t>(width - x1 - 1) * pixel);
