@@ -850,6 +850,6 @@ bool CFacePixelator::OnProcessFrameGPU(IVideoHost* host, const GPUFrame* source,
   work.output.orientation = source->orientation;
   if (IGLContext* gl = context(); gl != nullptr) gl->ResetState(0);
   SetRenderTarget(nullptr);
-  OutputCopy(&work.output, destination);
-  return true;
+  // A copy that could not be made leaves the destination unwritten: the frame failed.
+  return OutputCopy(&work.output, destination);
 }

@@ -22,6 +22,7 @@
 
 #include "host/gallery/sample_frames.h"
 #include "host/gpu/gpu_session.h"
+#include "host/gpu/video_gpu_host.h"
 #include "tests/effects/builtin/key_test_support.h"
 
 namespace {
@@ -132,5 +133,106 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{kFineBeyond, kFormatARGBF, kBottomUp, 1, 0, 3.0f, 0.9999},
                       Case{{}, kFormatBGRA8, kTopDown, 4, 13 * 81, 4.0f, 0.9995},
                       Case{{}, kFormatBGRAF, kTopDown, 4, 13 * 81, 3.0f, 0.9999}));
+
+// The session's GPU services with the n-th texture or program creation of the effect
+// refused, as a host that runs out of GPU memory does.
+class RefusingGPUHost final : public IVideoGPUHost {
+ public:
+  RefusingGPUHost(host::VideoGPUHost& inner, int refuse) : inner_(inner), refuse_(refuse) {}
+  HRESULT QueryInterface(REFIID iid, void** out) override { return inner_.QueryInterface(iid, out); }
+  uint32_t AddRef() override { return 1; }
+  uint32_t Release() override { return 1; }
+  void Reserved3() override {}
+  void Reserved4() override {}
+  void Reserved5() override {}
+  void Reserved6() override {}
+  void Reserved7() override {}
+  void Reserved8() override {}
+  bool CreateTexture(IGLContext* context, GPUFrame* out, const char* name, int32_t width,
+                     int32_t height, uint32_t format, const void* pixels, int32_t bytes_per_row,
+                     int32_t reserved) override {
+    return Allowed() && inner_.CreateTexture(context, out, name, width, height, format, pixels,
+                                             bytes_per_row, reserved);
+  }
+  void Reserved10() override {}
+  void Reserved11() override {}
+  bool CreateProgram(IGLContext* context, IGPUProgram** out, const char* vertex,
+                     const char* fragment, const char* third, uint32_t vertex_size,
+                     uint32_t fragment_size, uint32_t third_size, uint32_t vertex_length,
+                     uint32_t fragment_length, uint32_t third_length, uint64_t vertex_key,
+                     uint64_t fragment_key, uint64_t third_key) override {
+    return Allowed() &&
+           inner_.CreateProgram(context, out, vertex, fragment, third, vertex_size, fragment_size,
+                                third_size, vertex_length, fragment_length, third_length,
+                                vertex_key, fragment_key, third_key);
+  }
+  void Reserved13() override {}
+  void ReleaseTexture(GPUFrame* frame) override { inner_.ReleaseTexture(frame); }
+  void Reserved15() override {}
+  void DeleteProgram(IGPUProgram* program) override { inner_.DeleteProgram(program); }
+  bool SetRenderTarget(IGLContext* context, GPUFrame* target, int64_t samples, uint8_t a,
+                       uint8_t b) override {
+    return inner_.SetRenderTarget(context, target, samples, a, b);
+  }
+  void ResolveRenderTarget(IGLContext* context, GPUFrame* target) override {
+    inner_.ResolveRenderTarget(context, target);
+  }
+  bool ReadTexture(IGLContext* context, const GPUFrame* source, int32_t width, int32_t height,
+                   int32_t bytes_per_row, void* pixels) override {
+    return inner_.ReadTexture(context, source, width, height, bytes_per_row, pixels);
+  }
+  bool TestEffect(IVideoGPUEffect* effect, GPUCaps* out) override {
+    return inner_.TestEffect(effect, out);
+  }
+  void Reserved21() override {}
+  void Reserved22() override {}
+  void Reserved23() override {}
+  uint32_t GetText(uint32_t id, wchar_t* buffer, uint32_t capacity) override {
+    return inner_.GetText(id, buffer, capacity);
+  }
+  int created() const { return created_; }
+
+ private:
+  bool Allowed() { return ++created_ != refuse_; }
+  host::VideoGPUHost& inner_;
+  int refuse_;
+  int created_ = 0;
+};
+
+// Whichever creation of the frame fails (the downsampling program, a pyramid level, the
+// oval program, the output texture, the output copy's program), the frame fails and
+// everything made for it is released. The first creation is the start-up test's, whose
+// failure only clears the programs-ready bit.
+TEST_F(PixelatorGPU, AFailedCreationFailsTheFrameAndReleasesEverything) {
+  if (session_ == nullptr) GTEST_SKIP() << "no GL context: " << reason_;
+  const host::Frame source =
+      Convert(host::gallery::DrawSampleFrames()[0].frame, kFormatBGRA8, kTopDown);
+  const auto effect = keytest::Make("Pixelator");
+  const auto values = keytest::Values(effect.get(), {});
+  const auto render = [&](RefusingGPUHost& services) {
+    host::Frame gpu;
+    gpu.Allocate(source.width(), source.height(), source.format(), source.order());
+    const host::ComPtr<host::VideoHost> video_host(new host::VideoHost());
+    video_host->SetParamValues(values);
+    video_host->Offer(IID_IVideoGPUHost, static_cast<IVideoGPUHost*>(&services));
+    std::string error;
+    const bool rendered = session_->Render(effect.get(), video_host.get(), source, &gpu,
+                                           host::StillFrameInfo(), &error);
+    video_host->Offer<IUnknown>(IID_IVideoGPUHost, nullptr);
+    return rendered;
+  };
+  RefusingGPUHost counting(session_->services(), 0);
+  ASSERT_TRUE(render(counting));
+  // The start-up test, two programs, three pyramid levels at 480 x 270, the output texture
+  // and the output copy.
+  ASSERT_GE(counting.created(), 8);
+  const int textures = session_->services().live_textures();
+  for (int refuse = 2; refuse <= counting.created(); ++refuse) {
+    RefusingGPUHost services(session_->services(), refuse);
+    EXPECT_FALSE(render(services)) << "creation " << refuse << " refused";
+    EXPECT_EQ(session_->services().live_textures(), textures) << refuse;
+    EXPECT_EQ(session_->services().live_programs(), 0) << refuse;
+  }
+}
 
 }  // namespace
