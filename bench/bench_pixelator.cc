@@ -59,7 +59,8 @@ void RegisterJob(const Depth& d, const Job& job) {
     cv::Mat mask(kHeight, kWidth, CV_8U), soft(kHeight, kWidth, CV_8U), tmp, weight, inverse;
     cv::Mat small, blocks;
     const int first = (job.edge + 1) / 2, second = job.edge % 2 ? first : job.edge / 2 + 1;
-    const cv::Size grid((kWidth + job.block - 1) / job.block, (kHeight + job.block - 1) / job.block);
+    const cv::Size grid((kWidth + job.block - 1) / job.block,
+                        (kHeight + job.block - 1) / job.block);
     Run(s, b.Bytes(), [&] {
       mask.setTo(0);
       cv::ellipse(mask, cv::Point(job.cx, job.cy), cv::Size(job.rx, job.ry), 0, 0, 360,
@@ -87,10 +88,22 @@ void RegisterJob(const Depth& d, const Job& job) {
 const bool kRegistered = [] {
   const Job jobs[] = {
       {"default", {}, 981, 576, 511, 431, 81, 151},
-      {"max", {"Center=0.4883721,0.4651163", "Width=100", "Height=100", "Block Size=100"},
-       938, 576, 1248, 702, 162, 151},
-      {"left face", {"Center=0.24418604,0.39534885", "Width=34.5", "Height=53", "Block Size=50.5"},
-       478, 650, 430, 372, 81, 151},
+      {"max",
+       {"Center=0.4883721,0.4651163", "Width=100", "Height=100", "Block Size=100"},
+       938,
+       576,
+       1248,
+       702,
+       162,
+       151},
+      {"left face",
+       {"Center=0.24418604,0.39534885", "Width=34.5", "Height=53", "Block Size=50.5"},
+       478,
+       650,
+       430,
+       372,
+       81,
+       151},
   };
   for (const Depth& d : kDepths)
     for (const Job& job : jobs) RegisterJob(d, job);

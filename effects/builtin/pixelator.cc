@@ -30,19 +30,38 @@ constexpr const char* kPresetNames[] = {
     "Left Face", "Max", "Min", "Reset to None", "Right Face",
 };
 
-constexpr ParamPayload kPresetValues[] = {
-    PointValue(0.24418604f, 0.39534885f), SliderValue(0.34499997f), SliderValue(0.53000003f),
-    SliderValue(0.505f),
-    PointValue(0.4883721f, 0.4651163f),   SliderValue(1.0f),        SliderValue(1.0f),
-    SliderValue(1.0f),
-    PointValue(0.5116279f, 0.44186047f),  SliderValue(1.0f),        SliderValue(1.0f),
-    SliderValue(0.0f),
-    PointValue(0.511628f, 0.465116f),     SliderValue(0.0f),        SliderValue(0.0f),
-    SliderValue(0.0001f),
-    PointValue(0.76744187f, 0.3488372f),  SliderValue(0.36499998f), SliderValue(0.53000003f),
-    SliderValue(0.505f),
+struct PresetRow {
+  float x, y, width, height, block_size;
 };
-static_assert(std::size(kPresetValues) == std::size(kPresetNames) * std::size(kParams));
+
+constexpr PresetRow kPresetRows[] = {
+    {0.24418604f, 0.39534885f, 0.34499997f, 0.53000003f, 0.505f},
+    {0.4883721f, 0.4651163f, 1.0f, 1.0f, 1.0f},
+    {0.5116279f, 0.44186047f, 1.0f, 1.0f, 0.0f},
+    {0.511628f, 0.465116f, 0.0f, 0.0f, 0.0001f},
+    {0.76744187f, 0.3488372f, 0.36499998f, 0.53000003f, 0.505f},
+};
+
+constexpr size_t kPresetCount = std::size(kPresetRows);
+static_assert(kPresetCount == std::size(kPresetNames));
+
+struct PresetTable {
+  ParamPayload values[kPresetCount * 4];
+};
+
+constexpr PresetTable MakePresetTable() {
+  PresetTable table{};
+  for (size_t p = 0; p < kPresetCount; ++p) {
+    const PresetRow& row = kPresetRows[p];
+    table.values[p * 4 + kCenter] = PointValue(row.x, row.y);
+    table.values[p * 4 + kWidth] = SliderValue(row.width);
+    table.values[p * 4 + kHeight] = SliderValue(row.height);
+    table.values[p * 4 + kBlockSize] = SliderValue(row.block_size);
+  }
+  return table;
+}
+
+constexpr PresetTable kPresets = MakePresetTable();
 
 constexpr const char* kToolTips[] = {
     "Positions pixelator oval over object to hide",
@@ -67,8 +86,8 @@ struct Oval {
   float a = 1.0f;        // pixel aspect
   float m = 1.0f;        // field factor
   int32_t cx = 0, cy = 0, rx = 0, ry = 0;
-  int32_t e = 0;    // edge width: taps of the soft edge's tent
-  float b = 0.0f;   // Block Size x 0.5
+  int32_t e = 0;   // edge width: taps of the soft edge's tent
+  float b = 0.0f;  // Block Size x 0.5
 };
 
 Oval DeriveOval(IVideoHost* host, const FrameInfo* info, int32_t w, int32_t h, bool bottom_up) {
@@ -111,8 +130,8 @@ template <>
 struct BlockSums<uint8_t> {
   using Sum = uint64_t;
   static uint8_t Mean(Sum sum, int64_t count) {
-    return static_cast<uint8_t>(std::min<Sum>(sum / static_cast<Sum>(std::max<int64_t>(count, 1)),
-                                              255));
+    return static_cast<uint8_t>(
+        std::min<Sum>(sum / static_cast<Sum>(std::max<int64_t>(count, 1)), 255));
   }
 };
 
@@ -214,9 +233,9 @@ void BlockMeans(const ImageBuffer* source, ImageBuffer* block, int32_t bx0, int3
 // samples (lanes keeps the colour bytes of a pixel word), weight 0 for alpha, so that
 // the alpha keeps the source's value exactly. weights holds 4 x count bytes.
 [[gnu::target_clones("avx2", "default")]] void MixRow8(const uint8_t* src, const uint8_t* blk,
-                                                      const uint8_t* mask, uint8_t* dst,
-                                                      int32_t count, uint32_t lanes,
-                                                      uint8_t* __restrict weights) {
+                                                       const uint8_t* mask, uint8_t* dst,
+                                                       int32_t count, uint32_t lanes,
+                                                       uint8_t* __restrict weights) {
   for (int32_t i = 0; i < count; ++i) {
     const uint32_t w = (mask[i] * 0x01010101u) & lanes;
     std::memcpy(weights + 4 * i, &w, sizeof w);
@@ -230,8 +249,8 @@ void BlockMeans(const ImageBuffer* source, ImageBuffer* block, int32_t bx0, int3
 }
 
 template <int kAlpha>
-[[gnu::always_inline]] inline void MixPixelsF(const float* src, const float* blk,
-                                              const float* mask, float* dst, int32_t count) {
+[[gnu::always_inline]] inline void MixPixelsF(const float* src, const float* blk, const float* mask,
+                                              float* dst, int32_t count) {
   for (int32_t i = 0; i < count; ++i) {
     const float m = mask[i];
     float out[4];
@@ -244,15 +263,14 @@ template <int kAlpha>
 }
 
 [[gnu::target_clones("avx2", "default")]] void MixRowFAlphaLast(const float* src, const float* blk,
-                                                               const float* mask, float* dst,
-                                                               int32_t count) {
+                                                                const float* mask, float* dst,
+                                                                int32_t count) {
   MixPixelsF<3>(src, blk, mask, dst, count);
 }
 
-[[gnu::target_clones("avx2", "default")]] void MixRowFAlphaFirst(const float* src,
-                                                                const float* blk,
-                                                                const float* mask, float* dst,
-                                                                int32_t count) {
+[[gnu::target_clones("avx2", "default")]] void MixRowFAlphaFirst(const float* src, const float* blk,
+                                                                 const float* mask, float* dst,
+                                                                 int32_t count) {
   MixPixelsF<0>(src, blk, mask, dst, count);
 }
 
@@ -522,7 +540,7 @@ void BeginPass(GPUHelper* helper, GPUFrame* target, ShaderParamHelper& binder) {
 }  // namespace
 
 const BuiltinTables CFacePixelator::kTables = {
-    effect_identity::kFacePixelator, kParams, kPresetNames, kPresetValues, kToolTips,
+    effect_identity::kFacePixelator, kParams, kPresetNames, kPresets.values, kToolTips,
 };
 
 // ---- Mask operations
@@ -611,34 +629,30 @@ void FloodFillMask(ImageBuffer* mask, int32_t x, int32_t y) {
     kit::FloodFill4(mask->data, mask->stride, mask->width, mask->height, x, y, uint8_t{255},
                     nullptr, buffer.get());
   } else if (mask->format == kFormatGrayF) {
-    kit::FloodFill4(reinterpret_cast<float*>(mask->data), mask->stride, mask->width,
-                    mask->height, x, y, 1.0f, nullptr, buffer.get());
+    kit::FloodFill4(reinterpret_cast<float*>(mask->data), mask->stride, mask->width, mask->height,
+                    x, y, 1.0f, nullptr, buffer.get());
   }
 }
 
 // ---- Blocks
 
-void PixelateBlocks_BGRA8(const ImageBuffer* source, ImageBuffer* block, int32_t bx0,
-                          int32_t bx1, int32_t by0, int32_t by1, int32_t block_width,
-                          int32_t block_height) {
+void PixelateBlocks_BGRA8(const ImageBuffer* source, ImageBuffer* block, int32_t bx0, int32_t bx1,
+                          int32_t by0, int32_t by1, int32_t block_width, int32_t block_height) {
   BlockMeans<uint8_t, 0>(source, block, bx0, bx1, by0, by1, block_width, block_height);
 }
 
-void PixelateBlocks_ARGB8(const ImageBuffer* source, ImageBuffer* block, int32_t bx0,
-                          int32_t bx1, int32_t by0, int32_t by1, int32_t block_width,
-                          int32_t block_height) {
+void PixelateBlocks_ARGB8(const ImageBuffer* source, ImageBuffer* block, int32_t bx0, int32_t bx1,
+                          int32_t by0, int32_t by1, int32_t block_width, int32_t block_height) {
   BlockMeans<uint8_t, 1>(source, block, bx0, bx1, by0, by1, block_width, block_height);
 }
 
-void PixelateBlocks_BGRA32F(const ImageBuffer* source, ImageBuffer* block, int32_t bx0,
-                            int32_t bx1, int32_t by0, int32_t by1, int32_t block_width,
-                            int32_t block_height) {
+void PixelateBlocks_BGRA32F(const ImageBuffer* source, ImageBuffer* block, int32_t bx0, int32_t bx1,
+                            int32_t by0, int32_t by1, int32_t block_width, int32_t block_height) {
   BlockMeans<float, 0>(source, block, bx0, bx1, by0, by1, block_width, block_height);
 }
 
-void PixelateBlocks_ARGB32F(const ImageBuffer* source, ImageBuffer* block, int32_t bx0,
-                            int32_t bx1, int32_t by0, int32_t by1, int32_t block_width,
-                            int32_t block_height) {
+void PixelateBlocks_ARGB32F(const ImageBuffer* source, ImageBuffer* block, int32_t bx0, int32_t bx1,
+                            int32_t by0, int32_t by1, int32_t block_width, int32_t block_height) {
   BlockMeans<float, 1>(source, block, bx0, bx1, by0, by1, block_width, block_height);
 }
 
@@ -651,8 +665,8 @@ bool PixelateBlocks(const ImageBuffer* source, ImageBuffer* block, float b, floa
   // A block as wide or high as the frame covers all of it: larger sizes give the same.
   const int32_t bh = std::min(
       std::max(TruncClamped(static_cast<float>(height) * b * 0.3f * s, 0, kIntLimit), 1), height);
-  const int32_t bw = std::min(
-      std::max(TruncClamped(static_cast<float>(bh) * f, 0, kIntLimit), 1), width);
+  const int32_t bw =
+      std::min(std::max(TruncClamped(static_cast<float>(bh) * f, 0, kIntLimit), 1), width);
   const int32_t nx = (width + bw - 1) / bw;
   const int32_t ny = (height + bh - 1) / bh;
   const int64_t x0 = std::max<int64_t>(int64_t{cx} - rxe, 0);
@@ -686,8 +700,8 @@ bool PixelateBlocks(const ImageBuffer* source, ImageBuffer* block, float b, floa
 
 bool CFacePixelator::ProcessFrame(IVideoHost* host, const HostFrame* source, const HostFrame*,
                                   HostFrame* destination, const FrameInfo* info) {
-  if (host == nullptr || source == nullptr || source->pixels == nullptr ||
-      destination == nullptr || destination->pixels == nullptr) {
+  if (host == nullptr || source == nullptr || source->pixels == nullptr || destination == nullptr ||
+      destination->pixels == nullptr) {
     return false;
   }
   builtin::CpuFrame frame(host);
@@ -728,8 +742,8 @@ bool CFacePixelator::ProcessFrame(IVideoHost* host, const HostFrame* source, con
   DrawOvalOutline(&mask, oval.cx - x0, oval.cy - y0, oval.rx, oval.ry);
   FloodFillMask(&mask, oval.cx - x0, oval.cy - y0);
   if (oval.e > 0) {
-    TentBlur(&mask, &mask, static_cast<float>(oval.e), static_cast<float>(oval.e),
-             &frame.allocator, false);
+    TentBlur(&mask, &mask, static_cast<float>(oval.e), static_cast<float>(oval.e), &frame.allocator,
+             false);
   }
   PixelateBlocks(&src, &block, oval.b, oval.a * oval.m, 1.0f, oval.cx, oval.cy,
                  static_cast<int32_t>(std::min<int64_t>(rxe, kIntLimit)),
@@ -754,8 +768,8 @@ bool CFacePixelator::OnProcessFrameGPU(IVideoHost* host, const GPUFrame* source,
   if (w < 1 || h < 1) return false;
   const Oval oval = DeriveOval(host, info, w, h, source->orientation != 0);
   const float am = oval.a * oval.m;
-  const int32_t g = std::max(
-      TruncClamped(am * static_cast<float>(h) * 0.3f * oval.b, 0, kIntLimit), 2);
+  const int32_t g =
+      std::max(TruncClamped(am * static_cast<float>(h) * 0.3f * oval.b, 0, kIntLimit), 2);
   const float gv = static_cast<float>(g) / am;
   const float sw = static_cast<float>(source->width), sh = static_cast<float>(source->height);
 
@@ -774,8 +788,8 @@ bool CFacePixelator::OnProcessFrameGPU(IVideoHost* host, const GPUFrame* source,
     const int32_t tw = TruncClamped(
         std::max(static_cast<float>((current->width + 2) / 3), sw / static_cast<float>(g)), 1,
         current->width);
-    const int32_t th = TruncClamped(std::max(static_cast<float>((current->height + 2) / 3), sh / gv),
-                                    1, current->height);
+    const int32_t th = TruncClamped(
+        std::max(static_cast<float>((current->height + 2) / 3), sh / gv), 1, current->height);
     GPUFrame* target = &work.levels[i];
     if (!CreateTexture(target, tw, th, current->format)) return false;
     const int32_t dw = 3 * tw - current->width, dh = 3 * th - current->height;

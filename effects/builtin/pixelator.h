@@ -48,15 +48,11 @@ bool PixelateBlocks(const ImageBuffer* source, ImageBuffer* block, float b, floa
 // block rows first..end of block_width x block_height pixels. A block row reaching past
 // the frame reads its last row again for every missing row; columns past it are not
 // counted.
-void PixelateBlocks_BGRA8(const ImageBuffer* source, ImageBuffer* block, int32_t bx0,
-                          int32_t bx1, int32_t by0, int32_t by1, int32_t block_width,
-                          int32_t block_height);
-void PixelateBlocks_ARGB8(const ImageBuffer* source, ImageBuffer* block, int32_t bx0,
-                          int32_t bx1, int32_t by0, int32_t by1, int32_t block_width,
-                          int32_t block_height);
-void PixelateBlocks_BGRA32F(const ImageBuffer* source, ImageBuffer* block, int32_t bx0,
-                            int32_t bx1, int32_t by0, int32_t by1, int32_t block_width,
-                            int32_t block_height);
-void PixelateBlocks_ARGB32F(const ImageBuffer* source, ImageBuffer* block, int32_t bx0,
-                            int32_t bx1, int32_t by0, int32_t by1, int32_t block_width,
-                            int32_t block_height);
+void PixelateBlocks_BGRA8(const ImageBuffer* source, ImageBuffer* block, int32_t bx0, int32_t bx1,
+                          int32_t by0, int32_t by1, int32_t block_width, int32_t block_height);
+void PixelateBlocks_ARGB8(const ImageBuffer* source, ImageBuffer* block, int32_t bx0, int32_t bx1,
+                          int32_t by0, int32_t by1, int32_t block_width, int32_t block_height);
+void PixelateBlocks_BGRA32F(const ImageBuffer* source, ImageBuffer* block, int32_t bx0, int32_t bx1,
+                            int32_t by0, int32_t by1, int32_t block_width, int32_t block_height);
+void PixelateBlocks_ARGB32F(const ImageBuffer* source, ImageBuffer* block, int32_t bx0, int32_t bx1,
+                            int32_t by0, int32_t by1, int32_t block_width, int32_t block_height);

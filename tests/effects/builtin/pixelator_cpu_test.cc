@@ -239,8 +239,8 @@ TEST(Pixelator, PixelAspectAndFieldsWidenTheBlocks) {
     info.flags = c.flags;
     info.pixel_aspect = c.aspect;
     info.field_code = c.field_code;
-    ASSERT_TRUE(RunCPU(effect.get(), Values(effect.get(), {"Block Size=33.34"}), source, &out,
-                       info));
+    ASSERT_TRUE(
+        RunCPU(effect.get(), Values(effect.get(), {"Block Size=33.34"}), source, &out, info));
     EXPECT_EQ(BlockShape(out), std::pair(c.width, 10))
         << "flags " << c.flags << " aspect " << c.aspect << " field " << c.field_code;
   }
@@ -310,8 +310,10 @@ TEST(Pixelator, InPlaceAndUnequalFrames) {
 TEST(Pixelator, OddFramesAndHostileValuesNeverCrash) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
-  const float settings[][5] = {{0.5f, 0.5f, 1, 1, 1},     {-1e9f, 1e9f, 7, -3, 40},
-                               {nan, nan, nan, nan, nan}, {inf, -inf, inf, inf, inf},
+  const float settings[][5] = {{0.5f, 0.5f, 1, 1, 1},
+                               {-1e9f, 1e9f, 7, -3, 40},
+                               {nan, nan, nan, nan, nan},
+                               {inf, -inf, inf, inf, inf},
                                {0.5f, 0.5f, 0, 0, 0}};
   const double aspects[] = {1.0, 0.0, -2.0, 1e30, std::nan("")};
   for (const uint32_t format : {kFormatBGRA8, kFormatARGB8, kFormatBGRAF, kFormatARGBF})

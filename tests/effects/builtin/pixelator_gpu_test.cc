@@ -10,9 +10,9 @@
 // Tolerances: the GPU's 8-bit levels round each mean where the CPU truncates, and its
 // soft edge is the CPU's tent over the continuous oval rather than over the walked
 // outline: within 4/255 everywhere and 2/255 on 99.95 % of the samples (8-bit), within
-// 3/255 and 2/255 on 99.99 % (float). At 1920 x 1080 the bottom row of blocks is a part block, which the CPU fills
-// up with copies of the frame's last row and the GPU does not: there the bound is on the
-// rows above it.
+// 3/255 and 2/255 on 99.99 % (float). At 1920 x 1080 the bottom row of blocks is a part block,
+// which the CPU fills up with copies of the frame's last row and the GPU does not: there the bound
+// is on the rows above it.
 
 #include <gtest/gtest.h>
 
@@ -70,7 +70,7 @@ struct Case {
   std::vector<std::string> settings;
   uint32_t format;
   host::RowOrder order;
-  int scale;           // 4: the sample frames at 1920 x 1080
+  int scale;              // 4: the sample frames at 1920 x 1080
   int32_t rows_compared;  // 0: all
   float worst;
   double close;
@@ -139,7 +139,9 @@ INSTANTIATE_TEST_SUITE_P(
 class RefusingGPUHost final : public IVideoGPUHost {
  public:
   RefusingGPUHost(host::VideoGPUHost& inner, int refuse) : inner_(inner), refuse_(refuse) {}
-  HRESULT QueryInterface(REFIID iid, void** out) override { return inner_.QueryInterface(iid, out); }
+  HRESULT QueryInterface(REFIID iid, void** out) override {
+    return inner_.QueryInterface(iid, out);
+  }
   uint32_t AddRef() override { return 1; }
   uint32_t Release() override { return 1; }
   void Reserved3() override {}
