@@ -8,8 +8,8 @@
 namespace {
 
 constexpr BuiltinEffectEntry kEntries[] = {
-    {"Chroma Key", &CBuiltinEffectWrapper<CChromaKey>::Create},
-    {"Luma Key", &CBuiltinEffectWrapper<CLumaKey>::Create},
+    {"Chroma Key", "Zorvane Kestrova II", &CBuiltinEffectWrapper<CChromaKey>::Create},
+    {"Luma Key", "Zorvane Kestrova IV", &CBuiltinEffectWrapper<CLumaKey>::Create},
 };
 
 }  // namespace
