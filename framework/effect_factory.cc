@@ -3,6 +3,9 @@
 #include <cstring>
 #include <new>
 
+#include "effects/builtin/chroma_key.h"
+#include "effects/builtin/luma_key.h"
+#include "effects/builtin/pixelator.h"
 #include "framework/static_init_order.h"
 #include "overlay/lib_link.h"
 
@@ -19,13 +22,13 @@ struct BuiltinPair {
 // Compared in this order. A pair whose class is not part of this build creates nothing,
 // and still never reaches a sibling library.
 constexpr BuiltinPair kBuiltinPairs[] = {
-    {"Zorvane Kestrova", "Pixelator", nullptr},
+    {"Zorvane Kestrova", "Pixelator", &CBuiltinEffectWrapper<CFacePixelator>::Create},
     {"Zorvane Kestrova", "Detail Enhancer", nullptr},
     {"Zorvane Kestrova", "Touch Up", nullptr},
-    {"Zorvane Kestrova IV", "Luma Key", nullptr},
+    {"Zorvane Kestrova IV", "Luma Key", &CBuiltinEffectWrapper<CLumaKey>::Create},
     {"Zorvane Kestrova V", "Alpha Processor", nullptr},
     {"Zorvane Kestrova VI", "Garbage Matte", nullptr},
-    {"Zorvane Kestrova II", "Chroma Key", nullptr},
+    {"Zorvane Kestrova II", "Chroma Key", &CBuiltinEffectWrapper<CChromaKey>::Create},
     {"Zorvane Mosaire", "Paper Collage", nullptr},
 };
 

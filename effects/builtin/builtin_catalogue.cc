@@ -9,9 +9,9 @@
 namespace {
 
 constexpr BuiltinEffectEntry kEntries[] = {
-    {"Chroma Key", &CBuiltinEffectWrapper<CChromaKey>::Create},
-    {"Luma Key", &CBuiltinEffectWrapper<CLumaKey>::Create},
-    {"Pixelator", &CBuiltinEffectWrapper<CFacePixelator>::Create},
+    {"Chroma Key", "Zorvane Kestrova II", &CBuiltinEffectWrapper<CChromaKey>::Create},
+    {"Luma Key", "Zorvane Kestrova IV", &CBuiltinEffectWrapper<CLumaKey>::Create},
+    {"Pixelator", "Zorvane Kestrova", &CBuiltinEffectWrapper<CFacePixelator>::Create},
 };
 
 }  // namespace

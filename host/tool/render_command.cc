@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "effects/builtin/builtin_catalogue.h"
+#include "framework/effect_factory.h"
 #include "host/frame.h"
 #include "host/gpu/gpu_session.h"
 #include "host/parameters.h"
@@ -82,10 +83,11 @@ int RunRender(const CommandLine& command) {
   if (!library) throw ToolError(plugin->path() + ": GetEffectsLibrary returned no library object");
   std::vector<std::string> names;
   ComPtr<IVideoGPUEffect> effect = FindEffect(library.get(), options.effect, &names);
-  // The built-in effects are not listed to hosts; the tool makes them itself.
+  // The built-in effects are not listed to hosts; the tool has the factory make them.
   if (const BuiltinEffectEntry* builtin = FindBuiltinEffect(options.effect.c_str());
       !effect && builtin != nullptr) {
-    effect = ComPtr<IVideoGPUEffect>(builtin->create());
+    effect = ComPtr<IVideoGPUEffect>(
+        GlobalEffectFactory().CreateEffect(builtin->library, builtin->name));
   }
   if (!effect) throw ToolError(MissingEffectMessage(options.effect, names));
 
