@@ -26,12 +26,6 @@ struct RenderOptions {
   uint32_t format = kFormatBGRA8;
 };
 
-uint32_t ParseFormat(const std::string& text) {
-  if (text == "0" || text == "1" || text == "3" || text == "4")
-    return static_cast<uint32_t>(std::stoul(text));
-  throw ToolError("--format is one of 0, 1, 3 and 4, not \"" + text + "\"");
-}
-
 RenderOptions ParseOptions(const std::vector<std::string>& arguments) {
   RenderOptions options;
   std::vector<std::string> positional;
@@ -43,7 +37,7 @@ RenderOptions ParseOptions(const std::vector<std::string>& arguments) {
       options.parameters.push_back(arguments[++i]);
     } else if (argument == "--format") {
       if (!has_value) throw ToolError("--format needs a pixel format (0, 1, 3 or 4)");
-      options.format = ParseFormat(arguments[++i]);
+      options.format = ParseFormatOption(arguments[++i]);
     } else if (argument == "--gpu") {
       options.gpu = true;
     } else if (argument.starts_with("--")) {
