@@ -5,13 +5,15 @@
 #include "effects/builtin/chroma_key.h"
 #include "effects/builtin/garbage_matte.h"
 #include "effects/builtin/luma_key.h"
+#include "effects/builtin/pixelator.h"
 
 namespace {
 
 constexpr BuiltinEffectEntry kEntries[] = {
-    {"Chroma Key", &CBuiltinEffectWrapper<CChromaKey>::Create},
-    {"Garbage Matte", &CBuiltinEffectWrapper<CGarbageMatte>::Create},
-    {"Luma Key", &CBuiltinEffectWrapper<CLumaKey>::Create},
+    {"Chroma Key", "Zorvane Kestrova II", &CBuiltinEffectWrapper<CChromaKey>::Create},
+    {"Garbage Matte", "Zorvane Kestrova VI", &CBuiltinEffectWrapper<CGarbageMatte>::Create},
+    {"Luma Key", "Zorvane Kestrova IV", &CBuiltinEffectWrapper<CLumaKey>::Create},
+    {"Pixelator", "Zorvane Kestrova", &CBuiltinEffectWrapper<CFacePixelator>::Create},
 };
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "effects/builtin/builtin_catalogue.h"
+#include "framework/effect_factory.h"
 #include "host/com_ptr.h"
 #include "host/gallery/sample_frames.h"
 #include "host/gpu/gpu_session.h"
@@ -58,6 +59,13 @@ std::vector<GalleryEntry> Entries() {
         {"no-soften", {"Soften=0"}},
         {"invert-mask", {"Invert=on", "Show Mask=on", "Soften=0"}},
         {"soft-ramp", {"Threshold=45", "Contrast=40", "Soften=20"}}}},
+      // Blocks of 3 pixels tile the sample frames on both paths alike; at other sizes the
+      // GPU pyramid's blocks are the frame divided evenly rather than whole blocks from
+      // the top-left corner.
+      {"Pixelator",
+       {{"default", {}},
+        {"fine-blocks", {"Block Size=8.6"}},
+        {"max", {"Center=0.4883721,0.4651163", "Width=100", "Height=100", "Block Size=100"}}}},
   };
 }
 
@@ -170,7 +178,8 @@ int Render(const std::filesystem::path& samples, const std::filesystem::path& ou
     page << "<h2>" << Escape(entry.effect) << "</h2>\n<table>\n";
     for (const Setting& setting : entry.settings) {
       for (const SampleFrame& sample : frames) {
-        const ComPtr<IVideoGPUEffect> effect(effect_entry->create());
+        const ComPtr<IVideoGPUEffect> effect(
+            GlobalEffectFactory().CreateEffect(effect_entry->library, effect_entry->name));
         if (!effect) return 1;
         ParameterSet parameters(effect.get());
         std::string error;
