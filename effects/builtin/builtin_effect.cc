@@ -80,7 +80,7 @@ bool ReadFlag(IVideoHost* host, const BuiltinTables& tables, uint32_t index) {
 
 void ReadPoint(IVideoHost* host, const BuiltinTables& tables, uint32_t index, float* x, float* y) {
   ParamValue value;
-  ReadValue(host, tables, index, &value);
+  ReadParam(host, tables, index, &value);
   const ParamPayload& fallback = tables.params[index].default_value;
   *x = std::isnan(value.payload.point[0]) ? fallback.point[0] : value.payload.point[0];
   *y = std::isnan(value.payload.point[1]) ? fallback.point[1] : value.payload.point[1];

@@ -71,9 +71,6 @@ constexpr ParamPayload FlagValue(bool on) {
   p.flag = on ? 1 : 0;
   return p;
 }
-constexpr ParamPayload PointValue(float x, float y) {
-  return ParamPayload{.point = {x, y}};
-}
 
 namespace builtin {
 
