@@ -419,3 +419,77 @@ TEST(Pixelator, PresetSlotsHoldPointsWholeAndFloatsInTheLowHalf) {
 }
 
 }  // namespace
+
+namespace {
+
+// A frame of noise: every sample independent, floats not on the byte grid.
+host::Frame Noise(int32_t w, int32_t h, uint32_t format, host::RowOrder order) {
+  host::Frame frame;
+  EXPECT_TRUE(frame.Allocate(w, h, format, order));
+  const bool is_float = format == kFormatBGRAF || format == kFormatARGBF;
+  uint32_t state = 12345;
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < 4 * w; ++x) {
+      state = state * 1664525u + 1013904223u;
+      const uint32_t v = state >> 16;
+      if (is_float)
+        reinterpret_cast<float*>(frame.PictureRow(y))[x] = static_cast<float>(v) / 65535.0f;
+      else
+        frame.PictureRow(y)[x] = static_cast<uint8_t>(v >> 8);
+    }
+  return frame;
+}
+
+uint64_t HashOf(const host::Frame& frame) {
+  uint64_t hash = 14695981039346656037u;
+  for (int32_t y = 0; y < frame.height(); ++y) {
+    const uint8_t* row = frame.PictureRow(y);
+    for (int32_t i = 0; i < frame.width() * frame.bytes_per_pixel(); ++i)
+      hash = (hash ^ row[i]) * 1099511628211u;
+  }
+  return hash;
+}
+
+}  // namespace
+
+// The whole output, sample for sample, over noise for the usual settings, an oval that
+// leaves the frame, wide blocks of a field frame and frames whose size is no multiple of
+// the block size: a fingerprint of each result, so that any change of rounding or of
+// the pixels covered shows.
+TEST(Pixelator, OutputIsExactlyAsBefore) {
+  struct Case {
+    std::vector<std::string> settings;
+    int32_t w, h;
+    host::RowOrder order;
+    bool field;
+    uint64_t hash[4];  // formats 0, 1, 3, 4
+  };
+  const Case cases[] = {
+      {{}, 1920, 1080, host::RowOrder::kTopDown, false,
+       {11760680292912331145u, 740879229758468785u, 12379293989289005243u, 14226164570027741599u}},
+      {{"Center=0.4883721,0.4651163", "Width=100", "Height=100", "Block Size=100"},
+       1920, 1080, host::RowOrder::kTopDown, false,
+       {1206338521024909802u, 17389324754818458078u, 4780602760654943801u, 11168243092196260763u}},
+      {{"Center=0.1,0.85", "Width=40", "Height=70", "Block Size=13"},
+       333, 217, host::RowOrder::kBottomUp, true,
+       {664642241140779950u, 16327096130335359985u, 6425180983895876051u, 14343151762334361733u}},
+      {{"Center=0.6,0.3", "Width=55", "Height=35", "Block Size=71"},
+       257, 131, host::RowOrder::kTopDown, false,
+       {11163773028701968179u, 11535306611421357181u, 15341318265982390035u, 9645623247743335705u}},
+  };
+  const uint32_t formats[] = {kFormatBGRA8, kFormatARGB8, kFormatBGRAF, kFormatARGBF};
+  for (const Case& c : cases)
+    for (int f = 0; f < 4; ++f) {
+      const auto effect = Make("Pixelator");
+      FrameInfo info = host::StillFrameInfo();
+      if (c.field) {
+        info.flags = kFrameFieldBased | kFramePixelAspectValid;
+        info.field_code = 1;
+        info.pixel_aspect = 0.9;
+      }
+      const host::Frame source = Noise(c.w, c.h, formats[f], c.order);
+      host::Frame out;
+      ASSERT_TRUE(RunCPU(effect.get(), Values(effect.get(), c.settings), source, &out, info));
+      EXPECT_EQ(HashOf(out), c.hash[f]) << At(out) << " " << c.settings.size() << " settings";
+    }
+}
