@@ -1,6 +1,7 @@
 #include "effects/builtin/pixelator.h"
 
 #include <GL/gl.h>
+#include <xmmintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "imageops/convolution_filters.h"
 #include "imageops/image_copies.h"
 #include "kit/flood_fill.h"
+#include "kit/hot_loop.h"
 #include "kit/work_buffer.h"
 
 namespace {
@@ -144,20 +146,137 @@ struct BlockSums<float> {
   }
 };
 
-// Adds the four channels of count pixels into sum[0..3], channel by channel in pixel
-// order. Byte rows go in runs short enough for 32-bit sums.
-template <typename T>
-void AddRow(const T* pixels, int64_t count, typename BlockSums<T>::Sum* sum) {
-  using Part = std::conditional_t<sizeof(T) == 1, uint32_t, float>;
-  constexpr int64_t kRun = sizeof(T) == 1 ? int64_t{1} << 16 : std::numeric_limits<int64_t>::max();
-  for (int64_t start = 0; start < count; start += kRun) {
-    const int64_t end = std::min(count, start + kRun);
-    Part part[4] = {};
-    for (int64_t x = start; x < end; ++x)
-      for (int k = 0; k < 4; ++k) part[k] += pixels[4 * x + k];
-    for (int k = 0; k < 4; ++k) sum[k] += part[k];
+// The block grid of a frame of width x height pixels (both at least 1): the block size
+// and the range of blocks, columns bx0..bx1 and rows by0..by1 (exclusive), that covers
+// the box of the oval of centre (cx, cy) and radii rxe, rye.
+struct BlockGrid {
+  int32_t width = 0, height = 0;
+  int32_t bw = 1, bh = 1;
+  int32_t bx0 = 0, bx1 = 0, by0 = 0, by1 = 0;
+
+  int64_t Left(int32_t bx) const { return static_cast<int64_t>(bx) * bw; }
+  // One past the block column's last pixel inside the frame.
+  int64_t Right(int32_t bx) const { return std::min<int64_t>(Left(bx) + bw, width); }
+  int32_t Columns() const { return bx1 - bx0; }
+  bool Empty() const { return bx0 >= bx1 || by0 >= by1; }
+};
+
+BlockGrid MakeBlockGrid(int32_t width, int32_t height, float b, float f, float s, int32_t cx,
+                        int32_t cy, int32_t rxe, int32_t rye) {
+  BlockGrid grid;
+  grid.width = width;
+  grid.height = height;
+  // A block as wide or high as the frame covers all of it: larger sizes give the same.
+  grid.bh = std::min(
+      std::max(TruncClamped(static_cast<float>(height) * b * 0.3f * s, 0, kIntLimit), 1), height);
+  grid.bw =
+      std::min(std::max(TruncClamped(static_cast<float>(grid.bh) * f, 0, kIntLimit), 1), width);
+  const int32_t nx = (width + grid.bw - 1) / grid.bw;
+  const int32_t ny = (height + grid.bh - 1) / grid.bh;
+  const int64_t x0 = std::max<int64_t>(int64_t{cx} - rxe, 0);
+  const int64_t x1 = std::min<int64_t>(int64_t{cx} + rxe, width);
+  const int64_t y0 = std::max<int64_t>(int64_t{cy} - rye, 0);
+  const int64_t y1 = std::min<int64_t>(int64_t{cy} + rye, height);
+  grid.bx0 = static_cast<int32_t>(std::min<int64_t>(x0 / grid.bw, nx));
+  grid.bx1 = static_cast<int32_t>(std::min<int64_t>(x1 / grid.bw + 1, nx));
+  grid.by0 = static_cast<int32_t>(std::min<int64_t>(y0 / grid.bh, ny));
+  grid.by1 = static_cast<int32_t>(std::min<int64_t>(y1 / grid.bh + 1, ny));
+  return grid;
+}
+
+// acc[i] += row[i] for count samples.
+KIT_HOT void AccumulateBytes(const uint8_t* __restrict row, uint32_t* __restrict acc,
+                             int64_t count) {
+  for (int64_t i = 0; i < count; ++i) acc[i] += row[i];
+}
+
+// The float sums of one row of count blocks of bw pixels side by side (the last one
+// ending at end pixels from the first): for each block a partial sum of its pixels, four
+// channels in pixel order, added to its four sums. Blocks go four at a time, as separate
+// chains of additions, each in the order of a block alone.
+void AddBlockRowF(const float* row, int64_t bw, int32_t count, int64_t end, float* sums) {
+  int32_t c = 0;
+  for (; c + 4 <= count && (c + 4) * bw <= end; c += 4) {
+    const float* p = row + 4 * c * bw;
+    __m128 part[4] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
+    for (int64_t x = 0; x < bw; ++x)
+      for (int k = 0; k < 4; ++k) part[k] = _mm_add_ps(part[k], _mm_loadu_ps(p + 4 * (k * bw + x)));
+    for (int k = 0; k < 4; ++k)
+      _mm_storeu_ps(sums + 4 * (c + k), _mm_add_ps(_mm_loadu_ps(sums + 4 * (c + k)), part[k]));
+  }
+  for (; c < count; ++c) {
+    const float* p = row + 4 * c * bw;
+    const int64_t pixels = std::min(bw, end - c * bw);
+    __m128 part = _mm_setzero_ps();
+    for (int64_t x = 0; x < pixels; ++x) part = _mm_add_ps(part, _mm_loadu_ps(p + 4 * x));
+    _mm_storeu_ps(sums + 4 * c, _mm_add_ps(_mm_loadu_ps(sums + 4 * c), part));
   }
 }
+
+// The colour means of the grid's blocks, one block row at a time: T the sample type,
+// colour channels c0, c0 + 1, c0 + 2. A block sums its pixels inside the frame, a row
+// index at or past the frame's height reading the last row again.
+template <typename T, int kC0>
+class BlockRowMeans {
+ public:
+  BlockRowMeans(const ImageBuffer& source, const BlockGrid& grid)
+      : source_(source),
+        grid_(grid),
+        span_(grid.Right(grid.bx1 - 1) - grid.Left(grid.bx0)),
+        acc_(sizeof(T) == 1 ? static_cast<size_t>(span_) * 4 : 0),
+        totals_(static_cast<size_t>(grid.Columns()) * 4),
+        means_(static_cast<size_t>(grid.Columns()) * 3) {}
+
+  explicit operator bool() const { return (sizeof(T) != 1 || acc_) && totals_ && means_; }
+
+  // Three means per block column from bx0 on.
+  const T* Means(int32_t by) {
+    const int32_t columns = grid_.Columns();
+    std::fill(totals_.get(), totals_.get() + static_cast<size_t>(columns) * 4, Total{});
+    const int64_t top = static_cast<int64_t>(by) * grid_.bh;
+    const int64_t from = 4 * grid_.Left(grid_.bx0);
+    const auto row = [&](int32_t r) {
+      const int32_t y = static_cast<int32_t>(std::min<int64_t>(top + r, grid_.height - 1));
+      return reinterpret_cast<const T*>(source_.Row(y)) + from;
+    };
+    if constexpr (sizeof(T) == 1) {
+      // Integer sums do not depend on their order: rows first, in runs short enough for
+      // 32-bit column sums, then across each block.
+      constexpr int32_t kRun = 1 << 24;
+      for (int32_t start = 0; start < grid_.bh; start += kRun) {
+        std::fill(acc_.get(), acc_.get() + span_ * 4, 0u);
+        for (int32_t r = start; r < std::min(grid_.bh, start + kRun); ++r)
+          AccumulateBytes(row(r), acc_.get(), span_ * 4);
+        for (int32_t c = 0; c < columns; ++c) {
+          const int64_t left = grid_.Left(grid_.bx0 + c) - grid_.Left(grid_.bx0);
+          const int64_t right = grid_.Right(grid_.bx0 + c) - grid_.Left(grid_.bx0);
+          Total* total = totals_.get() + 4 * c;
+          for (int64_t x = left; x < right; ++x)
+            for (int k = 0; k < 4; ++k) total[k] += acc_.get()[4 * x + k];
+        }
+      }
+    } else {
+      for (int32_t r = 0; r < grid_.bh; ++r)
+        AddBlockRowF(row(r), grid_.bw, columns, span_, totals_.get());
+    }
+    for (int32_t c = 0; c < columns; ++c) {
+      const int64_t count =
+          (grid_.Right(grid_.bx0 + c) - grid_.Left(grid_.bx0 + c)) * int64_t{grid_.bh};
+      for (int k = 0; k < 3; ++k)
+        means_.get()[3 * c + k] = BlockSums<T>::Mean(totals_.get()[4 * c + kC0 + k], count);
+    }
+    return means_.get();
+  }
+
+ private:
+  using Total = typename BlockSums<T>::Sum;
+  const ImageBuffer& source_;
+  const BlockGrid& grid_;
+  const int64_t span_;  // pixels from the first block column to the last one's end
+  kit::WorkBuffer<uint32_t> acc_;
+  kit::WorkBuffer<Total> totals_;
+  kit::WorkBuffer<T> means_;
+};
 
 // The three colour samples of count pixels set to colour; the fourth sample stays. Byte
 // pixels are stepped as words.
@@ -181,61 +300,56 @@ void FillColour(T* pixels, int64_t count, const T* colour) {
   }
 }
 
-// The means of one kernel: T the sample type, colour channels c0, c0 + 1, c0 + 2.
+// The block colours of block row means over pixels x0..x1 (inclusive) of the grid's
+// frame into row, whose first pixel is x0.
+template <typename T, int kC0>
+void FillBlockRow(const BlockGrid& grid, const T* means, int32_t x0, int32_t x1, T* row) {
+  for (int32_t c = 0; c < grid.Columns(); ++c) {
+    const int64_t left = std::max<int64_t>(grid.Left(grid.bx0 + c), x0);
+    const int64_t right = std::min<int64_t>(grid.Right(grid.bx0 + c), int64_t{x1} + 1);
+    if (left < right) FillColour<T, kC0>(row + 4 * (left - x0), right - left, means + 3 * c);
+  }
+}
+
+// The means of one kernel into the block image.
 template <typename T, int kC0>
 void BlockMeans(const ImageBuffer* source, ImageBuffer* block, int32_t bx0, int32_t bx1,
                 int32_t by0, int32_t by1, int32_t bw, int32_t bh) {
-  using Sum = typename BlockSums<T>::Sum;
   const int32_t width = std::min(source->width, block->width);
   const int32_t height = std::min(source->height, block->height);
-  if (width < 1 || height < 1 || bw < 1 || bh < 1 || bx0 >= bx1 || by0 >= by1) return;
-  const int32_t columns = bx1 - bx0;
-  kit::WorkBuffer<Sum> sums(static_cast<size_t>(columns) * 4);
-  kit::WorkBuffer<T> means(static_cast<size_t>(columns) * 3);
-  if (!sums || !means) return;
-  for (int32_t by = by0; by < by1; ++by) {
-    std::fill(sums.get(), sums.get() + static_cast<size_t>(columns) * 4, Sum{});
+  if (width < 1 || height < 1 || bw < 1 || bh < 1) return;
+  BlockGrid grid;
+  grid.width = width;
+  grid.height = height;
+  grid.bw = bw;
+  grid.bh = bh;
+  // A range reaching past the frame computes the blocks inside it.
+  grid.bx0 = std::max(bx0, 0);
+  grid.bx1 = static_cast<int32_t>(std::min<int64_t>(bx1, (int64_t{width} + bw - 1) / bw));
+  grid.by0 = std::max(by0, 0);
+  grid.by1 = static_cast<int32_t>(std::min<int64_t>(by1, (int64_t{height} + bh - 1) / bh));
+  if (grid.Empty()) return;
+  BlockRowMeans<T, kC0> means(*source, grid);
+  if (!means) return;
+  const int32_t x0 = static_cast<int32_t>(grid.Left(grid.bx0));
+  const int32_t x1 = static_cast<int32_t>(grid.Right(grid.bx1 - 1) - 1);
+  for (int32_t by = grid.by0; by < grid.by1; ++by) {
+    const T* colours = means.Means(by);
     const int64_t top = static_cast<int64_t>(by) * bh;
-    for (int32_t r = 0; r < bh; ++r) {
-      const int32_t row = static_cast<int32_t>(std::min<int64_t>(top + r, height - 1));
-      const T* pixels = reinterpret_cast<const T*>(source->Row(row));
-      for (int32_t c = 0; c < columns; ++c) {
-        const int64_t left = static_cast<int64_t>(bx0 + c) * bw;
-        const int64_t right = std::min<int64_t>(left + bw, width);
-        AddRow<T>(pixels + 4 * left, right - left, sums.get() + 4 * c);
-      }
-    }
-    for (int32_t c = 0; c < columns; ++c) {
-      const int64_t left = static_cast<int64_t>(bx0 + c) * bw;
-      const int64_t count = (std::min<int64_t>(left + bw, width) - left) * bh;
-      for (int k = 0; k < 3; ++k)
-        means.get()[3 * c + k] = BlockSums<T>::Mean(sums.get()[4 * c + kC0 + k], count);
-    }
     const int64_t bottom = std::min<int64_t>(top + bh, height);
-    for (int64_t row = top; row < bottom; ++row) {
-      T* pixels = reinterpret_cast<T*>(block->Row(static_cast<int32_t>(row)));
-      for (int32_t c = 0; c < columns; ++c) {
-        const int64_t left = static_cast<int64_t>(bx0 + c) * bw;
-        const int64_t right = std::min<int64_t>(left + bw, width);
-        FillColour<T, kC0>(pixels + 4 * left, right - left, means.get() + 3 * c);
-      }
-    }
+    for (int64_t y = top; y < bottom; ++y)
+      FillBlockRow<T, kC0>(grid, colours, x0, x1,
+                           reinterpret_cast<T*>(block->Row(static_cast<int32_t>(y))) + 4 * x0);
   }
 }
 
 // ---- CPU composite
 
-// Destination = block over source by the mask (whose first pixel is (x0, y0)) inside the
-// columns x0..x1 and rows y0..y1 (inclusive), the source elsewhere; the source's alpha
-// everywhere. Where the block equals the source both forms give the source exactly. Each
-// pixel is read whole before it is written, so source and destination may be one frame.
 // The mix of 8-bit rows, sample by sample: each pixel's mask value spread over its colour
 // samples (lanes keeps the colour bytes of a pixel word), weight 0 for alpha, so that
 // the alpha keeps the source's value exactly. weights holds 4 x count bytes.
-[[gnu::target_clones("avx2", "default")]] void MixRow8(const uint8_t* src, const uint8_t* blk,
-                                                       const uint8_t* mask, uint8_t* dst,
-                                                       int32_t count, uint32_t lanes,
-                                                       uint8_t* __restrict weights) {
+KIT_HOT void MixRow8(const uint8_t* src, const uint8_t* blk, const uint8_t* mask, uint8_t* dst,
+                     int32_t count, uint32_t lanes, uint8_t* __restrict weights) {
   for (int32_t i = 0; i < count; ++i) {
     const uint32_t w = (mask[i] * 0x01010101u) & lanes;
     std::memcpy(weights + 4 * i, &w, sizeof w);
@@ -249,8 +363,8 @@ void BlockMeans(const ImageBuffer* source, ImageBuffer* block, int32_t bx0, int3
 }
 
 template <int kAlpha>
-[[gnu::always_inline]] inline void MixPixelsF(const float* src, const float* blk, const float* mask,
-                                              float* dst, int32_t count) {
+KIT_INLINE void MixPixelsF(const float* src, const float* blk, const float* mask, float* dst,
+                           int32_t count) {
   for (int32_t i = 0; i < count; ++i) {
     const float m = mask[i];
     float out[4];
@@ -262,52 +376,71 @@ template <int kAlpha>
   }
 }
 
-[[gnu::target_clones("avx2", "default")]] void MixRowFAlphaLast(const float* src, const float* blk,
-                                                                const float* mask, float* dst,
-                                                                int32_t count) {
+KIT_HOT void MixRowFAlphaLast(const float* src, const float* blk, const float* mask, float* dst,
+                              int32_t count) {
   MixPixelsF<3>(src, blk, mask, dst, count);
 }
 
-[[gnu::target_clones("avx2", "default")]] void MixRowFAlphaFirst(const float* src, const float* blk,
-                                                                 const float* mask, float* dst,
-                                                                 int32_t count) {
+KIT_HOT void MixRowFAlphaFirst(const float* src, const float* blk, const float* mask, float* dst,
+                               int32_t count) {
   MixPixelsF<0>(src, blk, mask, dst, count);
 }
 
-void Compose(const ImageBuffer& source, const ImageBuffer& block, const ImageBuffer& mask,
-             ImageBuffer* destination, int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
-  const int32_t width = std::min(source.width, destination->width);
-  const int32_t height = std::min(source.height, destination->height);
-  const bool is_float = source.format == kFormatBGRAF || source.format == kFormatARGBF;
-  const int32_t pixel = is_float ? 16 : 4;
-  const int alpha = source.AlphaIndex();
-  kit::WorkBuffer<uint8_t> weights(is_float ? 0 : static_cast<size_t>(x1 - x0 + 1) * 4);
-  if (!is_float && !weights) {
-    CopyImage(&source, destination);
-    return;
-  }
-  for (int32_t y = 0; y < height; ++y) {
+// Destination = the block colours over the source by the mask (whose first pixel is
+// (x0, y0)) inside the columns x0..x1 and rows y0..y1 (inclusive), the source elsewhere;
+// the source's alpha everywhere. Where the block equals the source both forms give the
+// source exactly. The means of a block row are taken before any row of it is written and
+// each pixel is read whole before it is written, so source and destination may be one
+// frame. False, writing nothing, without work memory.
+template <typename T, int kC0>
+bool ComposeBlocks(const ImageBuffer& source, const BlockGrid& grid, const ImageBuffer& mask,
+                   ImageBuffer* destination, int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
+  const int32_t count = x1 - x0 + 1;
+  BlockRowMeans<T, kC0> means(source, grid);
+  kit::WorkBuffer<T> colours(static_cast<size_t>(count) * 4);
+  kit::WorkBuffer<uint8_t> weights(sizeof(T) == 1 ? static_cast<size_t>(count) * 4 : 0);
+  if (!means || !colours || (sizeof(T) == 1 && !weights)) return false;
+  constexpr size_t kPixel = 4 * sizeof(T);
+  int32_t filled = -1;  // the block row that colours holds
+  for (int32_t y = 0; y < grid.height; ++y) {
     const uint8_t* src = source.Row(y);
     uint8_t* dst = destination->Row(y);
-    if (y < y0 || y > y1 || x0 > x1) {
-      std::memmove(dst, src, static_cast<size_t>(width) * pixel);
+    if (y < y0 || y > y1) {
+      std::memmove(dst, src, static_cast<size_t>(grid.width) * kPixel);
       continue;
     }
-    std::memmove(dst, src, static_cast<size_t>(x0) * pixel);
-    const size_t from = static_cast<size_t>(x0) * pixel;
-    const int32_t count = x1 - x0 + 1;
-    if (is_float) {
-      (alpha == 3 ? MixRowFAlphaLast : MixRowFAlphaFirst)(
-          reinterpret_cast<const float*>(src + from),
-          reinterpret_cast<const float*>(block.Row(y) + from),
-          reinterpret_cast<const float*>(mask.Row(y - y0)), reinterpret_cast<float*>(dst + from),
-          count);
-    } else {
-      MixRow8(src + from, block.Row(y) + from, mask.Row(y - y0), dst + from, count,
-              alpha == 3 ? 0x00FFFFFFu : 0xFFFFFF00u, weights.get());
+    if (const int32_t by = y / grid.bh; by != filled) {
+      FillBlockRow<T, kC0>(grid, means.Means(by), x0, x1, colours.get());
+      filled = by;
     }
-    const size_t after = static_cast<size_t>(x1 + 1) * pixel;
-    std::memmove(dst + after, src + after, static_cast<size_t>(width - x1 - 1) * pixel);
+    std::memmove(dst, src, static_cast<size_t>(x0) * kPixel);
+    const size_t from = static_cast<size_t>(x0) * kPixel;
+    const T* s = reinterpret_cast<const T*>(src + from);
+    T* d = reinterpret_cast<T*>(dst + from);
+    const T* m = reinterpret_cast<const T*>(mask.Row(y - y0));
+    if constexpr (sizeof(T) == 1)
+      MixRow8(s, colours.get(), m, d, count, kC0 == 0 ? 0x00FFFFFFu : 0xFFFFFF00u, weights.get());
+    else
+      (kC0 == 0 ? MixRowFAlphaLast : MixRowFAlphaFirst)(s, colours.get(), m, d, count);
+    const size_t after = static_cast<size_t>(x1 + 1) * kPixel;
+    std::memmove(dst + after, src + after, static_cast<size_t>(grid.width - x1 - 1) * kPixel);
+  }
+  return true;
+}
+
+bool Compose(const ImageBuffer& source, const BlockGrid& grid, const ImageBuffer& mask,
+             ImageBuffer* destination, int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
+  switch (source.format) {
+    case kFormatBGRA8:
+      return ComposeBlocks<uint8_t, 0>(source, grid, mask, destination, x0, x1, y0, y1);
+    case kFormatARGB8:
+      return ComposeBlocks<uint8_t, 1>(source, grid, mask, destination, x0, x1, y0, y1);
+    case kFormatBGRAF:
+      return ComposeBlocks<float, 0>(source, grid, mask, destination, x0, x1, y0, y1);
+    case kFormatARGBF:
+      return ComposeBlocks<float, 1>(source, grid, mask, destination, x0, x1, y0, y1);
+    default:
+      return false;
   }
 }
 
@@ -662,33 +795,19 @@ bool PixelateBlocks(const ImageBuffer* source, ImageBuffer* block, float b, floa
   const int32_t width = std::min(source->width, block->width);
   const int32_t height = std::min(source->height, block->height);
   if (width < 1 || height < 1) return true;
-  // A block as wide or high as the frame covers all of it: larger sizes give the same.
-  const int32_t bh = std::min(
-      std::max(TruncClamped(static_cast<float>(height) * b * 0.3f * s, 0, kIntLimit), 1), height);
-  const int32_t bw =
-      std::min(std::max(TruncClamped(static_cast<float>(bh) * f, 0, kIntLimit), 1), width);
-  const int32_t nx = (width + bw - 1) / bw;
-  const int32_t ny = (height + bh - 1) / bh;
-  const int64_t x0 = std::max<int64_t>(int64_t{cx} - rxe, 0);
-  const int64_t x1 = std::min<int64_t>(int64_t{cx} + rxe, width);
-  const int64_t y0 = std::max<int64_t>(int64_t{cy} - rye, 0);
-  const int64_t y1 = std::min<int64_t>(int64_t{cy} + rye, height);
-  const int32_t bx0 = static_cast<int32_t>(std::min<int64_t>(x0 / bw, nx));
-  const int32_t bx1 = static_cast<int32_t>(std::min<int64_t>(x1 / bw + 1, nx));
-  const int32_t by0 = static_cast<int32_t>(std::min<int64_t>(y0 / bh, ny));
-  const int32_t by1 = static_cast<int32_t>(std::min<int64_t>(y1 / bh + 1, ny));
+  const BlockGrid g = MakeBlockGrid(width, height, b, f, s, cx, cy, rxe, rye);
   switch (source->format) {
     case kFormatBGRA8:
-      PixelateBlocks_BGRA8(source, block, bx0, bx1, by0, by1, bw, bh);
+      PixelateBlocks_BGRA8(source, block, g.bx0, g.bx1, g.by0, g.by1, g.bw, g.bh);
       break;
     case kFormatARGB8:
-      PixelateBlocks_ARGB8(source, block, bx0, bx1, by0, by1, bw, bh);
+      PixelateBlocks_ARGB8(source, block, g.bx0, g.bx1, g.by0, g.by1, g.bw, g.bh);
       break;
     case kFormatBGRAF:
-      PixelateBlocks_BGRA32F(source, block, bx0, bx1, by0, by1, bw, bh);
+      PixelateBlocks_BGRA32F(source, block, g.bx0, g.bx1, g.by0, g.by1, g.bw, g.bh);
       break;
     case kFormatARGBF:
-      PixelateBlocks_ARGB32F(source, block, bx0, bx1, by0, by1, bw, bh);
+      PixelateBlocks_ARGB32F(source, block, g.bx0, g.bx1, g.by0, g.by1, g.bw, g.bh);
       break;
     default:
       break;
@@ -714,26 +833,25 @@ bool CFacePixelator::ProcessFrame(IVideoHost* host, const HostFrame* source, con
   }
   const int32_t w = std::min(src.width, dst.width);
   const int32_t h = std::min(src.height, dst.height);
+  if (w < 1 || h < 1) return true;
   const Oval oval = DeriveOval(host, info, w, h, src.bottom_up != 0);
   const bool is_float = src.format == kFormatBGRAF || src.format == kFormatARGBF;
 
   // The mask is zero outside the oval's box grown by the edge (the tent reaches half the
   // edge out), so it is made over that box alone: the box's sides inside the frame lie
   // beyond the blur's reach and those on the frame's edges are the frame's, so the mask
-  // comes out as over the whole frame. The blocks cover the same box; everywhere else the
-  // destination is the source.
+  // comes out as over the whole frame. The blocks cover the same box and their colours
+  // go straight into the composite; everywhere else the destination is the source.
   const int64_t rxe = int64_t{oval.rx} + oval.e, rye = int64_t{oval.ry} + oval.e;
   const auto clip = [](int64_t v, int32_t size) {
     return static_cast<int32_t>(std::clamp<int64_t>(v, 0, size - 1));
   };
   const int32_t x0 = clip(oval.cx - rxe, w), x1 = clip(oval.cx + rxe, w);
   const int32_t y0 = clip(oval.cy - rye, h), y1 = clip(oval.cy + rye, h);
-  ImageBuffer mask, block;
-  const bool allocated =
-      mask.Allocate(x1 - x0 + 1, y1 - y0 + 1, is_float ? 4 : 1, &frame.allocator,
-                    is_float ? kFormatGrayF : kFormatGray8, src.bottom_up) &&
-      block.Allocate(w, h, src.bytes_per_pixel, &frame.allocator, src.format, src.bottom_up);
-  if (!allocated) {
+  const uint32_t mask_format = is_float ? kFormatGrayF : kFormatGray8;
+  ImageBuffer mask, edge;
+  if (!mask.Allocate(x1 - x0 + 1, y1 - y0 + 1, is_float ? 4 : 1, &frame.allocator, mask_format,
+                     src.bottom_up)) {
     // Without work images the frame passes unchanged rather than holding stale pixels.
     CopyImage(&src, &dst);
     return true;
@@ -741,14 +859,22 @@ bool CFacePixelator::ProcessFrame(IVideoHost* host, const HostFrame* source, con
   FillImage(&mask, 0);
   DrawOvalOutline(&mask, oval.cx - x0, oval.cy - y0, oval.rx, oval.ry);
   FloodFillMask(&mask, oval.cx - x0, oval.cy - y0);
+  const ImageBuffer* soft = &mask;
   if (oval.e > 0) {
-    TentBlur(&mask, &mask, static_cast<float>(oval.e), static_cast<float>(oval.e), &frame.allocator,
-             false);
+    // Blurred into a second image the tent runs in one sweep; in place it needs copies.
+    const float n = static_cast<float>(oval.e);
+    if (edge.Allocate(mask.width, mask.height, mask.bytes_per_pixel, &frame.allocator, mask_format,
+                      src.bottom_up) &&
+        TentBlur(&mask, &edge, n, n, &frame.allocator, false)) {
+      soft = &edge;
+    } else {
+      TentBlur(&mask, &mask, n, n, &frame.allocator, false);
+    }
   }
-  PixelateBlocks(&src, &block, oval.b, oval.a * oval.m, 1.0f, oval.cx, oval.cy,
-                 static_cast<int32_t>(std::min<int64_t>(rxe, kIntLimit)),
-                 static_cast<int32_t>(std::min<int64_t>(rye, kIntLimit)));
-  Compose(src, block, mask, &dst, x0, x1, y0, y1);
+  const BlockGrid grid = MakeBlockGrid(w, h, oval.b, oval.a * oval.m, 1.0f, oval.cx, oval.cy,
+                                       static_cast<int32_t>(std::min<int64_t>(rxe, kIntLimit)),
+                                       static_cast<int32_t>(std::min<int64_t>(rye, kIntLimit)));
+  if (!Compose(src, grid, *soft, &dst, x0, x1, y0, y1)) CopyImage(&src, &dst);
   return true;
 }
 
