@@ -1,7 +1,7 @@
 #include "effects/builtin/pixelator.h"
 
 #include <GL/gl.h>
-#include <xmmintrin.h>
+#include <emmintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -362,28 +362,27 @@ KIT_HOT void MixRow8(const uint8_t* src, const uint8_t* blk, const uint8_t* mask
   }
 }
 
-template <int kAlpha>
+// The float mix, one pixel a register: colour = source + (block - source) x mask, the
+// alpha lane taken from the source bit for bit. colour_lanes selects the colour lanes.
 KIT_INLINE void MixPixelsF(const float* src, const float* blk, const float* mask, float* dst,
-                           int32_t count) {
+                           int32_t count, __m128 colour_lanes) {
   for (int32_t i = 0; i < count; ++i) {
-    const float m = mask[i];
-    float out[4];
-    for (int c = 0; c < 4; ++c) {
-      const float s = src[4 * i + c];
-      out[c] = c == kAlpha ? s : s + (blk[4 * i + c] - s) * m;
-    }
-    std::memcpy(dst + 4 * i, out, sizeof out);
+    const __m128 s = _mm_loadu_ps(src + 4 * i);
+    const __m128 b = _mm_loadu_ps(blk + 4 * i);
+    const __m128 mixed = _mm_add_ps(s, _mm_mul_ps(_mm_sub_ps(b, s), _mm_set1_ps(mask[i])));
+    _mm_storeu_ps(dst + 4 * i,
+                  _mm_or_ps(_mm_and_ps(colour_lanes, mixed), _mm_andnot_ps(colour_lanes, s)));
   }
 }
 
 KIT_HOT void MixRowFAlphaLast(const float* src, const float* blk, const float* mask, float* dst,
                               int32_t count) {
-  MixPixelsF<3>(src, blk, mask, dst, count);
+  MixPixelsF(src, blk, mask, dst, count, _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0)));
 }
 
 KIT_HOT void MixRowFAlphaFirst(const float* src, const float* blk, const float* mask, float* dst,
                                int32_t count) {
-  MixPixelsF<0>(src, blk, mask, dst, count);
+  MixPixelsF(src, blk, mask, dst, count, _mm_castsi128_ps(_mm_setr_epi32(0, -1, -1, -1)));
 }
 
 // Destination = the block colours over the source by the mask (whose first pixel is
