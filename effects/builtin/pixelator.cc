@@ -364,14 +364,18 @@ KIT_HOT void MixRow8(const uint8_t* src, const uint8_t* blk, const uint8_t* mask
 
 // The float mix, one pixel a register: colour = source + (block - source) x mask, the
 // alpha lane taken from the source bit for bit. colour_lanes selects the colour lanes.
+// Where the mask is zero the pixel is the source's bit for bit, whatever the block holds
+// (an infinite or undefined mean would otherwise reach pixels outside the oval).
 KIT_INLINE void MixPixelsF(const float* src, const float* blk, const float* mask, float* dst,
                            int32_t count, __m128 colour_lanes) {
+  const __m128 zero = _mm_setzero_ps();
   for (int32_t i = 0; i < count; ++i) {
     const __m128 s = _mm_loadu_ps(src + 4 * i);
     const __m128 b = _mm_loadu_ps(blk + 4 * i);
-    const __m128 mixed = _mm_add_ps(s, _mm_mul_ps(_mm_sub_ps(b, s), _mm_set1_ps(mask[i])));
-    _mm_storeu_ps(dst + 4 * i,
-                  _mm_or_ps(_mm_and_ps(colour_lanes, mixed), _mm_andnot_ps(colour_lanes, s)));
+    const __m128 m = _mm_set1_ps(mask[i]);
+    const __m128 mixed = _mm_add_ps(s, _mm_mul_ps(_mm_sub_ps(b, s), m));
+    const __m128 lanes = _mm_and_ps(colour_lanes, _mm_cmpneq_ps(m, zero));
+    _mm_storeu_ps(dst + 4 * i, _mm_or_ps(_mm_and_ps(lanes, mixed), _mm_andnot_ps(lanes, s)));
   }
 }
 
@@ -836,12 +840,14 @@ bool CFacePixelator::ProcessFrame(IVideoHost* host, const HostFrame* source, con
   const Oval oval = DeriveOval(host, info, w, h, src.bottom_up != 0);
   const bool is_float = src.format == kFormatBGRAF || src.format == kFormatARGBF;
 
-  // The mask is zero outside the oval's box grown by the edge (the tent reaches half the
-  // edge out), so it is made over that box alone: the box's sides inside the frame lie
-  // beyond the blur's reach and those on the frame's edges are the frame's, so the mask
-  // comes out as over the whole frame. The blocks cover the same box and their colours
-  // go straight into the composite; everywhere else the destination is the source.
-  const int64_t rxe = int64_t{oval.rx} + oval.e, rye = int64_t{oval.ry} + oval.e;
+  // The mask is zero outside the oval's box grown by the tent's reach (half the edge,
+  // and the pixels that the blur's border replication reads), so it is made over that
+  // box alone: the box's sides inside the frame lie beyond the blur's reach and those on
+  // the frame's edges are the frame's, so the mask comes out as over the whole frame.
+  // The blocks shown lie in the same box and their colours go straight into the
+  // composite; everywhere else the destination is the source.
+  const int64_t reach = std::min(oval.e, (oval.e >> 1) + 3);
+  const int64_t rxe = int64_t{oval.rx} + reach, rye = int64_t{oval.ry} + reach;
   const auto clip = [](int64_t v, int32_t size) {
     return static_cast<int32_t>(std::clamp<int64_t>(v, 0, size - 1));
   };

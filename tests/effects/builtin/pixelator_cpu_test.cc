@@ -493,3 +493,24 @@ TEST(Pixelator, OutputIsExactlyAsBefore) {
       EXPECT_EQ(HashOf(out), c.hash[f]) << At(out) << " " << c.settings.size() << " settings";
     }
 }
+
+// Wherever the softened mask is zero a float frame keeps its samples bit for bit, even
+// in a block whose mean is infinite: the mix does not turn them into NaN or +0.
+TEST(Pixelator, BeyondTheSoftEdgeFloatSamplesStayWhateverTheBlockHolds) {
+  const auto effect = Make("Pixelator");
+  // The oval's centre is (100, 100), radius 13 with an edge of 28 taps; blocks of 30.
+  const std::vector<ParamValue> values =
+      Values(effect.get(), {"Center=0.5,0.5", "Width=10", "Height=10", "Block Size=100"});
+  host::Frame source = Pattern(200, 200, kFormatBGRAF);
+  // Block 60..89 x 60..89 reaches from the oval's soft edge into the corner of its box,
+  // where the mask is zero.
+  reinterpret_cast<float*>(source.PictureRow(85))[4 * 85 + 1] =
+      std::numeric_limits<float>::infinity();
+  reinterpret_cast<float*>(source.PictureRow(72))[4 * 72 + 0] = -0.0f;
+  host::Frame out;
+  ASSERT_TRUE(RunCPU(effect.get(), values, source, &out));
+  for (const auto& [x, y] : {std::pair{72, 72}, {75, 73}, {73, 76}})
+    EXPECT_EQ(std::memcmp(out.PictureRow(y) + 16 * x, source.PictureRow(y) + 16 * x, 16), 0)
+        << x << "," << y;
+  EXPECT_FALSE(std::isfinite(Sample(out, 85, 85, 1)));
+}
