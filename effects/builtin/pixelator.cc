@@ -392,9 +392,9 @@ KIT_HOT void MixRowFAlphaFirst(const float* src, const float* blk, const float* 
 // Destination = the block colours over the source by the mask (whose first pixel is
 // (x0, y0)) inside the columns x0..x1 and rows y0..y1 (inclusive), the source elsewhere;
 // the source's alpha everywhere. Where the block equals the source both forms give the
-// source exactly. The means of a block row are taken before any row of it is written and
-// each pixel is read whole before it is written, so source and destination may be one
-// frame. False, writing nothing, without work memory.
+// source exactly. The means of a block row are taken before any row of it is mixed (rows
+// before that are copies of the source) and each pixel is read whole before it is
+// written, so source and destination may be one frame. False, writing nothing, without work memory.
 template <typename T, int kC0>
 bool ComposeBlocks(const ImageBuffer& source, const BlockGrid& grid, const ImageBuffer& mask,
                    ImageBuffer* destination, int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
@@ -412,21 +412,30 @@ bool ComposeBlocks(const ImageBuffer& source, const BlockGrid& grid, const Image
       std::memmove(dst, src, static_cast<size_t>(grid.width) * kPixel);
       continue;
     }
-    if (const int32_t by = y / grid.bh; by != filled) {
-      FillBlockRow<T, kC0>(grid, means.Means(by), x0, x1, colours.get());
-      filled = by;
-    }
-    std::memmove(dst, src, static_cast<size_t>(x0) * kPixel);
-    const size_t from = static_cast<size_t>(x0) * kPixel;
-    const T* s = reinterpret_cast<const T*>(src + from);
-    T* d = reinterpret_cast<T*>(dst + from);
+    // Where the mask is zero both mixes give the source bit for bit: only the mask's
+    // non-zero span of the row is mixed, the rest copied.
     const T* m = reinterpret_cast<const T*>(mask.Row(y - y0));
-    if constexpr (sizeof(T) == 1)
-      MixRow8(s, colours.get(), m, d, count, kC0 == 0 ? 0x00FFFFFFu : 0xFFFFFF00u, weights.get());
-    else
-      (kC0 == 0 ? MixRowFAlphaLast : MixRowFAlphaFirst)(s, colours.get(), m, d, count);
-    const size_t after = static_cast<size_t>(x1 + 1) * kPixel;
-    std::memmove(dst + after, src + after, static_cast<size_t>(grid.width - x1 - 1) * kPixel);
+    int32_t first = 0, end = count;
+    while (first < end && m[first] == 0) ++first;
+    while (end > first && m[end - 1] == 0) --end;
+    const size_t left = static_cast<size_t>(x0 + first) * kPixel;
+    std::memmove(dst, src, left);
+    if (first < end) {
+      if (const int32_t by = y / grid.bh; by != filled) {
+        FillBlockRow<T, kC0>(grid, means.Means(by), x0, x1, colours.get());
+        filled = by;
+      }
+      const T* s = reinterpret_cast<const T*>(src + left);
+      const T* c = colours.get() + 4 * first;
+      T* d = reinterpret_cast<T*>(dst + left);
+      if constexpr (sizeof(T) == 1)
+        MixRow8(s, c, m + first, d, end - first, kC0 == 0 ? 0x00FFFFFFu : 0xFFFFFF00u,
+                weights.get());
+      else
+        (kC0 == 0 ? MixRowFAlphaLast : MixRowFAlphaFirst)(s, c, m + first, d, end - first);
+    }
+    const size_t after = static_cast<size_t>(x0 + end) * kPixel;
+    std::memmove(dst + after, src + after, static_cast<size_t>(grid.width) * kPixel - after);
   }
   return true;
 }
