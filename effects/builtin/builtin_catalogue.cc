@@ -5,6 +5,7 @@
 #include "effects/builtin/chroma_key.h"
 #include "effects/builtin/garbage_matte.h"
 #include "effects/builtin/luma_key.h"
+#include "effects/builtin/pixelator.h"
 
 namespace {
 
@@ -12,6 +13,7 @@ constexpr BuiltinEffectEntry kEntries[] = {
     {"Chroma Key", "Zorvane Kestrova II", &CBuiltinEffectWrapper<CChromaKey>::Create},
     {"Garbage Matte", "Zorvane Kestrova VI", &CBuiltinEffectWrapper<CGarbageMatte>::Create},
     {"Luma Key", "Zorvane Kestrova IV", &CBuiltinEffectWrapper<CLumaKey>::Create},
+    {"Pixelator", "Zorvane Kestrova", &CBuiltinEffectWrapper<CFacePixelator>::Create},
 };
 
 }  // namespace
