@@ -4,12 +4,14 @@
 
 #include "effects/builtin/chroma_key.h"
 #include "effects/builtin/luma_key.h"
+#include "effects/builtin/paper_collage.h"
 
 namespace {
 
 constexpr BuiltinEffectEntry kEntries[] = {
     {"Chroma Key", &CBuiltinEffectWrapper<CChromaKey>::Create},
     {"Luma Key", &CBuiltinEffectWrapper<CLumaKey>::Create},
+    {"Paper Collage", &CBuiltinEffectWrapper<CEmbossedPaper>::Create},
 };
 
 }  // namespace
