@@ -18,7 +18,8 @@
 
 namespace {
 
-// The grey level as the CPU's grey conversion weighs it, in every colour channel.
+// The grey level as the CPU's grey conversion weighs and truncates it to whole byte
+// levels, in every colour channel.
 constexpr char kPrepareFragment[] = R"(#version 120
 uniform sampler2D Texture0_texture;
 uniform int SwapChannelsSrc;
@@ -28,7 +29,7 @@ varying vec2 texCoord0;
 void main() {
   vec4 c = texture2D(Texture0_texture, texCoord0);
   if (SwapChannelsSrc == 1) c = c.grab;
-  float y = min(0.298 * c.r + 0.586 * c.g + 0.113 * c.b, 1.0);
+  float y = floor(min(0.298 * c.r + 0.586 * c.g + 0.113 * c.b, 1.0) * 255.0 + 0.0001) / 255.0;
   vec4 grey = vec4(y * Color, 1.0);
   gl_FragColor = SwapChannelsDst == 1 ? grey.grab : grey;
 }
