@@ -3,6 +3,9 @@
 #include <cstring>
 #include <new>
 
+#include "effects/builtin/chroma_key.h"
+#include "effects/builtin/luma_key.h"
+#include "effects/builtin/paper_collage.h"
 #include "framework/static_init_order.h"
 #include "overlay/lib_link.h"
 
@@ -22,11 +25,11 @@ constexpr BuiltinPair kBuiltinPairs[] = {
     {"Zorvane Kestrova", "Pixelator", nullptr},
     {"Zorvane Kestrova", "Detail Enhancer", nullptr},
     {"Zorvane Kestrova", "Touch Up", nullptr},
-    {"Zorvane Kestrova IV", "Luma Key", nullptr},
+    {"Zorvane Kestrova IV", "Luma Key", &CBuiltinEffectWrapper<CLumaKey>::Create},
     {"Zorvane Kestrova V", "Alpha Processor", nullptr},
     {"Zorvane Kestrova VI", "Garbage Matte", nullptr},
-    {"Zorvane Kestrova II", "Chroma Key", nullptr},
-    {"Zorvane Mosaire", "Paper Collage", nullptr},
+    {"Zorvane Kestrova II", "Chroma Key", &CBuiltinEffectWrapper<CChromaKey>::Create},
+    {"Zorvane Mosaire", "Paper Collage", &CBuiltinEffectWrapper<CEmbossedPaper>::Create},
 };
 
 // The maker's effect libraries that a definition or a preset may name; this library's

@@ -9,9 +9,9 @@
 namespace {
 
 constexpr BuiltinEffectEntry kEntries[] = {
-    {"Chroma Key", &CBuiltinEffectWrapper<CChromaKey>::Create},
-    {"Luma Key", &CBuiltinEffectWrapper<CLumaKey>::Create},
-    {"Paper Collage", &CBuiltinEffectWrapper<CEmbossedPaper>::Create},
+    {"Chroma Key", "Zorvane Kestrova II", &CBuiltinEffectWrapper<CChromaKey>::Create},
+    {"Luma Key", "Zorvane Kestrova IV", &CBuiltinEffectWrapper<CLumaKey>::Create},
+    {"Paper Collage", "Zorvane Mosaire", &CBuiltinEffectWrapper<CEmbossedPaper>::Create},
 };
 
 }  // namespace

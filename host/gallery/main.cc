@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "effects/builtin/builtin_catalogue.h"
+#include "framework/effect_factory.h"
 #include "host/com_ptr.h"
 #include "host/gallery/sample_frames.h"
 #include "host/gpu/gpu_session.h"
@@ -174,7 +175,8 @@ int Render(const std::filesystem::path& samples, const std::filesystem::path& ou
     page << "<h2>" << Escape(entry.effect) << "</h2>\n<table>\n";
     for (const Setting& setting : entry.settings) {
       for (const SampleFrame& sample : frames) {
-        const ComPtr<IVideoGPUEffect> effect(effect_entry->create());
+        const ComPtr<IVideoGPUEffect> effect(
+            GlobalEffectFactory().CreateEffect(effect_entry->library, effect_entry->name));
         if (!effect) return 1;
         ParameterSet parameters(effect.get());
         std::string error;
