@@ -157,6 +157,13 @@ Settings ReadSettings(IVideoHost* host) {
   return s;
 }
 
+void SmoothGreyPlane(const ImageBuffer& plane, ImageBuffer& smoothed, float taps_x, float taps_y,
+                     MemoryAllocator* allocator) {
+  if (TentBlur(&plane, &smoothed, taps_x, taps_y, allocator, false)) return;
+  CopyImage(&plane, &smoothed);
+  TentBlur(&smoothed, &smoothed, taps_x, taps_y, allocator, false);
+}
+
 uint8_t FieldFlagOf(const FrameInfo* info) {
   return info != nullptr && (info->flags & kFrameFieldBased) != 0 && info->field_code < 3 ? 1 : 0;
 }
@@ -211,14 +218,32 @@ bool CEmbossedPaper::ProcessFrame(IVideoHost* host, const HostFrame* source, con
     ToGray(C, G);
     const float lines = static_cast<float>(C->height);
     const int32_t s_taps = paper::LinesOf(lines, s.rounding, 0.15f, 1.0f);
-    if (s_taps >= 1) {
-      TentBlur(G, G, static_cast<float>((field + 1) * s_taps), static_cast<float>(s_taps),
-               &frame.allocator, false);
-    }
     const int32_t d = paper::LinesOf(lines, s.distance, 0.03f, static_cast<float>(field + 1));
-    RenderPaperCollage(*C, *G, s.balance, paper::LayerCountOf(s.layers), d, s.shadow_colour,
-                       s.foreground, s.background, s.blend, paper::ShadowAngleOf(s.angle),
-                       s.contrast, 1.0f - s.shadow_strength, field, &frame.allocator);
+    const float taps_x = static_cast<float>((field + 1) * s_taps);
+    const float taps_y = static_cast<float>(s_taps);
+    // The render reads one grey channel only, so that channel alone is smoothed, as a
+    // plane; G receives it whole only when the render cannot draw. Without memory for the
+    // planes G itself is smoothed.
+    ImageBuffer plane, smoothed;
+    const bool planes = plane.Allocate(G->width, G->height, 1, &frame.allocator, kFormatGray8, 0) &&
+                        smoothed.Allocate(G->width, G->height, 1, &frame.allocator, kFormatGray8, 0);
+    const ImageBuffer* grey = G;
+    if (planes) {
+      CopyChannel(G, &plane, 2, 0);
+      grey = &plane;
+      if (s_taps >= 1) {
+        paper::SmoothGreyPlane(plane, smoothed, taps_x, taps_y, &frame.allocator);
+        grey = &smoothed;
+      }
+    } else if (s_taps >= 1) {
+      TentBlur(G, G, taps_x, taps_y, &frame.allocator, false);
+    }
+    const bool drawn = paper::RenderCollage(
+        *C, *grey, *G, s.balance, paper::LayerCountOf(s.layers), d, s.shadow_colour, s.foreground,
+        s.background, s.blend, paper::ShadowAngleOf(s.angle), s.contrast, 1.0f - s.shadow_strength,
+        field, &frame.allocator);
+    if (!drawn && grey == &smoothed)
+      for (int32_t channel = 0; channel < 3; ++channel) CopyChannel(grey, G, 0, channel);
     if (code == kFormatARGB8)
       ReverseChannelOrder(G, &dst);
     else if (code != kFormatBGRA8)

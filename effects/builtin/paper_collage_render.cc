@@ -45,29 +45,36 @@ int32_t ReachOf(int32_t n) {
   return n + 2;
 }
 
-// dst (four bytes, alpha last) = the colour at the alpha over dst, the over rule on
-// straight alpha, exactly as the kit's compositing rounds it.
-__attribute__((target_clones("avx2", "default"))) void CompositeColourRow(
-    uint8_t* __restrict dst, const uint8_t* __restrict alpha, int width, uint8_t red,
-    uint8_t green, uint8_t blue) {
-  const int colour[3] = {blue, green, red};
+// The over rule on straight alpha as the kit's compositing rounds it, for a colour at
+// alpha a over an opaque pixel: every channel D(colour x a) + D((255 - a) x below), the
+// alpha staying 255 (the same rule with 255 for the colour's alpha and the pixel's).
+__attribute__((target_clones("avx2", "default"))) void ShadowRow(uint8_t* __restrict dst,
+                                                                  const uint8_t* __restrict alpha,
+                                                                  int width, const uint8_t bgra[4]) {
   for (int x = 0; x < width; ++x) {
-    const int aa = alpha[x], rest = 255 - aa, ab = dst[4 * x + 3];
-    for (int c = 0; c < 3; ++c) {
-      const int below = kit::DivideBy255(dst[4 * x + c] * ab);
-      dst[4 * x + c] =
-          static_cast<uint8_t>(kit::DivideBy255(colour[c] * aa) + kit::DivideBy255(rest * below));
+    const int a = alpha[x], rest = 255 - a;
+    for (int c = 0; c < 4; ++c) {
+      dst[4 * x + c] = static_cast<uint8_t>(kit::DivideBy255(bgra[c] * a) +
+                                            kit::DivideBy255(rest * dst[4 * x + c]));
     }
-    dst[4 * x + 3] = static_cast<uint8_t>(kit::DivideBy255(rest * ab) + aa);
   }
 }
 
+// The over rule for a mask of 0 and 255 only: the colour where it is set, else the pixel.
+__attribute__((target_clones("avx2", "default"))) void PaintRow(uint8_t* __restrict dst,
+                                                                 const uint8_t* __restrict mask,
+                                                                 int width, const uint8_t bgra[4]) {
+  for (int x = 0; x < width; ++x)
+    for (int c = 0; c < 4; ++c) dst[4 * x + c] = mask[x] != 0 ? bgra[c] : dst[4 * x + c];
+}
+
+using RowRule = void (*)(uint8_t*, const uint8_t*, int, const uint8_t[4]);
+
 void CompositeColour(ImageBuffer& canvas, const ImageBuffer& alpha, int32_t ax, int32_t ay,
-                     const LayerRgb& colour) {
-  for (int32_t y = 0; y < canvas.height; ++y) {
-    CompositeColourRow(canvas.Row(y), alpha.Row(ay + y) + ax, canvas.width, colour.red,
-                       colour.green, colour.blue);
-  }
+                     const LayerRgb& colour, RowRule rule) {
+  const uint8_t bgra[4] = {colour.blue, colour.green, colour.red, 255};
+  for (int32_t y = 0; y < canvas.height; ++y)
+    rule(canvas.Row(y), alpha.Row(ay + y) + ax, canvas.width, bgra);
 }
 
 // The mask into K with its top-left corner at (x, y), clipped to K.
@@ -89,13 +96,14 @@ __attribute__((target_clones("avx2", "default"))) void MaskRow(const uint8_t* __
   for (int x = 0; x < width; ++x) mask[x] = levels[x] >= value ? 255 : 0;
 }
 
-bool SliceMasks(const ImageBuffer& G, const uint8_t T[256], const uint8_t V[], int32_t n,
+bool SliceMasks(const ImageBuffer& grey, const uint8_t T[256], const uint8_t V[], int32_t n,
                 ImageBuffer masks[], int32_t width, int32_t height, MemoryAllocator* allocator) {
   ImageBuffer levels;
   if (!levels.Allocate(width, 1, 1, allocator, kFormatGray8, 0)) return false;
+  const int32_t step = grey.bytes_per_pixel == 1 ? 1 : 4, channel = step == 1 ? 0 : 2;
   for (int32_t y = 0; y < height; ++y) {
-    const uint8_t* grey = G.Row(y);
-    for (int32_t x = 0; x < width; ++x) levels.data[x] = T[grey[4 * x + 2]];
+    const uint8_t* row = grey.Row(y);
+    for (int32_t x = 0; x < width; ++x) levels.data[x] = T[row[step * x + channel]];
     for (int32_t i = 0; i < n; ++i) MaskRow(levels.data, masks[i].Row(y), width, V[i]);
   }
   return true;
@@ -108,28 +116,45 @@ bool SliceMasks(const ImageBuffer& G, const uint8_t T[256], const uint8_t V[], i
 // cut mask K needs more: each shadow softening reads one pixel beyond what it writes, so
 // K is kept over the frame and a margin as wide as the number of softenings can reach;
 // beyond it nothing reaches the frame. Pixels of K that no copy has written hold 0.
+//
+// The bottom layer's mask is set everywhere, so the stack is opaque from the first layer
+// on: the background and the first shadow are covered, the first layer is a fill, and
+// every later composite meets an opaque pixel. Layer masks hold only 0 and 255, so their
+// composite is a choice between the colour and the pixel.
 bool RenderPaperCollage(const ImageBuffer& C, ImageBuffer& G, float balance, int32_t n, int32_t d,
                         uint32_t shadow_colour, uint32_t foreground, uint32_t background,
                         float blend, float theta, float contrast, float shadow_weight,
                         uint8_t field, MemoryAllocator* allocator) {
+  paper::RenderCollage(C, G, G, balance, n, d, shadow_colour, foreground, background, blend, theta,
+                       contrast, shadow_weight, field, allocator);
+  return true;
+}
+
+bool paper::RenderCollage(const ImageBuffer& C, const ImageBuffer& grey, ImageBuffer& G,
+                          float balance, int32_t n, int32_t d, uint32_t shadow_colour,
+                          uint32_t foreground, uint32_t background, float blend, float theta,
+                          float contrast, float shadow_weight, uint8_t field,
+                          MemoryAllocator* allocator) {
   n = std::clamp(n, 2, paper::kMaxLayers);
   // A shadow further than any frame reaches only the margin; the bound keeps the canvas
   // arithmetic in range.
   d = std::clamp(d, 0, 1 << 20);
   uint8_t T[256], V[paper::kMaxLayers];
   BuildLevelTable(balance, n, T, V);
-  const int32_t w = std::min(C.width, G.width), h = std::min(C.height, G.height);
+  const int32_t w = std::min({C.width, G.width, grey.width});
+  const int32_t h = std::min({C.height, G.height, grey.height});
   if (w < 1 || h < 1 || C.bytes_per_pixel != 4 || G.bytes_per_pixel != 4 || !C.IsUsable() ||
-      !G.IsUsable()) {
-    return true;
+      !G.IsUsable() || (grey.bytes_per_pixel != 1 && grey.bytes_per_pixel != 4) ||
+      !grey.IsUsable()) {
+    return false;
   }
 
   ImageBuffer masks[paper::kMaxLayers];
   for (int32_t i = 0; i < n; ++i)
-    if (!masks[i].Allocate(w, h, 1, allocator, kFormatGray8, C.bottom_up)) return true;
+    if (!masks[i].Allocate(w, h, 1, allocator, kFormatGray8, C.bottom_up)) return false;
   paper::LayerStats stats;
-  if (!SliceMasks(G, T, V, n, masks, w, h, allocator)) return true;
-  LayerMeanColors_BGRA8(C, G, n, T, V, stats.red, stats.green, stats.blue, stats.count);
+  if (!SliceMasks(grey, T, V, n, masks, w, h, allocator)) return false;
+  LayerMeanColors_BGRA8(C, grey, n, T, V, stats.red, stats.green, stats.blue, stats.count);
 
   const int64_t D = static_cast<int64_t>(n) * d;
   const int64_t reach = ReachOf(n);
@@ -140,7 +165,7 @@ bool RenderPaperCollage(const ImageBuffer& C, ImageBuffer& G, float balance, int
   if (d != 0) {
     if (!K.Allocate(static_cast<int32_t>(x1 - x0), static_cast<int32_t>(y1 - y0), 1, allocator,
                     kFormatGray8, 0)) {
-      return true;
+      return false;
     }
     FillImage(&K, 0);
   }
@@ -148,8 +173,6 @@ bool RenderPaperCollage(const ImageBuffer& C, ImageBuffer& G, float balance, int
 
   ImageBuffer canvas;
   canvas.AttachSubRect(G, 0, 0, static_cast<uint32_t>(w), static_cast<uint32_t>(h), G.bottom_up);
-  const LayerRgb back = paper::RgbOf(background);
-  FillImage(&canvas, 0xFF000000u | back.red << 16 | back.green << 8 | back.blue);
 
   LayerRgb colours[paper::kMaxLayers];
   paper::MixLayerColours(stats, n, V, foreground, background, paper::WeightOf(blend), colours);
@@ -163,9 +186,13 @@ bool RenderPaperCollage(const ImageBuffer& C, ImageBuffer& G, float balance, int
     if (d != 0) {
       CopyMaskClipped(masks[i], K, frame_x + offset.dx, frame_y + offset.dy);
       SmoothLayerMask(K, allocator);
-      CompositeColour(canvas, K, frame_x, frame_y, running);
+      if (i > 0) CompositeColour(canvas, K, frame_x, frame_y, running, ShadowRow);
     }
-    CompositeColour(canvas, masks[i], 0, 0, colours[i]);
+    if (i == 0) {
+      FillImage(&canvas, 0xFF000000u | colours[0].red << 16 | colours[0].green << 8 | colours[0].blue);
+    } else {
+      CompositeColour(canvas, masks[i], 0, 0, colours[i], PaintRow);
+    }
     if (d != 0) CopyMaskClipped(masks[i], K, frame_x, frame_y);
   }
   return true;

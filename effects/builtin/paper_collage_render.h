@@ -14,6 +14,18 @@ bool RenderPaperCollage(const ImageBuffer& C, ImageBuffer& G, float balance, int
                         float blend, float theta, float contrast, float shadow_weight,
                         uint8_t field, MemoryAllocator* allocator);
 
+namespace paper {
+
+// The collage of C sliced from the grey levels of grey (G itself, or a plane of one byte
+// per pixel) into G. False when its working memory could not be had and nothing was
+// drawn.
+bool RenderCollage(const ImageBuffer& C, const ImageBuffer& grey, ImageBuffer& G, float balance,
+                   int32_t n, int32_t d, uint32_t shadow_colour, uint32_t foreground,
+                   uint32_t background, float blend, float theta, float contrast,
+                   float shadow_weight, uint8_t field, MemoryAllocator* allocator);
+
+}  // namespace paper
+
 // The 3 x 3 mean of a one-channel mask in place, rounded to nearest; pixels beyond the
 // mask count as 0. False for a view that is not a usable mask or without memory.
 bool SmoothLayerMask(ImageBuffer& mask, MemoryAllocator* allocator);

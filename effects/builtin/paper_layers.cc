@@ -167,10 +167,13 @@ bool LayerMeans(const ImageBuffer& colour, const ImageBuffer& grey, int32_t n,
   constexpr int32_t kPixelBytes = 4 * sizeof(Sample);
   const int32_t width = std::min(colour.width, grey.width);
   const int32_t height = std::min(colour.height, grey.height);
+  const bool grey_plane = grey.bytes_per_pixel == static_cast<int32_t>(sizeof(Sample));
   if (n == 0 || width < 1 || height < 1 || colour.bytes_per_pixel != kPixelBytes ||
-      grey.bytes_per_pixel != kPixelBytes || !colour.IsUsable() || !grey.IsUsable()) {
+      (grey.bytes_per_pixel != kPixelBytes && !grey_plane) || !colour.IsUsable() ||
+      !grey.IsUsable()) {
     return true;
   }
+  const int32_t grey_step = grey_plane ? 1 : 4, grey_channel = grey_plane ? 0 : kGrey;
   // The layer of every level, n for a level that no layer has.
   uint8_t layer_of[256];
   std::memset(layer_of, n, sizeof layer_of);
@@ -185,7 +188,7 @@ bool LayerMeans(const ImageBuffer& colour, const ImageBuffer& grey, int32_t n,
     const Sample* g = reinterpret_cast<const Sample*>(PixelAddress(grey, 0, y, 0));
     if (c == nullptr || g == nullptr) break;
     for (int32_t x = 0; x < width; ++x) {
-      const uint8_t layer = layer_of_grey[GreyLevel(g[4 * x + kGrey])];
+      const uint8_t layer = layer_of_grey[GreyLevel(g[grey_step * x + grey_channel])];
       sums[layer][0] += c[4 * x + kRed];
       sums[layer][1] += c[4 * x + kGreen];
       sums[layer][2] += c[4 * x + kBlue];

@@ -68,7 +68,8 @@ uint8_t* PixelAddress(const ImageBuffer& image, uint32_t x, uint32_t y, int32_t 
 // Per-layer means and counts over the common area of a colour image and its grey image,
 // one member per source format: every pixel whose level T[grey] equals V[i] is counted in
 // layer i. The means are added into the caller's arrays (zeroed by the caller); a layer
-// without pixels keeps 0, 0, 0.
+// without pixels keeps 0, 0, 0. The grey image may also be a plane of one sample per
+// pixel.
 bool LayerMeanColors_BGRA8(const ImageBuffer& colour, const ImageBuffer& grey, int32_t n,
                            const uint8_t T[256], const uint8_t V[], uint32_t red[],
                            uint32_t green[], uint32_t blue[], uint32_t counts[]);

@@ -15,6 +15,7 @@
 #include "framework/allocators.h"
 #include "host/gallery/sample_frames.h"
 #include "imageops/compositing.h"
+#include "imageops/convolution_filters.h"
 #include "imageops/format_conversion.h"
 #include "imageops/image_copies.h"
 #include "tests/effects/builtin/key_test_support.h"
@@ -310,6 +311,55 @@ TEST(PaperCollageRender, DrawsWhatThePlainCanvasesDraw) {
       int64_t differing = 0;
       for (int32_t y = 0; y < C.height; ++y)
         for (int32_t i = 0; i < 4 * C.width; ++i) differing += fast.Row(y)[i] != plain.Row(y)[i];
+      EXPECT_EQ(differing, 0) << sample.name << ": " << c.what;
+    }
+  }
+}
+
+TEST(PaperCollageRender, TheFrameIsThePlainFormOfEveryStep) {
+  // The whole CPU path on a code-0 frame against its steps one by one: grey image, tent
+  // blur of the grey image in place, the plain collage, the source's alpha.
+  struct Case {
+    const char* what;
+    std::vector<std::string> settings;
+    bool field;
+  };
+  const Case cases[] = {
+      {"defaults", {}, false},
+      {"eight layers, long shadow, field-based", {"Layers=8", "Distance=90", "Angle=120"}, true},
+      {"strong rounding", {"Rounding=100", "Layers=3", "Distance=20"}, false},
+  };
+  for (const host::gallery::SampleFrame& sample : host::gallery::DrawSampleFrames()) {
+    for (const Case& c : cases) {
+      const auto effect = Make("Paper Collage");
+      FrameInfo info = host::StillFrameInfo();
+      if (c.field) {
+        info.flags |= kFrameFieldBased;
+        info.field_code = 0;
+      }
+      host::Frame out;
+      const auto values = Values(effect.get(), c.settings);
+      ASSERT_TRUE(RunCPU(effect.get(), values, sample.frame, &out, info));
+
+      ImageBuffer C, G;
+      const HostFrame frame = sample.frame.ToHostFrame();
+      ASSERT_TRUE(C.AttachHostFrame(&frame));
+      ASSERT_TRUE(G.Allocate(C.width, C.height, 4, nullptr, kFormatBGRA8, 0));
+      ToGray(&C, &G);
+      const float lines = static_cast<float>(C.height);
+      const int f = c.field ? 1 : 0;
+      const int32_t taps = paper::LinesOf(lines, values[0].payload.slider, 0.15f, 1.0f);
+      TentBlur(&G, &G, static_cast<float>((f + 1) * taps), static_cast<float>(taps), nullptr,
+               false);
+      PlainCollage(C, G, values[2].payload.slider, paper::LayerCountOf(values[1].payload.slider),
+                   paper::LinesOf(lines, values[7].payload.slider, 0.03f, static_cast<float>(f + 1)),
+                   values[9].payload.colour, values[3].payload.colour, values[4].payload.colour,
+                   values[5].payload.slider, paper::ShadowAngleOf(values[8].payload.slider),
+                   values[6].payload.slider, 1.0f - values[10].payload.slider, c.field);
+      CopyChannel(&C, &G, 3, 3);
+      int64_t differing = 0;
+      for (int32_t y = 0; y < C.height; ++y)
+        for (int32_t i = 0; i < 4 * C.width; ++i) differing += out.PictureRow(y)[i] != G.Row(y)[i];
       EXPECT_EQ(differing, 0) << sample.name << ": " << c.what;
     }
   }
