@@ -38,7 +38,8 @@ void OpenCVStages(benchmark::State& state, int n, int s, int d) {
   cv::Mat table(1, 256, CV_8U);
   for (int i = 0; i < 256; ++i) table.at<uint8_t>(i) = static_cast<uint8_t>(i * n / 256 * 255 / (n - 1));
   const int box = (s + 1) / 2;
-  const cv::Mat shift = (cv::Mat_<double>(2, 3) << 1, 0, d, 0, 1, 0);
+  const cv::Mat colour(kHeight, kWidth, CV_8UC4, cv::Scalar(20, 20, 20, 255));
+  cv::Mat shifted = cv::Mat::zeros(kHeight, kWidth, CV_8U);
   for (auto _ : state) {
     cv::cvtColor(source, grey, cv::COLOR_BGRA2GRAY);
     cv::blur(grey, blurred, cv::Size(box, box), cv::Point(-1, -1), cv::BORDER_REPLICATE);
@@ -48,12 +49,10 @@ void OpenCVStages(benchmark::State& state, int n, int s, int d) {
     for (int i = 0; i < n; ++i) {
       cv::threshold(levels, mask, i * 255 / (n - 1) - 1, 255, cv::THRESH_BINARY);
       if (d != 0) {
-        cv::Mat shifted = cv::Mat::zeros(mask.size(), CV_8U);
         mask(cv::Rect(0, 0, kWidth - d, kHeight)).copyTo(shifted(cv::Rect(d, 0, kWidth - d, kHeight)));
         cv::dilate(shifted, shadow, cv::Mat());
         shadow.convertTo(weights, CV_32F, 1.0 / 255.0);
         cv::subtract(cv::Scalar::all(1.0), weights, rest);
-        const cv::Mat colour(kHeight, kWidth, CV_8UC4, cv::Scalar(20, 20, 20, 255));
         cv::blendLinear(colour, canvas, weights, rest, canvas);
       }
       canvas.setTo(cv::Scalar(40 * i, 30 * i, 20 * i, 255), mask);

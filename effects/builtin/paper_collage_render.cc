@@ -48,33 +48,45 @@ int32_t ReachOf(int32_t n) {
 // The over rule on straight alpha as the kit's compositing rounds it, for a colour at
 // alpha a over an opaque pixel: every channel D(colour x a) + D((255 - a) x below), the
 // alpha staying 255 (the same rule with 255 for the colour's alpha and the pixel's).
+// Pixels are taken as whole words so that the loop vectorizes.
 __attribute__((target_clones("avx2", "default"))) void ShadowRow(uint8_t* __restrict dst,
                                                                   const uint8_t* __restrict alpha,
-                                                                  int width, const uint8_t bgra[4]) {
+                                                                  int width, uint32_t colour) {
   for (int x = 0; x < width; ++x) {
-    const int a = alpha[x], rest = 255 - a;
-    for (int c = 0; c < 4; ++c) {
-      dst[4 * x + c] = static_cast<uint8_t>(kit::DivideBy255(bgra[c] * a) +
-                                            kit::DivideBy255(rest * dst[4 * x + c]));
+    uint32_t below;
+    std::memcpy(&below, dst + 4 * x, sizeof below);
+    const uint32_t a = alpha[x], rest = 255 - a;
+    uint32_t out = 0;
+    for (int c = 0; c < 32; c += 8) {
+      const uint32_t top = a * ((colour >> c) & 0xFF), under = rest * ((below >> c) & 0xFF);
+      out |= (((top + (top >> 8) + 1) >> 8) + ((under + (under >> 8) + 1) >> 8)) << c;
     }
+    std::memcpy(dst + 4 * x, &out, sizeof out);
   }
 }
 
 // The over rule for a mask of 0 and 255 only: the colour where it is set, else the pixel.
 __attribute__((target_clones("avx2", "default"))) void PaintRow(uint8_t* __restrict dst,
                                                                  const uint8_t* __restrict mask,
-                                                                 int width, const uint8_t bgra[4]) {
-  for (int x = 0; x < width; ++x)
-    for (int c = 0; c < 4; ++c) dst[4 * x + c] = mask[x] != 0 ? bgra[c] : dst[4 * x + c];
+                                                                 int width, uint32_t colour) {
+  for (int x = 0; x < width; ++x) {
+    uint32_t below;
+    std::memcpy(&below, dst + 4 * x, sizeof below);
+    const uint32_t out = mask[x] != 0 ? colour : below;
+    std::memcpy(dst + 4 * x, &out, sizeof out);
+  }
 }
 
-using RowRule = void (*)(uint8_t*, const uint8_t*, int, const uint8_t[4]);
+using RowRule = void (*)(uint8_t*, const uint8_t*, int, uint32_t);
 
 void CompositeColour(ImageBuffer& canvas, const ImageBuffer& alpha, int32_t ax, int32_t ay,
                      const LayerRgb& colour, RowRule rule) {
+  // The pixel's bytes blue, green, red, alpha as one word in memory order.
   const uint8_t bgra[4] = {colour.blue, colour.green, colour.red, 255};
+  uint32_t word;
+  std::memcpy(&word, bgra, sizeof word);
   for (int32_t y = 0; y < canvas.height; ++y)
-    rule(canvas.Row(y), alpha.Row(ay + y) + ax, canvas.width, bgra);
+    rule(canvas.Row(y), alpha.Row(ay + y) + ax, canvas.width, word);
 }
 
 // The mask into K with its top-left corner at (x, y), clipped to K.
