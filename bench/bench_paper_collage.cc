@@ -4,7 +4,8 @@
 // do the same stages (grey, the blur as two box passes, the slicing lookup, per layer a
 // threshold, a 3 x 3 dilate of the shifted shadow mask and the two composites: the hard
 // paint as a masked fill, the soft shadow as a weighted blend); and the GPU path on the
-// headless context (llvmpipe here), read-back included.
+// headless context (llvmpipe here), read-back included, also without the blur (Rounding
+// 0) to show the blur's share.
 
 #include <benchmark/benchmark.h>
 
@@ -67,6 +68,9 @@ void DefaultsOpenCV(benchmark::State& s) { OpenCVStages(s, 5, 162, 16); }
 void Dark(benchmark::State& s) { bench::RunEffectWithValues(s, "Paper Collage", PresetValues("Dark")); }
 void DarkOpenCV(benchmark::State& s) { OpenCVStages(s, 8, 113, 20); }
 void DefaultsGPU(benchmark::State& s) { bench::RunEffectGPU(s, "Paper Collage", {}); }
+void NoRoundingGPU(benchmark::State& s) {
+  bench::RunEffectGPU(s, "Paper Collage", {"Rounding=0"});
+}
 void DarkGPU(benchmark::State& s) {
   bench::RunEffectGPUWithValues(s, "Paper Collage", PresetValues("Dark"));
 }
@@ -79,4 +83,7 @@ BENCHMARK(Dark)->Name("paper_collage_dark/kestrova")->Unit(benchmark::kMilliseco
 BENCHMARK(DarkOpenCV)->Name("paper_collage_dark/opencv")->Unit(benchmark::kMillisecond);
 BENCHMARK(Defaults)->Name("paper_collage_default_gpu/kestrova")->Unit(benchmark::kMillisecond);
 BENCHMARK(DefaultsGPU)->Name("paper_collage_default_gpu/llvmpipe")->Unit(benchmark::kMillisecond);
+BENCHMARK(NoRoundingGPU)
+    ->Name("paper_collage_no_rounding_gpu/llvmpipe")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(DarkGPU)->Name("paper_collage_dark_gpu/llvmpipe")->Unit(benchmark::kMillisecond);
