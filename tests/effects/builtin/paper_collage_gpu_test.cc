@@ -19,6 +19,7 @@
 
 #include "host/gallery/sample_frames.h"
 #include "host/gpu/gpu_session.h"
+#include "host/gpu/video_gpu_host.h"
 #include "tests/effects/builtin/key_test_support.h"
 
 namespace {
@@ -91,6 +92,36 @@ TEST_P(PaperCollageGPU, AgreesWithTheCPUPath) {
     const double close = Agreement(cpu, gpu);
     EXPECT_GE(close, c.close) << c.what << " on " << sample.name;
   }
+}
+
+// GPU services whose read-back fails: the layers are not drawn, the call still succeeds
+// and every texture and program goes back.
+class NoReadBack : public host::VideoGPUHost {
+ public:
+  using host::VideoGPUHost::VideoGPUHost;
+  bool ReadTexture(IGLContext*, const GPUFrame*, int32_t, int32_t, int32_t, void*) override {
+    return false;
+  }
+};
+
+TEST_F(PaperCollageGPU, AFailedReadBackDrawsNoLayers) {
+  if (session_ == nullptr) GTEST_SKIP() << "no GL context: " << reason_;
+  const std::vector<host::gallery::SampleFrame> samples = host::gallery::DrawSampleFrames();
+  const host::Frame& source = samples[0].frame;
+  const auto effect = keytest::Make("Paper Collage");
+  NoReadBack services(&session_->context());
+  const host::ComPtr<host::VideoHost> video_host(new host::VideoHost());
+  video_host->SetParamValues(keytest::Values(effect.get(), {}));
+  video_host->Offer(IID_IVideoGPUHost, static_cast<IVideoGPUHost*>(&services));
+  host::Frame gpu;
+  gpu.Allocate(source.width(), source.height(), source.format(), source.order());
+  std::string error;
+  EXPECT_TRUE(session_->Render(effect.get(), video_host.get(), source, &gpu,
+                               host::StillFrameInfo(), &error))
+      << error;
+  video_host->Offer<IUnknown>(IID_IVideoGPUHost, nullptr);
+  EXPECT_EQ(services.live_textures(), 0);
+  EXPECT_EQ(services.live_programs(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
