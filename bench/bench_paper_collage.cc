@@ -37,7 +37,8 @@ void OpenCVStages(benchmark::State& state, int n, int s, int d) {
                        static_cast<size_t>(bench::StudioFrame().stride()));
   cv::Mat grey, blurred, levels, canvas(kHeight, kWidth, CV_8UC4), mask, shadow, weights, rest;
   cv::Mat table(1, 256, CV_8U);
-  for (int i = 0; i < 256; ++i) table.at<uint8_t>(i) = static_cast<uint8_t>(i * n / 256 * 255 / (n - 1));
+  for (int i = 0; i < 256; ++i)
+    table.at<uint8_t>(i) = static_cast<uint8_t>(i * n / 256 * 255 / (n - 1));
   const int box = (s + 1) / 2;
   const cv::Mat colour(kHeight, kWidth, CV_8UC4, cv::Scalar(20, 20, 20, 255));
   cv::Mat shifted = cv::Mat::zeros(kHeight, kWidth, CV_8U);
@@ -50,7 +51,8 @@ void OpenCVStages(benchmark::State& state, int n, int s, int d) {
     for (int i = 0; i < n; ++i) {
       cv::threshold(levels, mask, i * 255 / (n - 1) - 1, 255, cv::THRESH_BINARY);
       if (d != 0) {
-        mask(cv::Rect(0, 0, kWidth - d, kHeight)).copyTo(shifted(cv::Rect(d, 0, kWidth - d, kHeight)));
+        mask(cv::Rect(0, 0, kWidth - d, kHeight))
+            .copyTo(shifted(cv::Rect(d, 0, kWidth - d, kHeight)));
         cv::dilate(shifted, shadow, cv::Mat());
         shadow.convertTo(weights, CV_32F, 1.0 / 255.0);
         cv::subtract(cv::Scalar::all(1.0), weights, rest);
@@ -63,11 +65,21 @@ void OpenCVStages(benchmark::State& state, int n, int s, int d) {
   bench::SetFrameBytes(state, static_cast<size_t>(kWidth) * kHeight * 4);
 }
 
-void Defaults(benchmark::State& s) { bench::RunEffect(s, "Paper Collage", {}); }
-void DefaultsOpenCV(benchmark::State& s) { OpenCVStages(s, 5, 162, 16); }
-void Dark(benchmark::State& s) { bench::RunEffectWithValues(s, "Paper Collage", PresetValues("Dark")); }
-void DarkOpenCV(benchmark::State& s) { OpenCVStages(s, 8, 113, 20); }
-void DefaultsGPU(benchmark::State& s) { bench::RunEffectGPU(s, "Paper Collage", {}); }
+void Defaults(benchmark::State& s) {
+  bench::RunEffect(s, "Paper Collage", {});
+}
+void DefaultsOpenCV(benchmark::State& s) {
+  OpenCVStages(s, 5, 162, 16);
+}
+void Dark(benchmark::State& s) {
+  bench::RunEffectWithValues(s, "Paper Collage", PresetValues("Dark"));
+}
+void DarkOpenCV(benchmark::State& s) {
+  OpenCVStages(s, 8, 113, 20);
+}
+void DefaultsGPU(benchmark::State& s) {
+  bench::RunEffectGPU(s, "Paper Collage", {});
+}
 void NoRoundingGPU(benchmark::State& s) {
   bench::RunEffectGPU(s, "Paper Collage", {"Rounding=0"});
 }

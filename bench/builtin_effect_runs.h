@@ -27,8 +27,9 @@ inline const host::Frame& StudioFrame() {
     big.Allocate(kWidth, kHeight, kFormatBGRA8, host::RowOrder::kTopDown);
     for (int y = 0; y < kHeight; ++y)
       for (int x = 0; x < kWidth; ++x)
-        std::copy_n(small.PictureRow(y * small.height() / kHeight) + 4 * (x * small.width() / kWidth),
-                    4, big.PictureRow(y) + 4 * x);
+        std::copy_n(
+            small.PictureRow(y * small.height() / kHeight) + 4 * (x * small.width() / kWidth), 4,
+            big.PictureRow(y) + 4 * x);
     return big;
   }();
   return frame;

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "effects/builtin/paper_collage_render.h"
+#include "imageops/convolution_filters.h"
 #include "imageops/format_conversion.h"
 #include "imageops/image_copies.h"
-#include "imageops/convolution_filters.h"
 
 namespace {
 
@@ -40,8 +40,20 @@ constexpr BuiltinParam kParams[] = {
 static_assert(sizeof kParams / sizeof kParams[0] == kParamCount);
 
 constexpr const char* kPresetNames[] = {
-    "Backlit", "Black and White", "Blue", "Chill",     "Curvey Cuts",     "Dark",   "Etched",
-    "Heat",    "Ice",             "Inverted", "Red", "Silhouette", "Topagraphic Map", "Yellow",
+    "Backlit",
+    "Black and White",
+    "Blue",
+    "Chill",
+    "Curvey Cuts",
+    "Dark",
+    "Etched",
+    "Heat",
+    "Ice",
+    "Inverted",
+    "Red",
+    "Silhouette",
+    "Topagraphic Map",
+    "Yellow",
 };
 
 struct PresetRow {
@@ -55,8 +67,10 @@ struct PresetRow {
 constexpr PresetRow kPresetRows[] = {
     {0.43500003f, 0.52f, 0.5001f, 0xFFFFFF, 0x000000, 1.0f, 0.355f, 0.635f, 0.65f, 0xFFFFFF, 1.0f},
     {0.125f, 0.005f, 0.5f, 0xFFFFFF, 0x7F7F7F, 1.0f, 1.0f, 0.0f, 0.0f, 0x000000, 0.5f},
-    {0.275f, 1.0f, 0.5001f, 0xFF8000, 0xFF0000, 0.5651f, 0.245f, 0.6f, 0.14999999f, 0x000000, 0.89f},
-    {0.33f, 0.575f, 0.5001f, 0xFCF986, 0xFF6800, 0.1051f, 0.595f, 0.0f, 0.14999999f, 0x000000, 0.89f},
+    {0.275f, 1.0f, 0.5001f, 0xFF8000, 0xFF0000, 0.5651f, 0.245f, 0.6f, 0.14999999f, 0x000000,
+     0.89f},
+    {0.33f, 0.575f, 0.5001f, 0xFCF986, 0xFF6800, 0.1051f, 0.595f, 0.0f, 0.14999999f, 0x000000,
+     0.89f},
     {1.0f, 0.61f, 0.5001f, 0x43FEFF, 0x5B4639, 1.0f, 0.0f, 1.0f, 0.14999999f, 0x000000, 1.0f},
     {0.35000002f, 1.0f, 0.81f, 0xC08000, 0x00376F, 0.28f, 0.455f, 0.635f, 0.17499998f, 0x000000,
      1.0f},
@@ -69,7 +83,8 @@ constexpr PresetRow kPresetRows[] = {
     {0.275f, 1.0f, 0.5001f, 0x0000FF, 0x0000FF, 0.5901f, 0.38f, 0.6f, 0.14999999f, 0x000000, 0.89f},
     {1.0f, 0.0f, 0.5001f, 0x43FEFF, 0x5B4639, 1.0001f, 0.165f, 1.0f, 0.14999999f, 0x000000, 1.0f},
     {0.43f, 1.0f, 0.5f, 0xFFFF82, 0x000071, 0.0f, 0.0f, 0.46499997f, 0.21f, 0x000000, 1.0f},
-    {0.275f, 1.0f, 0.5001f, 0x47FDFE, 0x00FFFF, 0.4451f, 0.245f, 0.6f, 0.14999999f, 0x000000, 0.89f},
+    {0.275f, 1.0f, 0.5001f, 0x47FDFE, 0x00FFFF, 0.4451f, 0.245f, 0.6f, 0.14999999f, 0x000000,
+     0.89f},
 };
 
 constexpr size_t kPresetCount = sizeof kPresetRows / sizeof kPresetRows[0];
@@ -225,8 +240,9 @@ bool CEmbossedPaper::ProcessFrame(IVideoHost* host, const HostFrame* source, con
     // plane; G receives it whole only when the render cannot draw. Without memory for the
     // planes G itself is smoothed.
     ImageBuffer plane, smoothed;
-    const bool planes = plane.Allocate(G->width, G->height, 1, &frame.allocator, kFormatGray8, 0) &&
-                        smoothed.Allocate(G->width, G->height, 1, &frame.allocator, kFormatGray8, 0);
+    const bool planes =
+        plane.Allocate(G->width, G->height, 1, &frame.allocator, kFormatGray8, 0) &&
+        smoothed.Allocate(G->width, G->height, 1, &frame.allocator, kFormatGray8, 0);
     const ImageBuffer* grey = G;
     if (planes) {
       CopyChannel(G, &plane, 2, 0);
@@ -238,10 +254,10 @@ bool CEmbossedPaper::ProcessFrame(IVideoHost* host, const HostFrame* source, con
     } else if (s_taps >= 1) {
       TentBlur(G, G, taps_x, taps_y, &frame.allocator, false);
     }
-    const bool drawn = paper::RenderCollage(
-        *C, *grey, *G, s.balance, paper::LayerCountOf(s.layers), d, s.shadow_colour, s.foreground,
-        s.background, s.blend, paper::ShadowAngleOf(s.angle), s.contrast, 1.0f - s.shadow_strength,
-        field, &frame.allocator);
+    const bool drawn = paper::RenderCollage(*C, *grey, *G, s.balance, paper::LayerCountOf(s.layers),
+                                            d, s.shadow_colour, s.foreground, s.background, s.blend,
+                                            paper::ShadowAngleOf(s.angle), s.contrast,
+                                            1.0f - s.shadow_strength, field, &frame.allocator);
     if (!drawn && grey == &smoothed)
       for (int32_t channel = 0; channel < 3; ++channel) CopyChannel(grey, G, 0, channel);
     if (code == kFormatARGB8)

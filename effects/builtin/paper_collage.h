@@ -63,4 +63,5 @@ void RenderPaperLayersGPU(CEmbossedPaper* effect, const GPUFrame* source, GPUFra
                           float blend, float theta, float contrast, float shadow_weight,
                           const FrameInfo* info);
 bool ReadBackLayerStats(CEmbossedPaper* effect, const GPUFrame* source, const GPUFrame* grey,
-                        int32_t n, const uint8_t T[256], const uint8_t V[], paper::LayerStats* stats);
+                        int32_t n, const uint8_t T[256], const uint8_t V[],
+                        paper::LayerStats* stats);

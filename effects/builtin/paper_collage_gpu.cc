@@ -279,8 +279,9 @@ void RenderPaperLayersGPU(CEmbossedPaper* effect, const GPUFrame* source, GPUFra
   paper::LayerRgb running = paper::RgbOf(shadow_colour);
   const int32_t dx = static_cast<int32_t>(FastCos(theta) * static_cast<float>(d) * aspect);
   const int32_t dy = static_cast<int32_t>(FastSin(theta) * static_cast<float>(d));
-  for (const GPUFrame* frame : {source, static_cast<const GPUFrame*>(A), static_cast<const GPUFrame*>(&M),
-                                 static_cast<const GPUFrame*>(&N), static_cast<const GPUFrame*>(&L)})
+  for (const GPUFrame* frame :
+       {source, static_cast<const GPUFrame*>(A), static_cast<const GPUFrame*>(&M),
+        static_cast<const GPUFrame*>(&N), static_cast<const GPUFrame*>(&L)})
     NearestSampling(frame);
   static constexpr float kWhole[4] = {0.0f, 0.0f, 1.0f, 1.0f};
 
@@ -297,7 +298,8 @@ void RenderPaperLayersGPU(CEmbossedPaper* effect, const GPUFrame* source, GPUFra
       effect->SetRenderTarget(destination);
       BeginPass(effect, shadow_program);
       if (shadow_program.MarkUniformSet("fShift")) {
-        shadow_program.program()->SetFloat2("fShift", static_cast<float>(dx) / static_cast<float>(w),
+        shadow_program.program()->SetFloat2("fShift",
+                                            static_cast<float>(dx) / static_cast<float>(w),
                                             static_cast<float>(dy) / static_cast<float>(h));
       }
       if (shadow_program.MarkUniformSet("fShadowColor")) {

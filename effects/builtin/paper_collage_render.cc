@@ -50,8 +50,8 @@ int32_t ReachOf(int32_t n) {
 // alpha staying 255 (the same rule with 255 for the colour's alpha and the pixel's).
 // Pixels are taken as whole words so that the loop vectorizes.
 __attribute__((target_clones("avx2", "default"))) void ShadowRow(uint8_t* __restrict dst,
-                                                                  const uint8_t* __restrict alpha,
-                                                                  int width, uint32_t colour) {
+                                                                 const uint8_t* __restrict alpha,
+                                                                 int width, uint32_t colour) {
   for (int x = 0; x < width; ++x) {
     uint32_t below;
     std::memcpy(&below, dst + 4 * x, sizeof below);
@@ -67,8 +67,8 @@ __attribute__((target_clones("avx2", "default"))) void ShadowRow(uint8_t* __rest
 
 // The over rule for a mask of 0 and 255 only: the colour where it is set, else the pixel.
 __attribute__((target_clones("avx2", "default"))) void PaintRow(uint8_t* __restrict dst,
-                                                                 const uint8_t* __restrict mask,
-                                                                 int width, uint32_t colour) {
+                                                                const uint8_t* __restrict mask,
+                                                                int width, uint32_t colour) {
   for (int x = 0; x < width; ++x) {
     uint32_t below;
     std::memcpy(&below, dst + 4 * x, sizeof below);
@@ -103,8 +103,8 @@ void CopyMaskClipped(const ImageBuffer& mask, ImageBuffer& K, int64_t x, int64_t
 
 // Every mask pixel is 255 where the level T[grey] reaches the layer's value, else 0.
 __attribute__((target_clones("avx2", "default"))) void MaskRow(const uint8_t* __restrict levels,
-                                                                uint8_t* __restrict mask,
-                                                                int width, uint8_t value) {
+                                                               uint8_t* __restrict mask, int width,
+                                                               uint8_t value) {
   for (int x = 0; x < width; ++x) mask[x] = levels[x] >= value ? 255 : 0;
 }
 
@@ -123,6 +123,15 @@ bool SliceMasks(const ImageBuffer& grey, const uint8_t T[256], const uint8_t V[]
 
 }  // namespace
 
+bool RenderPaperCollage(const ImageBuffer& C, ImageBuffer& G, float balance, int32_t n, int32_t d,
+                        uint32_t shadow_colour, uint32_t foreground, uint32_t background,
+                        float blend, float theta, float contrast, float shadow_weight,
+                        uint8_t field, MemoryAllocator* allocator) {
+  paper::RenderCollage(C, G, G, balance, n, d, shadow_colour, foreground, background, blend, theta,
+                       contrast, shadow_weight, field, allocator);
+  return true;
+}
+
 // The canvases of the collage are (w + 2D) x (h + 2D) with the frame at (D, D), but only
 // the frame's part of the stack is ever seen, so the stack is drawn straight into G. The
 // cut mask K needs more: each shadow softening reads one pixel beyond what it writes, so
@@ -133,15 +142,6 @@ bool SliceMasks(const ImageBuffer& grey, const uint8_t T[256], const uint8_t V[]
 // on: the background and the first shadow are covered, the first layer is a fill, and
 // every later composite meets an opaque pixel. Layer masks hold only 0 and 255, so their
 // composite is a choice between the colour and the pixel.
-bool RenderPaperCollage(const ImageBuffer& C, ImageBuffer& G, float balance, int32_t n, int32_t d,
-                        uint32_t shadow_colour, uint32_t foreground, uint32_t background,
-                        float blend, float theta, float contrast, float shadow_weight,
-                        uint8_t field, MemoryAllocator* allocator) {
-  paper::RenderCollage(C, G, G, balance, n, d, shadow_colour, foreground, background, blend, theta,
-                       contrast, shadow_weight, field, allocator);
-  return true;
-}
-
 bool paper::RenderCollage(const ImageBuffer& C, const ImageBuffer& grey, ImageBuffer& G,
                           float balance, int32_t n, int32_t d, uint32_t shadow_colour,
                           uint32_t foreground, uint32_t background, float blend, float theta,
@@ -201,7 +201,8 @@ bool paper::RenderCollage(const ImageBuffer& C, const ImageBuffer& grey, ImageBu
       if (i > 0) CompositeColour(canvas, K, frame_x, frame_y, running, ShadowRow);
     }
     if (i == 0) {
-      FillImage(&canvas, 0xFF000000u | colours[0].red << 16 | colours[0].green << 8 | colours[0].blue);
+      FillImage(&canvas,
+                0xFF000000u | colours[0].red << 16 | colours[0].green << 8 | colours[0].blue);
     } else {
       CompositeColour(canvas, masks[i], 0, 0, colours[i], PaintRow);
     }

@@ -44,7 +44,8 @@ void MixLayerColours(const LayerStats& stats, int32_t n, const uint8_t V[], uint
   const LayerRgb f = RgbOf(foreground), b = RgbOf(background);
   auto mix = [&](uint32_t mean, uint8_t fore, uint8_t back, uint8_t level) {
     const uint8_t ramp = static_cast<uint8_t>(LerpColorByte(fore, back, level));
-    return static_cast<uint8_t>(LerpColorByte(static_cast<uint8_t>(std::min(mean, 255u)), ramp, blend));
+    return static_cast<uint8_t>(
+        LerpColorByte(static_cast<uint8_t>(std::min(mean, 255u)), ramp, blend));
   };
   for (int32_t i = 0; i < n; ++i) {
     colours[i].red = mix(stats.red[i], f.red, b.red, V[i]);
@@ -108,7 +109,8 @@ void BuildLevelTable(float balance, int32_t n, uint8_t T[256], uint8_t V[]) {
   uint8_t A[paper::kMaxLayers];
   const float step = 255.0f / static_cast<float>(n - 1);
   for (int32_t i = 0; i < n; ++i)
-    A[i] = static_cast<uint8_t>(std::clamp(static_cast<int32_t>(static_cast<float>(i) * step), 0, 255));
+    A[i] = static_cast<uint8_t>(
+        std::clamp(static_cast<int32_t>(static_cast<float>(i) * step), 0, 255));
   // The inner values pass through a byte-to-unit-and-back round trip in double
   // precision, which drops some of them by one.
   for (int32_t i = 1; i < n - 1; ++i)
@@ -131,8 +133,8 @@ void BuildLevelTable(float balance, int32_t n, uint8_t T[256], uint8_t V[]) {
 
 uint8_t* PixelAddress(const ImageBuffer& image, uint32_t x, uint32_t y, int32_t channel) {
   if (image.data == nullptr) return nullptr;
-  const int64_t offset = static_cast<int64_t>(y) * image.stride +
-                         static_cast<int64_t>(x) * image.bytes_per_pixel;
+  const int64_t offset =
+      static_cast<int64_t>(y) * image.stride + static_cast<int64_t>(x) * image.bytes_per_pixel;
   if (offset > std::numeric_limits<int32_t>::max()) return nullptr;
   return image.data + offset + channel;
 }
@@ -159,9 +161,9 @@ uint64_t ByteSum(uint64_t sum) {
 // The statistics of every format: 64-bit sums for bytes and double sums for floats, so
 // that no frame size wraps or swamps them; the means fit the caller's 32-bit arrays.
 template <typename Sample, int kGrey, int kRed, int kGreen, int kBlue>
-bool LayerMeans(const ImageBuffer& colour, const ImageBuffer& grey, int32_t n,
-                const uint8_t T[256], const uint8_t V[], uint32_t red[], uint32_t green[],
-                uint32_t blue[], uint32_t counts[]) {
+bool LayerMeans(const ImageBuffer& colour, const ImageBuffer& grey, int32_t n, const uint8_t T[256],
+                const uint8_t V[], uint32_t red[], uint32_t green[], uint32_t blue[],
+                uint32_t counts[]) {
   using Sum = std::conditional_t<std::is_floating_point_v<Sample>, double, uint64_t>;
   n = std::clamp(n, 0, paper::kMaxLayers);
   constexpr int32_t kPixelBytes = 4 * sizeof(Sample);
@@ -201,7 +203,8 @@ bool LayerMeans(const ImageBuffer& colour, const ImageBuffer& grey, int32_t n,
     if (count == 0) continue;
     uint32_t* means[3] = {&red[i], &green[i], &blue[i]};
     for (int c = 0; c < 3; ++c)
-      *means[c] = static_cast<uint32_t>(std::min<uint64_t>((ByteSum(sums[i][c]) + *means[c]) / count, 255));
+      *means[c] =
+          static_cast<uint32_t>(std::min<uint64_t>((ByteSum(sums[i][c]) + *means[c]) / count, 255));
   }
   return true;
 }

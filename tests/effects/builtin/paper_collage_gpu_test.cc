@@ -116,8 +116,8 @@ TEST_F(PaperCollageGPU, AFailedReadBackDrawsNoLayers) {
   host::Frame gpu;
   gpu.Allocate(source.width(), source.height(), source.format(), source.order());
   std::string error;
-  EXPECT_TRUE(session_->Render(effect.get(), video_host.get(), source, &gpu,
-                               host::StillFrameInfo(), &error))
+  EXPECT_TRUE(session_->Render(effect.get(), video_host.get(), source, &gpu, host::StillFrameInfo(),
+                               &error))
       << error;
   video_host->Offer<IUnknown>(IID_IVideoGPUHost, nullptr);
   EXPECT_EQ(services.live_textures(), 0);
@@ -126,17 +126,16 @@ TEST_F(PaperCollageGPU, AFailedReadBackDrawsNoLayers) {
 
 INSTANTIATE_TEST_SUITE_P(
     Collage, PaperCollageGPU,
-    ::testing::Values(
-        Case{"flat layers", {"Rounding=0", "Distance=0"}, kFormatBGRA8, 0.999},
-        Case{"flat layers", {"Rounding=0", "Distance=0"}, kFormatARGB8, 0.999},
-        Case{"flat layers", {"Rounding=0", "Distance=0"}, kFormatBGRAF, 0.999},
-        Case{"flat layers", {"Rounding=0", "Distance=0"}, kFormatARGBF, 0.999},
-        Case{"eight flat layers",
-             {"Rounding=0", "Distance=0", "Layers=8", "Blend Colors=50"},
-             kFormatBGRA8,
-             0.999},
-        Case{"shadow only", {"Rounding=0"}, kFormatBGRA8, 0.90},
-        Case{"defaults", {}, kFormatBGRA8, 0.85},
-        Case{"defaults", {}, kFormatARGBF, 0.85}));
+    ::testing::Values(Case{"flat layers", {"Rounding=0", "Distance=0"}, kFormatBGRA8, 0.999},
+                      Case{"flat layers", {"Rounding=0", "Distance=0"}, kFormatARGB8, 0.999},
+                      Case{"flat layers", {"Rounding=0", "Distance=0"}, kFormatBGRAF, 0.999},
+                      Case{"flat layers", {"Rounding=0", "Distance=0"}, kFormatARGBF, 0.999},
+                      Case{"eight flat layers",
+                           {"Rounding=0", "Distance=0", "Layers=8", "Blend Colors=50"},
+                           kFormatBGRA8,
+                           0.999},
+                      Case{"shadow only", {"Rounding=0"}, kFormatBGRA8, 0.90},
+                      Case{"defaults", {}, kFormatBGRA8, 0.85},
+                      Case{"defaults", {}, kFormatARGBF, 0.85}));
 
 }  // namespace

@@ -2,6 +2,8 @@
 // edge cases, the collage against the plain form over full padded canvases, formats,
 // bad input and memory running out in the middle of a frame.
 
+#include "effects/builtin/paper_collage.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "effects/builtin/paper_collage.h"
 #include "effects/builtin/paper_collage_render.h"
 #include "framework/allocators.h"
 #include "host/gallery/sample_frames.h"
@@ -196,8 +197,8 @@ TEST(PaperCollageLevels, ShadowOffsetsAndColourArithmetic) {
 
   // "Inverted": the dark side is the brighter one, so the lower layers are raised and the
   // upper ones lowered; the outermost pair by the full contrast, an odd middle untouched.
-  paper::LayerRgb colours[5] = {{200, 200, 200}, {150, 150, 150}, {100, 100, 100},
-                                {60, 60, 60},    {20, 20, 20}};
+  paper::LayerRgb colours[5] = {
+      {200, 200, 200}, {150, 150, 150}, {100, 100, 100}, {60, 60, 60}, {20, 20, 20}};
   const uint32_t counts[5] = {1, 1, 1, 1, 1};
   paper::ApplyLayerContrast(colours, counts, 5, 1.0f);
   EXPECT_EQ(colours[0].red, 255);
@@ -258,8 +259,8 @@ void PlainCollage(const ImageBuffer& C, ImageBuffer& G, float balance, int32_t n
     return static_cast<uint32_t>(c.red << 16 | c.green << 8 | c.blue);
   };
   for (int32_t i = 0; i < n; ++i) {
-    running =
-        paper::NextShadowColour(running, colours[i > 0 ? i - 1 : 0], paper::WeightOf(shadow_weight));
+    running = paper::NextShadowColour(running, colours[i > 0 ? i - 1 : 0],
+                                      paper::WeightOf(shadow_weight));
     const ImageBuffer& m = masks[static_cast<size_t>(i)];
     if (d != 0) {
       FillImage(&P, pack(running));
@@ -351,11 +352,12 @@ TEST(PaperCollageRender, TheFrameIsThePlainFormOfEveryStep) {
       const int32_t taps = paper::LinesOf(lines, values[0].payload.slider, 0.15f, 1.0f);
       TentBlur(&G, &G, static_cast<float>((f + 1) * taps), static_cast<float>(taps), nullptr,
                false);
-      PlainCollage(C, G, values[2].payload.slider, paper::LayerCountOf(values[1].payload.slider),
-                   paper::LinesOf(lines, values[7].payload.slider, 0.03f, static_cast<float>(f + 1)),
-                   values[9].payload.colour, values[3].payload.colour, values[4].payload.colour,
-                   values[5].payload.slider, paper::ShadowAngleOf(values[8].payload.slider),
-                   values[6].payload.slider, 1.0f - values[10].payload.slider, c.field);
+      PlainCollage(
+          C, G, values[2].payload.slider, paper::LayerCountOf(values[1].payload.slider),
+          paper::LinesOf(lines, values[7].payload.slider, 0.03f, static_cast<float>(f + 1)),
+          values[9].payload.colour, values[3].payload.colour, values[4].payload.colour,
+          values[5].payload.slider, paper::ShadowAngleOf(values[8].payload.slider),
+          values[6].payload.slider, 1.0f - values[10].payload.slider, c.field);
       CopyChannel(&C, &G, 3, 3);
       int64_t differing = 0;
       for (int32_t y = 0; y < C.height; ++y)
@@ -402,9 +404,9 @@ TEST(PaperCollage, FlatLayersOfTheMeanColoursInEveryFormat) {
 TEST(PaperCollage, TheLightLayerCastsItsShadowToTheRight) {
   // Blend Colors 0: the pure ramp, white over black; a black shadow at full strength.
   const auto effect = Make("Paper Collage");
-  const std::vector<std::string> settings = {"Rounding=0", "Contrast=0", "Blend Colors=0",
-                                             "Foreground=#FFFFFF", "Background=#000000",
-                                             "Distance=100", "Layers=2"};
+  const std::vector<std::string> settings = {
+      "Rounding=0",         "Contrast=0",   "Blend Colors=0", "Foreground=#FFFFFF",
+      "Background=#000000", "Distance=100", "Layers=2"};
   // The light layer on the left: its shadow falls on the dark one to the right.
   const host::Frame source = Halves(64, 40, kFormatBGRA8, true);
   host::Frame out;
@@ -455,7 +457,8 @@ TEST(PaperCollage, BadInputNeverCrashesAndLeavesOddFormatsAlone) {
         host::Frame out;
         EXPECT_TRUE(RunCPU(effect.get(), Values(effect.get(), settings), Halves(w, h, format), &out,
                            field));
-        EXPECT_TRUE(RunCPU(effect.get(), Values(effect.get(), settings), Halves(w, h, format), &out));
+        EXPECT_TRUE(
+            RunCPU(effect.get(), Values(effect.get(), settings), Halves(w, h, format), &out));
       }
 
   // Values no panel sets: out of range and not a number.
@@ -531,7 +534,8 @@ TEST(PaperCollage, MemoryRunningOutMidFrame) {
   full.Allocate(24, 10, kFormatARGB8, host::RowOrder::kTopDown);
   ASSERT_TRUE(RunWithBudget(effect.get(), values, source, &full, 1000).result);
   for (int budget = 0;; ++budget) {
-    host::Frame out = keytest::Uniform(24, 10, kFormatARGB8, std::array<uint8_t, 4>{1, 2, 3, 4}.data());
+    host::Frame out =
+        keytest::Uniform(24, 10, kFormatARGB8, std::array<uint8_t, 4>{1, 2, 3, 4}.data());
     const Budgeted b = RunWithBudget(effect.get(), values, source, &out, budget);
     EXPECT_TRUE(b.result) << budget;
     EXPECT_EQ(b.live, 0) << budget << ": every image is given back";
