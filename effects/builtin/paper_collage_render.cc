@@ -6,6 +6,7 @@
 
 #include "effects/builtin/paper_layers.h"
 #include "imageops/image_copies.h"
+#include "kit/hot_loop.h"
 #include "kit/low_pass.h"
 #include "kit/samples.h"
 
@@ -49,9 +50,8 @@ int32_t ReachOf(int32_t n) {
 // alpha a over an opaque pixel: every channel D(colour x a) + D((255 - a) x below), the
 // alpha staying 255 (the same rule with 255 for the colour's alpha and the pixel's).
 // Pixels are taken as whole words so that the loop vectorizes.
-__attribute__((target_clones("avx2", "default"))) void ShadowRow(uint8_t* __restrict dst,
-                                                                 const uint8_t* __restrict alpha,
-                                                                 int width, uint32_t colour) {
+KIT_HOT void ShadowRow(uint8_t* __restrict dst, const uint8_t* __restrict alpha, int width,
+                       uint32_t colour) {
   for (int x = 0; x < width; ++x) {
     uint32_t below;
     std::memcpy(&below, dst + 4 * x, sizeof below);
@@ -66,9 +66,8 @@ __attribute__((target_clones("avx2", "default"))) void ShadowRow(uint8_t* __rest
 }
 
 // The over rule for a mask of 0 and 255 only: the colour where it is set, else the pixel.
-__attribute__((target_clones("avx2", "default"))) void PaintRow(uint8_t* __restrict dst,
-                                                                const uint8_t* __restrict mask,
-                                                                int width, uint32_t colour) {
+KIT_HOT void PaintRow(uint8_t* __restrict dst, const uint8_t* __restrict mask, int width,
+                      uint32_t colour) {
   for (int x = 0; x < width; ++x) {
     uint32_t below;
     std::memcpy(&below, dst + 4 * x, sizeof below);
@@ -102,9 +101,8 @@ void CopyMaskClipped(const ImageBuffer& mask, ImageBuffer& K, int64_t x, int64_t
 }
 
 // Every mask pixel is 255 where the level T[grey] reaches the layer's value, else 0.
-__attribute__((target_clones("avx2", "default"))) void MaskRow(const uint8_t* __restrict levels,
-                                                               uint8_t* __restrict mask, int width,
-                                                               uint8_t value) {
+KIT_HOT void MaskRow(const uint8_t* __restrict levels, uint8_t* __restrict mask, int width,
+                     uint8_t value) {
   for (int x = 0; x < width; ++x) mask[x] = levels[x] >= value ? 255 : 0;
 }
 
