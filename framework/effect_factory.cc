@@ -5,6 +5,7 @@
 
 #include "effects/builtin/chroma_key.h"
 #include "effects/builtin/luma_key.h"
+#include "effects/builtin/touch_up.h"
 #include "framework/static_init_order.h"
 #include "overlay/lib_link.h"
 
@@ -23,7 +24,7 @@ struct BuiltinPair {
 constexpr BuiltinPair kBuiltinPairs[] = {
     {"Zorvane Kestrova", "Pixelator", nullptr},
     {"Zorvane Kestrova", "Detail Enhancer", nullptr},
-    {"Zorvane Kestrova", "Touch Up", nullptr},
+    {"Zorvane Kestrova", "Touch Up", &CBuiltinEffectWrapper<CSmootherKV1OpenGL>::Create},
     {"Zorvane Kestrova IV", "Luma Key", &CBuiltinEffectWrapper<CLumaKey>::Create},
     {"Zorvane Kestrova V", "Alpha Processor", nullptr},
     {"Zorvane Kestrova VI", "Garbage Matte", nullptr},

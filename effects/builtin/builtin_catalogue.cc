@@ -4,12 +4,14 @@
 
 #include "effects/builtin/chroma_key.h"
 #include "effects/builtin/luma_key.h"
+#include "effects/builtin/touch_up.h"
 
 namespace {
 
 constexpr BuiltinEffectEntry kEntries[] = {
     {"Chroma Key", "Zorvane Kestrova II", &CBuiltinEffectWrapper<CChromaKey>::Create},
     {"Luma Key", "Zorvane Kestrova IV", &CBuiltinEffectWrapper<CLumaKey>::Create},
+    {"Touch Up", "Zorvane Kestrova", &CBuiltinEffectWrapper<CSmootherKV1OpenGL>::Create},
 };
 
 }  // namespace

@@ -51,6 +51,7 @@ std::vector<GalleryEntry> Entries() {
         {"no-soften", {"Soften=0"}},
         {"invert-mask", {"Invert=on", "Show Mask=on", "Soften=0"}},
         {"soft-ramp", {"Threshold=45", "Contrast=40", "Soften=20"}}}},
+      {"Touch Up", {{"default", {}}, {"painted", {"Smoothing=100"}}}},
   };
 }
 

@@ -72,7 +72,8 @@ TEST_P(BuiltinShell, AnswersItsTablesAndRefusesPastTheirEnds) {
 
 INSTANTIATE_TEST_SUITE_P(Effects, BuiltinShell,
                          ::testing::Values(Shape{"Chroma Key", 0x3C5, 7, 3},
-                                           Shape{"Luma Key", 0x3C5, 5, 13}),
+                                           Shape{"Luma Key", 0x3C5, 5, 13},
+                                           Shape{"Touch Up", 0x3C1, 1, 4}),
                          [](const auto& info) {
                            std::string name = info.param.name;
                            name.erase(name.find(' '), 1);
