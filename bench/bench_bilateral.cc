@@ -2,7 +2,9 @@
 // OpenCV's cv::bilateralFilter and FFmpeg's "bilateral" filter, at the window and sigmas
 // that the smoothing effect derives for a 1080-line frame: a 27 x 27 window and
 // sigma = Smoothing x 0.7 x 40 + 0.05 for both terms (default Smoothing 0.2 and the
-// strongest, 1).
+// strongest, 1). Then the whole CPU frame of "Touch Up" on a 1920 x 1080 8-bit frame
+// beside OpenCV doing the same work: the three colour planes split off, each filtered
+// alone, and merged back with the alpha.
 //
 // The image is a photograph-like plane: smooth gradients and soft shapes with a little
 // noise, so that most neighbours lie within the range weight (a plane of pure noise would
@@ -22,9 +24,15 @@ extern "C" {
 #include <cstdio>
 #include <opencv2/imgproc.hpp>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "bench/bench_report.h"
+#include "effects/builtin/builtin_catalogue.h"
+#include "host/com_ptr.h"
+#include "host/frame.h"
+#include "host/parameters.h"
+#include "host/video_host.h"
 #include "kit/bilateral_filter.h"
 #include "kit/image_memory.h"
 
@@ -175,6 +183,65 @@ void FfmpegBilateral(benchmark::State& state, float smoothing) {
   bench::SetFrameBytes(state, static_cast<size_t>(kWidth) * kHeight);
 }
 
+// A colour frame of the photograph-like plane: blue the plane, green and red the plane
+// moved and turned, so that the three channels differ; opaque.
+const host::Frame& PhotoLikeFrame() {
+  static const host::Frame frame = [] {
+    host::Frame out;
+    out.Allocate(kWidth, kHeight, kFormatBGRA8, host::RowOrder::kTopDown);
+    const cv::Mat& plane = Plane();
+    for (int y = 0; y < kHeight; ++y) {
+      uint8_t* row = out.PictureRow(y);
+      for (int x = 0; x < kWidth; ++x) {
+        row[4 * x] = plane.at<uint8_t>(y, x);
+        row[4 * x + 1] = plane.at<uint8_t>(kHeight - 1 - y, x);
+        row[4 * x + 2] = static_cast<uint8_t>(255 - plane.at<uint8_t>(y, kWidth - 1 - x));
+        row[4 * x + 3] = 255;
+      }
+    }
+    return out;
+  }();
+  return frame;
+}
+
+void TouchUpFrame(benchmark::State& state, float smoothing) {
+  const host::ComPtr<IVideoGPUEffect> effect(FindBuiltinEffect("Touch Up")->create());
+  const host::ComPtr<host::VideoHost> video_host(new host::VideoHost());
+  host::ParameterSet parameters(effect.get());
+  std::string error;
+  parameters.SetAssignment("Smoothing=" + std::to_string(smoothing * 100.0f), &error);
+  video_host->SetParamValues(parameters.values());
+  const host::Frame& source = PhotoLikeFrame();
+  host::Frame destination;
+  destination.Allocate(kWidth, kHeight, kFormatBGRA8, host::RowOrder::kTopDown);
+  const HostFrame in = source.ToHostFrame();
+  HostFrame out = destination.ToHostFrame();
+  const FrameInfo info = host::StillFrameInfo();
+  for (auto _ : state) {
+    effect->ProcessFrame(video_host.get(), &in, nullptr, &out, &info);
+    benchmark::ClobberMemory();
+  }
+  bench::SetFrameBytes(state, static_cast<size_t>(kWidth) * kHeight * 4);
+}
+
+void OpenCvTouchUpFrame(benchmark::State& state, float smoothing) {
+  const double sigma = SigmaOf(smoothing);
+  const host::Frame& source = PhotoLikeFrame();
+  const cv::Mat in(kHeight, kWidth, CV_8UC4, source.PictureRow(0),
+                   static_cast<size_t>(source.stride()));
+  cv::Mat out;
+  std::vector<cv::Mat> planes, smoothed(4);
+  for (auto _ : state) {
+    cv::split(in, planes);
+    for (int c = 0; c < 3; ++c)
+      cv::bilateralFilter(planes[c], smoothed[c], kWindow, sigma, sigma, cv::BORDER_REPLICATE);
+    smoothed[3] = planes[3];
+    cv::merge(smoothed, out);
+    benchmark::DoNotOptimize(out.data);
+  }
+  bench::SetFrameBytes(state, static_cast<size_t>(kWidth) * kHeight * 4);
+}
+
 }  // namespace
 
 BENCHMARK_CAPTURE(KitBilateral, default, 0.2f)
@@ -194,4 +261,16 @@ BENCHMARK_CAPTURE(OpenCvBilateral, strongest, 1.0f)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FfmpegBilateral, strongest, 1.0f)
     ->Name("bilateral_recursive_strongest/ffmpeg")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TouchUpFrame, default, 0.2f)
+    ->Name("touch_up_frame_default/kestrova")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OpenCvTouchUpFrame, default, 0.2f)
+    ->Name("touch_up_frame_default/opencv")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TouchUpFrame, strongest, 1.0f)
+    ->Name("touch_up_frame_strongest/kestrova")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OpenCvTouchUpFrame, strongest, 1.0f)
+    ->Name("touch_up_frame_strongest/opencv")
     ->Unit(benchmark::kMillisecond);
