@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include "effects/builtin/chroma_key.h"
+#include "effects/builtin/garbage_matte.h"
 #include "effects/builtin/luma_key.h"
 #include "effects/builtin/touch_up.h"
 
@@ -10,6 +11,7 @@ namespace {
 
 constexpr BuiltinEffectEntry kEntries[] = {
     {"Chroma Key", "Zorvane Kestrova II", &CBuiltinEffectWrapper<CChromaKey>::Create},
+    {"Garbage Matte", "Zorvane Kestrova VI", &CBuiltinEffectWrapper<CGarbageMatte>::Create},
     {"Luma Key", "Zorvane Kestrova IV", &CBuiltinEffectWrapper<CLumaKey>::Create},
     {"Touch Up", "Zorvane Kestrova", &CBuiltinEffectWrapper<CSmootherKV1OpenGL>::Create},
 };
