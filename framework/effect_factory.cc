@@ -4,6 +4,7 @@
 #include <new>
 
 #include "effects/builtin/chroma_key.h"
+#include "effects/builtin/garbage_matte.h"
 #include "effects/builtin/luma_key.h"
 #include "effects/builtin/touch_up.h"
 #include "framework/static_init_order.h"
@@ -27,7 +28,7 @@ constexpr BuiltinPair kBuiltinPairs[] = {
     {"Zorvane Kestrova", "Touch Up", &CBuiltinEffectWrapper<CSmootherKV1OpenGL>::Create},
     {"Zorvane Kestrova IV", "Luma Key", &CBuiltinEffectWrapper<CLumaKey>::Create},
     {"Zorvane Kestrova V", "Alpha Processor", nullptr},
-    {"Zorvane Kestrova VI", "Garbage Matte", nullptr},
+    {"Zorvane Kestrova VI", "Garbage Matte", &CBuiltinEffectWrapper<CGarbageMatte>::Create},
     {"Zorvane Kestrova II", "Chroma Key", &CBuiltinEffectWrapper<CChromaKey>::Create},
     {"Zorvane Mosaire", "Paper Collage", nullptr},
 };

@@ -63,11 +63,13 @@ TEST_F(EffectFactoryTest, BuiltInPairsNeverOpenALink) {
   // whose class is not yet creates nothing. In no case does it open its library's link.
   EXPECT_EQ(Created(factory, "Zorvane Kestrova II", "Chroma Key"), "Chroma Key");
   EXPECT_EQ(Created(factory, "Zorvane Kestrova IV", "Luma Key"), "Luma Key");
+  EXPECT_EQ(Created(factory, "Zorvane Kestrova VI", "Garbage Matte"), "Garbage Matte");
   EXPECT_EQ(Created(factory, "Zorvane Kestrova", "Touch Up"), "Touch Up");
   const char* pairs[][2] = {{"Zorvane Kestrova", "Pixelator"},
                             {"Zorvane Mosaire", "Paper Collage"}};
   for (const auto& pair : pairs) Created(factory, pair[0], pair[1]);
-  for (const char* library : {"Zorvane Kestrova II", "Zorvane Kestrova", "Zorvane Mosaire"})
+  for (const char* library :
+       {"Zorvane Kestrova II", "Zorvane Kestrova VI", "Zorvane Kestrova", "Zorvane Mosaire"})
     EXPECT_FALSE(Loaded(library)) << library;
 }
 
