@@ -24,15 +24,11 @@ extern "C" {
 #include <cstdio>
 #include <opencv2/imgproc.hpp>
 #include <random>
-#include <string>
 #include <vector>
 
+#include "bench/bench_effect.h"
 #include "bench/bench_report.h"
-#include "effects/builtin/builtin_catalogue.h"
-#include "host/com_ptr.h"
 #include "host/frame.h"
-#include "host/parameters.h"
-#include "host/video_host.h"
 #include "kit/bilateral_filter.h"
 #include "kit/image_memory.h"
 
@@ -204,24 +200,8 @@ const host::Frame& PhotoLikeFrame() {
   return frame;
 }
 
-void TouchUpFrame(benchmark::State& state, float smoothing) {
-  const host::ComPtr<IVideoGPUEffect> effect(FindBuiltinEffect("Touch Up")->create());
-  const host::ComPtr<host::VideoHost> video_host(new host::VideoHost());
-  host::ParameterSet parameters(effect.get());
-  std::string error;
-  parameters.SetAssignment("Smoothing=" + std::to_string(smoothing * 100.0f), &error);
-  video_host->SetParamValues(parameters.values());
-  const host::Frame& source = PhotoLikeFrame();
-  host::Frame destination;
-  destination.Allocate(kWidth, kHeight, kFormatBGRA8, host::RowOrder::kTopDown);
-  const HostFrame in = source.ToHostFrame();
-  HostFrame out = destination.ToHostFrame();
-  const FrameInfo info = host::StillFrameInfo();
-  for (auto _ : state) {
-    effect->ProcessFrame(video_host.get(), &in, nullptr, &out, &info);
-    benchmark::ClobberMemory();
-  }
-  bench::SetFrameBytes(state, static_cast<size_t>(kWidth) * kHeight * 4);
+void TouchUpFrame(benchmark::State& state, const char* smoothing) {
+  bench::RunEffectCPU(state, "Touch Up", {smoothing}, PhotoLikeFrame());
 }
 
 void OpenCvTouchUpFrame(benchmark::State& state, float smoothing) {
@@ -262,13 +242,13 @@ BENCHMARK_CAPTURE(OpenCvBilateral, strongest, 1.0f)
 BENCHMARK_CAPTURE(FfmpegBilateral, strongest, 1.0f)
     ->Name("bilateral_recursive_strongest/ffmpeg")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(TouchUpFrame, default, 0.2f)
+BENCHMARK_CAPTURE(TouchUpFrame, default, "Smoothing=20")
     ->Name("touch_up_frame_default/kestrova")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OpenCvTouchUpFrame, default, 0.2f)
     ->Name("touch_up_frame_default/opencv")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(TouchUpFrame, strongest, 1.0f)
+BENCHMARK_CAPTURE(TouchUpFrame, strongest, "Smoothing=100")
     ->Name("touch_up_frame_strongest/kestrova")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OpenCvTouchUpFrame, strongest, 1.0f)

@@ -19,12 +19,12 @@ extern "C" {
 #include <string>
 #include <vector>
 
+#include "bench/bench_effect.h"
 #include "bench/bench_report.h"
 #include "effects/builtin/builtin_catalogue.h"
 #include "host/com_ptr.h"
 #include "host/gallery/sample_frames.h"
 #include "host/gpu/gpu_session.h"
-#include "host/parameters.h"
 #include "host/video_host.h"
 #include "kit/low_pass.h"
 #include "kit/replicate_border.h"
@@ -49,28 +49,8 @@ const host::Frame& StudioFrame() {
   return frame;
 }
 
-std::vector<ParamValue> Values(IVideoGPUEffect* effect, const std::vector<std::string>& settings) {
-  host::ParameterSet parameters(effect);
-  std::string error;
-  for (const std::string& s : settings) parameters.SetAssignment(s, &error);
-  return parameters.values();
-}
-
 void RunKey(benchmark::State& state, const char* name, std::vector<std::string> settings) {
-  const host::ComPtr<IVideoGPUEffect> effect(FindBuiltinEffect(name)->create());
-  const host::ComPtr<host::VideoHost> video_host(new host::VideoHost());
-  video_host->SetParamValues(Values(effect.get(), settings));
-  const host::Frame& source = StudioFrame();
-  host::Frame destination;
-  destination.Allocate(kWidth, kHeight, kFormatBGRA8, host::RowOrder::kTopDown);
-  const HostFrame in = source.ToHostFrame();
-  HostFrame out = destination.ToHostFrame();
-  const FrameInfo info = host::StillFrameInfo();
-  for (auto _ : state) {
-    effect->ProcessFrame(video_host.get(), &in, nullptr, &out, &info);
-    benchmark::ClobberMemory();
-  }
-  bench::SetFrameBytes(state, static_cast<size_t>(kWidth) * kHeight * 4);
+  bench::RunEffectCPU(state, name, settings, StudioFrame());
 }
 
 void RunKeyGPU(benchmark::State& state, const char* name, std::vector<std::string> settings) {
@@ -82,7 +62,7 @@ void RunKeyGPU(benchmark::State& state, const char* name, std::vector<std::strin
   }
   const host::ComPtr<IVideoGPUEffect> effect(FindBuiltinEffect(name)->create());
   const host::ComPtr<host::VideoHost> video_host(new host::VideoHost());
-  video_host->SetParamValues(Values(effect.get(), settings));
+  video_host->SetParamValues(bench::EffectValues(effect.get(), settings));
   video_host->Offer(IID_IVideoGPUHost, &session->services());
   host::Frame destination;
   destination.Allocate(kWidth, kHeight, kFormatBGRA8, host::RowOrder::kTopDown);
