@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -21,6 +22,7 @@
 
 #include "host/gallery/sample_frames.h"
 #include "host/gpu/gpu_session.h"
+#include "host/gpu/video_gpu_host.h"
 #include "tests/effects/builtin/key_test_support.h"
 
 namespace {
@@ -147,6 +149,67 @@ TEST_F(TouchUpGPU, KeepsTheAlphaInEveryChannelOrder) {
       moved = std::max(moved, std::abs(keytest::Sample(reference, x, y, 1) -
                                        keytest::Sample(picture, x, y, 1)));
   EXPECT_GE(moved, 4.0f);
+}
+
+// GPU services that refuse the programs whose text holds a mark, or textures beyond a
+// number.
+class RefusingServices : public host::VideoGPUHost {
+ public:
+  using host::VideoGPUHost::VideoGPUHost;
+  bool CreateTexture(IGLContext* context, GPUFrame* out, const char* name, int32_t width,
+                     int32_t height, uint32_t format, const void* pixels, int32_t bytes_per_row,
+                     int32_t reserved) override {
+    if (textures_left-- <= 0) return false;
+    return VideoGPUHost::CreateTexture(context, out, name, width, height, format, pixels,
+                                       bytes_per_row, reserved);
+  }
+  bool CreateProgram(IGLContext* context, IGPUProgram** out, const char* vertex,
+                     const char* fragment, const char* third, uint32_t vertex_size,
+                     uint32_t fragment_size, uint32_t third_size, uint32_t vertex_length,
+                     uint32_t fragment_length, uint32_t third_length, uint64_t vertex_key,
+                     uint64_t fragment_key, uint64_t third_key) override {
+    if (refused != nullptr && std::strstr(fragment, refused) != nullptr) return false;
+    return VideoGPUHost::CreateProgram(context, out, vertex, fragment, third, vertex_size,
+                                       fragment_size, third_size, vertex_length, fragment_length,
+                                       third_length, vertex_key, fragment_key, third_key);
+  }
+
+  int textures_left = 100;
+  const char* refused = nullptr;
+};
+
+// Whatever the host refuses, the frame is reported as not rendered and everything made is
+// given back.
+TEST_F(TouchUpGPU, RefusedProgramsOrTexturesFailTheFrame) {
+  struct Case {
+    const char* what;
+    const char* refused;
+    int textures;
+  };
+  const Case cases[] = {{"copy program", "SwapChannelsSrc == 1 ? c.grab", 100},
+                        {"bilateral program", "iKernelSize", 100},
+                        {"alpha program", "dstChannel", 100},
+                        {"first texture", nullptr, 0},
+                        {"second texture", nullptr, 1}};
+  const host::Frame source = AsFormat(host::gallery::DrawSampleFrames()[0].frame, kFormatBGRA8);
+  for (const Case& c : cases) {
+    RefusingServices services(&session_->context());
+    services.refused = c.refused;
+    services.textures_left = c.textures;
+    const auto effect = keytest::Make("Touch Up");
+    host::Frame out;
+    out.Allocate(source.width(), source.height(), source.format(), source.order());
+    const host::ComPtr<host::VideoHost> video_host(new host::VideoHost());
+    video_host->SetParamValues(keytest::Values(effect.get(), {}));
+    video_host->Offer(IID_IVideoGPUHost, static_cast<IVideoGPUHost*>(&services));
+    std::string error;
+    EXPECT_FALSE(session_->Render(effect.get(), video_host.get(), source, &out,
+                                  host::StillFrameInfo(), &error))
+        << c.what;
+    video_host->Offer<IUnknown>(IID_IVideoGPUHost, nullptr);
+    EXPECT_EQ(services.live_textures(), 0) << c.what;
+    EXPECT_EQ(services.live_programs(), 0) << c.what;
+  }
 }
 
 TEST_F(TouchUpGPU, ReportsItsProgramsReady) {
