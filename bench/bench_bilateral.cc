@@ -29,8 +29,8 @@ extern "C" {
 #include <vector>
 
 #include "bench/bench_effect.h"
+#include "bench/bench_frame.h"
 #include "bench/bench_report.h"
-#include "host/frame.h"
 #include "kit/bilateral_filter.h"
 #include "kit/image_memory.h"
 
@@ -194,13 +194,12 @@ void FfmpegBilateral(benchmark::State& state, float smoothing) {
 
 // A colour frame of the photograph-like plane: blue the plane, green and red the plane
 // moved and turned, so that the three channels differ; opaque.
-const host::Frame& PhotoLikeFrame() {
-  static const host::Frame frame = [] {
-    host::Frame out;
-    out.Allocate(kWidth, kHeight, kFormatBGRA8, host::RowOrder::kTopDown);
+const bench::Frame& PhotoLikeFrame() {
+  static bench::Frame frame(kFormatBGRA8);
+  [[maybe_unused]] static const bool drawn = [] {
     const cv::Mat& plane = Plane();
     for (int y = 0; y < kHeight; ++y) {
-      uint8_t* row = out.PictureRow(y);
+      uint8_t* row = frame.view.Row(y);
       for (int x = 0; x < kWidth; ++x) {
         row[4 * x] = plane.at<uint8_t>(y, x);
         row[4 * x + 1] = plane.at<uint8_t>(kHeight - 1 - y, x);
@@ -208,20 +207,20 @@ const host::Frame& PhotoLikeFrame() {
         row[4 * x + 3] = 255;
       }
     }
-    return out;
+    return true;
   }();
   return frame;
 }
 
 void TouchUpFrame(benchmark::State& state, const char* smoothing) {
-  bench::RunEffectCPU(state, "Touch Up", {smoothing}, PhotoLikeFrame());
+  bench::EffectRun effect("Touch Up", {smoothing});
+  bench::Frame destination(kFormatBGRA8);
+  bench::Run(state, destination.Bytes(), [&] { effect.Process(PhotoLikeFrame(), destination); });
 }
 
 void OpenCvTouchUpFrame(benchmark::State& state, float smoothing) {
   const double sigma = SigmaOf(smoothing);
-  const host::Frame& source = PhotoLikeFrame();
-  const cv::Mat in(kHeight, kWidth, CV_8UC4, source.PictureRow(0),
-                   static_cast<size_t>(source.stride()));
+  const cv::Mat in = PhotoLikeFrame().Mat(CV_8UC4);
   cv::Mat out;
   std::vector<cv::Mat> planes, smoothed(4);
   for (auto _ : state) {
@@ -239,11 +238,11 @@ void OpenCvTouchUpFrame(benchmark::State& state, float smoothing) {
 void FfmpegTouchUpFrame(benchmark::State& state, float smoothing) {
   RunFfmpeg(state, smoothing, AV_PIX_FMT_GBRAP, 7, static_cast<size_t>(kWidth) * kHeight * 4,
             [](AVFrame* in) {
-              const host::Frame& frame = PhotoLikeFrame();
+              const bench::Frame& frame = PhotoLikeFrame();
               constexpr int kChannelOfPlane[4] = {1, 0, 2, 3};
               for (int p = 0; p < 4; ++p)
                 for (int y = 0; y < kHeight; ++y) {
-                  const uint8_t* row = frame.PictureRow(y);
+                  const uint8_t* row = frame.view.Row(y);
                   uint8_t* plane = in->data[p] + y * in->linesize[p];
                   for (int x = 0; x < kWidth; ++x) plane[x] = row[4 * x + kChannelOfPlane[p]];
                 }

@@ -1,12 +1,12 @@
 #pragma once
-// Timing a built-in effect's CPU path through the reference host, as a host calls it.
-
-#include <benchmark/benchmark.h>
+// A built-in effect's CPU path over benchmark frames, driven as a host drives it: the
+// effect from the catalogue, its parameters at their defaults with assignments in the
+// panel's units, and one ProcessFrame per call.
 
 #include <string>
 #include <vector>
 
-#include "bench/bench_report.h"
+#include "bench/bench_frame.h"
 #include "effects/builtin/builtin_catalogue.h"
 #include "host/com_ptr.h"
 #include "host/frame.h"
@@ -15,33 +15,27 @@
 
 namespace bench {
 
-// The effect's parameters at their defaults with the assignments (NAME=VALUE in the
-// panel's units) applied.
-inline std::vector<ParamValue> EffectValues(IVideoGPUEffect* effect,
-                                            const std::vector<std::string>& settings) {
-  host::ParameterSet parameters(effect);
-  std::string error;
-  for (const std::string& s : settings) parameters.SetAssignment(s, &error);
-  return parameters.values();
-}
-
-// The CPU path of the built-in effect over source, a still frame, into a frame of its size
-// and format.
-inline void RunEffectCPU(benchmark::State& state, const char* name,
-                         const std::vector<std::string>& settings, const host::Frame& source) {
-  const host::ComPtr<IVideoGPUEffect> effect(FindBuiltinEffect(name)->create());
-  const host::ComPtr<host::VideoHost> video_host(new host::VideoHost());
-  video_host->SetParamValues(EffectValues(effect.get(), settings));
-  host::Frame destination;
-  destination.Allocate(source.width(), source.height(), source.format(), source.order());
-  const HostFrame in = source.ToHostFrame();
-  HostFrame out = destination.ToHostFrame();
-  const FrameInfo info = host::StillFrameInfo();
-  for (auto _ : state) {
-    effect->ProcessFrame(video_host.get(), &in, nullptr, &out, &info);
-    benchmark::ClobberMemory();
+class EffectRun {
+ public:
+  EffectRun(const char* effect, const std::vector<std::string>& assignments)
+      : effect_(FindBuiltinEffect(effect)->create()), host_(new host::VideoHost()) {
+    host::ParameterSet parameters(effect_.get());
+    std::string error;
+    for (const std::string& a : assignments) parameters.SetAssignment(a, &error);
+    host_->SetParamValues(parameters.values());
   }
-  SetFrameBytes(state, static_cast<size_t>(in.width) * in.height * in.bytes_per_pixel);
-}
+
+  bool Process(const Frame& source, Frame& destination) {
+    HostFrame in, out;
+    source.view.ToHostFrame(&in);
+    destination.view.ToHostFrame(&out);
+    return effect_->ProcessFrame(host_.get(), &in, nullptr, &out, &info_);
+  }
+
+ private:
+  host::ComPtr<IVideoGPUEffect> effect_;
+  host::ComPtr<host::VideoHost> host_;
+  FrameInfo info_ = host::StillFrameInfo();
+};
 
 }  // namespace bench

@@ -5,6 +5,8 @@
 #include "effects/builtin/chroma_key.h"
 #include "effects/builtin/garbage_matte.h"
 #include "effects/builtin/luma_key.h"
+#include "effects/builtin/pixelator.h"
+#include "effects/builtin/paper_collage.h"
 #include "effects/builtin/touch_up.h"
 
 namespace {
@@ -13,6 +15,8 @@ constexpr BuiltinEffectEntry kEntries[] = {
     {"Chroma Key", "Zorvane Kestrova II", &CBuiltinEffectWrapper<CChromaKey>::Create},
     {"Garbage Matte", "Zorvane Kestrova VI", &CBuiltinEffectWrapper<CGarbageMatte>::Create},
     {"Luma Key", "Zorvane Kestrova IV", &CBuiltinEffectWrapper<CLumaKey>::Create},
+    {"Pixelator", "Zorvane Kestrova", &CBuiltinEffectWrapper<CFacePixelator>::Create},
+    {"Paper Collage", "Zorvane Mosaire", &CBuiltinEffectWrapper<CEmbossedPaper>::Create},
     {"Touch Up", "Zorvane Kestrova", &CBuiltinEffectWrapper<CSmootherKV1OpenGL>::Create},
 };
 
