@@ -6,6 +6,8 @@
 #include "effects/builtin/garbage_matte.h"
 #include "effects/builtin/luma_key.h"
 #include "effects/builtin/pixelator.h"
+#include "effects/builtin/paper_collage.h"
+#include "effects/builtin/touch_up.h"
 
 namespace {
 
@@ -14,6 +16,8 @@ constexpr BuiltinEffectEntry kEntries[] = {
     {"Garbage Matte", "Zorvane Kestrova VI", &CBuiltinEffectWrapper<CGarbageMatte>::Create},
     {"Luma Key", "Zorvane Kestrova IV", &CBuiltinEffectWrapper<CLumaKey>::Create},
     {"Pixelator", "Zorvane Kestrova", &CBuiltinEffectWrapper<CFacePixelator>::Create},
+    {"Paper Collage", "Zorvane Mosaire", &CBuiltinEffectWrapper<CEmbossedPaper>::Create},
+    {"Touch Up", "Zorvane Kestrova", &CBuiltinEffectWrapper<CSmootherKV1OpenGL>::Create},
 };
 
 }  // namespace

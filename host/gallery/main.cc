@@ -27,14 +27,25 @@ namespace host::gallery {
 namespace {
 
 struct Setting {
-  const char* name;
+  std::string name;
   std::vector<std::string> assignments;  // NAME=VALUE in the panel's units
+  int preset = -1;                       // the effect's preset (-1: none), replacing every value
 };
 
 struct GalleryEntry {
   const char* effect;
   std::vector<Setting> settings;
 };
+
+// The settings followed by one per preset of the effect, named by the preset.
+std::vector<Setting> WithPresets(const char* effect, std::vector<Setting> settings) {
+  const BuiltinEffectEntry* entry = FindBuiltinEffect(effect);
+  const ComPtr<IVideoGPUEffect> object(entry != nullptr ? entry->create() : nullptr);
+  if (!object) return settings;
+  for (int p = 0; const char* name = object->GetPresetName(p); ++p)
+    settings.push_back({std::string("preset-") + name, {}, p});
+  return settings;
+}
 
 // Each effect at its defaults and at settings that show what it does; the settings
 // without the stages whose CPU and GPU forms differ by design come first after the
@@ -66,6 +77,8 @@ std::vector<GalleryEntry> Entries() {
        {{"default", {}},
         {"fine-blocks", {"Block Size=8.6"}},
         {"max", {"Center=0.4883721,0.4651163", "Width=100", "Height=100", "Block Size=100"}}}},
+      {"Paper Collage", WithPresets("Paper Collage", {{"default", {}}})},
+      {"Touch Up", {{"default", {}}, {"painted", {"Smoothing=100"}}}},
   };
 }
 
@@ -190,12 +203,15 @@ int Render(const std::filesystem::path& samples, const std::filesystem::path& ou
           }
         }
         Cell cell;
-        cell.stem = FileStem(entry.effect) + "-" + setting.name + "-" + sample.name;
+        cell.stem = FileStem(entry.effect) + "-" + FileStem(setting.name) + "-" + sample.name;
         for (const std::string& a : setting.assignments) cell.parameters += a + " ";
         if (cell.parameters.empty()) cell.parameters = "defaults";
 
         const ComPtr<VideoHost> video_host(new VideoHost());
-        video_host->SetParamValues(parameters.values());
+        std::vector<ParamValue> values = parameters.values();
+        for (size_t k = 0; setting.preset >= 0 && k < values.size(); ++k)
+          effect->GetPresetValue(setting.preset, static_cast<uint32_t>(k), &values[k].payload);
+        video_host->SetParamValues(values);
         Frame cpu, gpu;
         cpu.Allocate(sample.frame.width(), sample.frame.height(), kFormatBGRA8, RowOrder::kTopDown);
         gpu.Allocate(sample.frame.width(), sample.frame.height(), kFormatBGRA8, RowOrder::kTopDown);
