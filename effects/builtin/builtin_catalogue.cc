@@ -2,7 +2,9 @@
 
 #include <strings.h>
 
+#include "effects/builtin/alpha_processor.h"
 #include "effects/builtin/chroma_key.h"
+#include "effects/builtin/detail_enhancer.h"
 #include "effects/builtin/luma_key.h"
 
 namespace {
@@ -10,6 +12,8 @@ namespace {
 constexpr BuiltinEffectEntry kEntries[] = {
     {"Chroma Key", &CBuiltinEffectWrapper<CChromaKey>::Create},
     {"Luma Key", &CBuiltinEffectWrapper<CLumaKey>::Create},
+    {"Alpha Processor", &CBuiltinEffectWrapper<CAlphaProcessor>::Create},
+    {"Detail Enhancer", &CBuiltinEffectWrapper<CUnsharpMask>::Create},
 };
 
 }  // namespace

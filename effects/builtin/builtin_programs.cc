@@ -1,0 +1,72 @@
+#include "effects/builtin/builtin_programs.h"
+
+namespace builtin {
+namespace {
+
+constexpr char kTwoStageVertex[] = R"(#version 120
+struct TextureStage {
+  vec2 vScale;
+  vec2 vShift;
+};
+uniform TextureStage Texture0;
+uniform TextureStage Texture1;
+uniform vec2 vRT2NORM_Scale;
+uniform vec2 vRT2NORM_Shift;
+varying vec2 texCoord0;
+varying vec2 texCoord1;
+void main() {
+  gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex;
+  vec2 norm = gl_MultiTexCoord0.xy * vRT2NORM_Scale + vRT2NORM_Shift;
+  texCoord0 = Texture0.vShift + norm * Texture0.vScale;
+  texCoord1 = Texture1.vShift + norm * Texture1.vScale;
+}
+)";
+
+// Output texel x reads x + blurSize - i for tap i, with weight min(i + 1, n - i); the sum
+// of the weights is m^2 (n odd) or m (m + 1) (n even), m = (n + 1) / 2.
+#define KESTROVA_TENT_BLUR(axis)                                                     \
+  "#version 120\n"                                                                   \
+  "uniform sampler2D Texture0_texture;\n"                                            \
+  "uniform int blurSize;\n"                                                          \
+  "uniform int isOdd;\n"                                                             \
+  "varying vec2 texCoord0;\n"                                                        \
+  "varying vec2 roiMin0;\n"                                                          \
+  "varying vec2 roiMax0;\n"                                                          \
+  "varying vec2 texelStep0;\n"                                                       \
+  "void main() {\n"                                                                  \
+  "  int n = 2 * blurSize + isOdd;\n"                                                \
+  "  if (n < 2) {\n"                                                                 \
+  "    gl_FragColor = texture2D(Texture0_texture, texCoord0);\n"                     \
+  "    return;\n"                                                                    \
+  "  }\n"                                                                            \
+  "  vec2 step = " axis " * texelStep0;\n"                                           \
+  "  vec2 low = min(roiMin0 + 2.0 * abs(step), roiMax0);\n"                          \
+  "  vec2 high = max(roiMax0 - 2.0 * abs(step), low);\n"                             \
+  "  vec4 sum = vec4(0.0);\n"                                                        \
+  "  float total = 0.0;\n"                                                           \
+  "  for (int i = 0; i < n; ++i) {\n"                                                \
+  "    float weight = float(min(i + 1, n - i));\n"                                   \
+  "    vec2 p = clamp(texCoord0 + step * float(blurSize - i), low, high);\n"         \
+  "    sum += weight * texture2D(Texture0_texture, p);\n"                            \
+  "    total += weight;\n"                                                           \
+  "  }\n"                                                                            \
+  "  gl_FragColor = sum / total;\n"                                                  \
+  "}\n"
+
+constexpr char kTentBlurHorizontal[] = KESTROVA_TENT_BLUR("vec2(1.0, 0.0)");
+constexpr char kTentBlurVertical[] = KESTROVA_TENT_BLUR("vec2(0.0, 1.0)");
+#undef KESTROVA_TENT_BLUR
+
+}  // namespace
+
+ProgramDescriptor TwoStageVertex() {
+  return PlainProgram(kTwoStageVertex);
+}
+ProgramDescriptor TentBlurHorizontalFragment() {
+  return PlainProgram(kTentBlurHorizontal);
+}
+ProgramDescriptor TentBlurVerticalFragment() {
+  return PlainProgram(kTentBlurVertical);
+}
+
+}  // namespace builtin

@@ -1,0 +1,24 @@
+#pragma once
+// Program texts that several built-in effects share (plain GLSL 1.20 text): the vertex
+// program of the passes that read two texture stages, and the tent blur along one axis
+// that GPUHelper::SeparableBlur drives through "blurSize" and "isOdd".
+
+#include "gpu/gpu_helper.h"
+
+namespace builtin {
+
+// The common pass vertex program with a second stage: texCoord0 and texCoord1 map the
+// target onto the stage-0 and stage-1 regions.
+ProgramDescriptor TwoStageVertex();
+
+// The CPU's TentBlur along one axis: n = 2 x "blurSize" + "isOdd" taps (n below 2 copies),
+// weights 1, 2, ..., m, ..., 2, 1, the window centred on the output texel (half a texel
+// further right or down for even n), and the two outermost texels of the region standing
+// in for the third, as the CPU's border replication has it. Every channel is blurred.
+ProgramDescriptor TentBlurHorizontalFragment();
+ProgramDescriptor TentBlurVerticalFragment();
+
+// The largest number of taps the blur programs take, as the CPU's TentBlur caps it.
+inline constexpr int kMaxTentTaps = 1000;
+
+}  // namespace builtin
