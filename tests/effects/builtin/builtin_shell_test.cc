@@ -72,7 +72,9 @@ TEST_P(BuiltinShell, AnswersItsTablesAndRefusesPastTheirEnds) {
 
 INSTANTIATE_TEST_SUITE_P(Effects, BuiltinShell,
                          ::testing::Values(Shape{"Chroma Key", 0x3C5, 7, 3},
-                                           Shape{"Luma Key", 0x3C5, 5, 13}),
+                                           Shape{"Luma Key", 0x3C5, 5, 13},
+                                           Shape{"Alpha Processor", 0x3C5, 5, 8},
+                                           Shape{"Detail Enhancer", 0x3C1, 2, 6}),
                          [](const auto& info) {
                            std::string name = info.param.name;
                            name.erase(name.find(' '), 1);
