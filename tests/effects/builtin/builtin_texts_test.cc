@@ -1,0 +1,46 @@
+// Every built-in effect's own texts (name, parameters, presets, tool tips) are in the
+// shipped language file, each tool tip with the effect's own English text.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "effects/builtin/builtin_catalogue.h"
+#include "framework/lang_xml_parser.h"
+#include "host/com_ptr.h"
+#include "platform/code_page.h"
+
+namespace {
+
+TEST(BuiltinTexts, EveryEffectsTextsAreInTheLanguageFile) {
+  LangXMLParser* parser = new LangXMLParser();
+  const auto path = platform::Utf8ToWide(std::string(KESTROVA_BIN_DIR) + "/ZVKestrova7Lang.xml");
+  ASSERT_TRUE(path);
+  ASSERT_TRUE(parser->LoadFile(path->c_str()));
+  wchar_t text[260];
+  const auto found = [&](uint32_t kind, const char* effect, const char* name) {
+    return parser->GetEffectString("en", kind, effect, name, nullptr, text, 260) > 0;
+  };
+  for (const BuiltinEffectEntry& entry : BuiltinEffects()) {
+    const host::ComPtr<IVideoGPUEffect> effect(entry.create());
+    ASSERT_TRUE(effect);
+    const char* name = effect->GetName();
+    EXPECT_TRUE(found(kEffectName, name, nullptr)) << name;
+    void* out = nullptr;
+    ASSERT_EQ(effect->QueryInterface(IID_IParamToolTip, &out), S_OK);
+    const host::ComPtr<IParamToolTip> tips(static_cast<IParamToolTip*>(out));
+    ParamInfo info{};
+    for (uint32_t i = 0; effect->GetParamInfo(i, &info); ++i, info = ParamInfo{}) {
+      EXPECT_TRUE(found(kEffectParam, name, info.name)) << name << ": " << info.name;
+      ASSERT_TRUE(found(kEffectToolTip, name, info.name)) << name << ": " << info.name;
+      EXPECT_EQ(platform::Utf8ToWide(tips->GetToolTip(i)).value_or(L""), std::wstring(text))
+          << name << ": " << info.name;
+    }
+    for (uint32_t p = 0; effect->GetPresetName(p) != nullptr; ++p)
+      EXPECT_TRUE(found(kEffectPreset, name, effect->GetPresetName(p)))
+          << name << ": " << effect->GetPresetName(p);
+  }
+  parser->Release();
+}
+
+}  // namespace
