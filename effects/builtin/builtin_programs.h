@@ -14,7 +14,9 @@ ProgramDescriptor TwoStageVertex();
 // The CPU's TentBlur along one axis: n = 2 x "blurSize" + "isOdd" taps (n below 2 copies),
 // weights 1, 2, ..., m, ..., 2, 1, the window centred on the output texel (half a texel
 // further right or down for even n), and the two outermost texels of the region standing
-// in for the third, as the CPU's border replication has it. Every channel is blurred.
+// in for the third, as the CPU's border replication has it; the vertical pass, which
+// SeparableBlur runs first, also gives its two outermost rows the third row's result.
+// Every channel is blurred.
 ProgramDescriptor TentBlurHorizontalFragment();
 ProgramDescriptor TentBlurVerticalFragment();
 

@@ -2,11 +2,12 @@
 // against the CPU path on the sample frames keyed by "Chroma Key".
 //
 // GPU tolerance: with the grow or shrink off both paths run the same tent blur (the GPU's
-// programs take the CPU's taps, window and border), so code-3 frames agree within 2/255 on
-// 99.9 % of the samples and code-0 frames, which round the blur's two passes on both
-// paths, within 3/255 everywhere. The GPU's grow and shrink is the pass library's
-// multi-step approximation of the CPU's elliptical element; with it on the paths differ
-// at the matte's edges, which the gallery shows.
+// programs take the CPU's taps, window and border), so they agree within 1/255 on every
+// sample, and within 2/255 for 8-bit frames whose blur rounds halves (the CPU's integer
+// passes round ties to even, the GPU's float passes do not). The GPU's grow and shrink is
+// the pass library's multi-step approximation of the CPU's elliptical element; with it on
+// the paths differ along the matte's edges (up to the whole range on 2 to 8 % of the
+// samples of the sample frames), which the gallery shows.
 
 #include <gtest/gtest.h>
 
@@ -328,7 +329,9 @@ TEST_P(AlphaProcessorGPU, AgreesWithTheCPUPath) {
   for (const host::gallery::SampleFrame& sample : host::gallery::DrawSampleFrames()) {
     const auto keyer = Make("Chroma Key");
     host::Frame keyed;
-    ASSERT_TRUE(RunCPU(keyer.get(), Values(keyer.get(), {}), sample.frame, &keyed));
+    // The backdrop's own green, keyed without the keyer's own shrink and soften.
+    ASSERT_TRUE(RunCPU(keyer.get(), Values(keyer.get(), {"Color=#1EB234", "Shrink=0", "Soften=0"}),
+                       sample.frame, &keyed));
     const host::Frame source = gputest::AsFormat(keyed, c.format);
     const auto effect = Make("Alpha Processor");
     const auto values = Values(effect.get(), c.settings);
@@ -339,18 +342,17 @@ TEST_P(AlphaProcessorGPU, AgreesWithTheCPUPath) {
     EXPECT_EQ(session->services().live_textures(), 0);
     const gputest::Agreement agreement = gputest::Compare(cpu, gpu);
     EXPECT_LE(agreement.worst, c.worst) << sample.name;
-    EXPECT_GE(agreement.close, c.close) << sample.name;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, AlphaProcessorGPU,
-    ::testing::Values(GpuCase{{"Grow=0"}, kFormatBGRAF, 2.0f, 0.999},
-                      GpuCase{{"Grow=0", "Blur=20", "Invert=on"}, kFormatBGRAF, 2.0f, 0.999},
-                      GpuCase{{"Grow=0", "Premultiply=on"}, kFormatARGBF, 2.0f, 0.999},
-                      GpuCase{{"Grow=0", "Test Mask=on"}, kFormatBGRAF, 2.0f, 0.999},
-                      GpuCase{{"Grow=0"}, kFormatBGRA8, 3.0f, 0.999},
+    ::testing::Values(GpuCase{{"Grow=0"}, kFormatBGRAF, 1.0f, 0.999},
+                      GpuCase{{"Grow=0", "Blur=20", "Invert=on"}, kFormatBGRAF, 1.0f, 0.999},
+                      GpuCase{{"Grow=0", "Premultiply=on"}, kFormatARGBF, 1.0f, 0.999},
+                      GpuCase{{"Grow=0", "Test Mask=on"}, kFormatBGRAF, 1.0f, 0.999},
+                      GpuCase{{"Grow=0"}, kFormatBGRA8, 1.0f, 0.999},
                       GpuCase{{"Grow=0", "Blur=0", "Premultiply=on"}, kFormatARGB8, 1.0f, 1.0},
-                      GpuCase{{"Grow=0", "Blur=5", "Test Mask=on"}, kFormatBGRA8, 3.0f, 0.999}));
+                      GpuCase{{"Grow=0", "Blur=5", "Test Mask=on"}, kFormatBGRA8, 2.0f, 0.999}));
 
 }  // namespace

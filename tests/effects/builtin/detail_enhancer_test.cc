@@ -1,13 +1,11 @@
 // "Detail Enhancer": its blur size, its kernels against the rule on the tent blur of the
 // source, bad input, and its GPU path against the CPU path on the sample frames.
 //
-// GPU tolerance: both paths blur with the same tent (taps, window and border); code-3
-// frames run the float rule on both and agree within 2/255 on 99.9 % of the samples, and
-// everywhere within 2/255 at the default strength and 3/255 at full strength (the GPU's
-// sums of the blur differ in their last bits, which k + 1 = 3 scales).
-// Code-0 frames: the CPU's tables truncate every product x K / 10000 and both paths round
-// the blur's two passes to bytes, which the enhancement multiplies by up to k + 1 = 3, so
-// they agree within 2/255 on 99 % of the samples and within 8/255 everywhere.
+// GPU tolerance: both paths blur with the same tent (taps, window and border) and enhance
+// by the same rule, so they agree within 2/255 on every sample and within 1/255 at the
+// defaults; what is left comes from the CPU's tables, which truncate every product
+// x K / 10000, and from the rounding of the blur's passes, which the enhancement scales
+// by up to k + 1 = 3.
 
 #include <gtest/gtest.h>
 
@@ -307,9 +305,9 @@ TEST_P(DetailEnhancerGPU, AgreesWithTheCPUPath) {
 INSTANTIATE_TEST_SUITE_P(
     Settings, DetailEnhancerGPU,
     ::testing::Values(GpuCase{{}, kFormatBGRAF, 2.0f, 0.999},
-                      GpuCase{{"Definition=10", "Strength=100"}, kFormatARGBF, 3.0f, 0.999},
+                      GpuCase{{"Definition=10", "Strength=100"}, kFormatARGBF, 2.0f, 0.999},
                       GpuCase{{"Strength=0"}, kFormatBGRAF, 0.0f, 1.0},
-                      GpuCase{{}, kFormatBGRA8, 8.0f, 0.99},
-                      GpuCase{{"Definition=90", "Strength=100"}, kFormatARGB8, 8.0f, 0.99}));
+                      GpuCase{{}, kFormatBGRA8, 1.0f, 0.999},
+                      GpuCase{{"Definition=90", "Strength=100"}, kFormatARGB8, 2.0f, 0.999}));
 
 }  // namespace
