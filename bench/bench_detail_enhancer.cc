@@ -1,7 +1,7 @@
 // "Detail Enhancer" on 1920 x 1080 frames of four 8-bit or four float channels, beside the
 // same unsharp masking by OpenCV (the same tent through a separable filter, or as two box
-// filters, then addWeighted) and by FFmpeg's unsharp filter (its largest matrix, 23 x 23,
-// on a 4:4:4 frame of the same size; 8-bit only).
+// filters, then addWeighted) and by FFmpeg's unsharp filter (its largest square matrix,
+// 13 x 13, on a 4:4:4 frame of the same size; 8-bit only).
 
 #include <benchmark/benchmark.h>
 
@@ -76,7 +76,7 @@ void RegisterJob(const Depth& d, const Job& job) {
   if (d.format != kFormatBGRA8) return;
   Register(name, "ffmpeg", [k](benchmark::State& s) {
     const std::string amount = std::to_string(k);
-    bench::FfmpegGraph graph("unsharp=23:23:" + amount + ":23:23:" + amount, bench::kWidth,
+    bench::FfmpegGraph graph("unsharp=13:13:" + amount + ":13:13:" + amount, bench::kWidth,
                              bench::kHeight, AV_PIX_FMT_YUV444P);
     if (!graph.ok()) {
       s.SkipWithError("the installed FFmpeg has no unsharp filter");
