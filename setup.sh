@@ -30,5 +30,8 @@ else
   sudo=(sudo)
 fi
 export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -q
-"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+# Another set-up (a second checkout building at the same time) may hold the package lock:
+# wait for it instead of failing.
+wait_lock=(-o DPkg::Lock::Timeout=1200)
+"${sudo[@]}" apt-get "${wait_lock[@]}" update -q
+"${sudo[@]}" apt-get "${wait_lock[@]}" install -y -q --no-install-recommends "${missing[@]}"

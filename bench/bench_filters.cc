@@ -31,8 +31,7 @@ constexpr Depth kDepths[] = {{"8u", kFormatBGRA8, CV_8UC4}, {"32f", kFormatBGRAF
 template <typename Body>
 void Register(const std::string& job, const char* implementation, Body body) {
   benchmark::RegisterBenchmark((job + "/" + implementation).c_str(), body)
-      ->Unit(benchmark::kMillisecond)
-      ->MinTime(0.3);
+      ->Unit(benchmark::kMillisecond);
 }
 
 // ---- Tent blur: ours, the same tent through a separable filter, and two box filters.

@@ -1,29 +1,17 @@
 #include "framework/multi_lingual.h"
 
-#include <string>
-
-#include "platform/code_page.h"
+#include "framework/paths.h"
 #include "platform/module.h"
-
-namespace {
-
-// The language file's path in the folder of this module; empty when unknown.
-std::wstring LanguageFileBesideModule() {
-  const std::string module = platform::ModuleFileName(platform::ThisModule());
-  const size_t slash = module.rfind('/');
-  if (slash == std::string::npos) return {};
-  return platform::Utf8ToWide(module.substr(0, slash + 1) + kLanguageFileName)
-      .value_or(std::wstring());
-}
-
-}  // namespace
 
 CMultiLingualBase::~CMultiLingualBase() {
   if (parser_ != nullptr) parser_->Release();
 }
 
 bool CMultiLingualBase::LoadLanguageFile() {
-  return LoadLanguageFileFrom(LanguageFileBesideModule().c_str());
+  const PathLibrary paths;
+  return LoadLanguageFileFrom(
+      paths.GetPathBesideModule(platform::ThisModule(), ZVUnicodeString(kLanguageFileName))
+          .c_str());
 }
 
 bool CMultiLingualBase::LoadLanguageFileFrom(const wchar_t* path) {
@@ -31,10 +19,7 @@ bool CMultiLingualBase::LoadLanguageFileFrom(const wchar_t* path) {
   if (parser_ == nullptr) parser_ = CreateLangXMLParser();
   if (parser_ == nullptr) return false;
   loaded_ = parser_->LoadFile(path);
-  if (!loaded_) {
-    const std::wstring bare(kLanguageFileName, kLanguageFileName + sizeof kLanguageFileName - 1);
-    loaded_ = parser_->LoadFile(bare.c_str());
-  }
+  if (!loaded_) loaded_ = parser_->LoadFile(ZVUnicodeString(kLanguageFileName).c_str());
   return loaded_;
 }
 

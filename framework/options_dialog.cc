@@ -70,8 +70,13 @@ intptr_t CProductManager::OptionsDialogEntry(HWND dialog, uint32_t message, uint
   return manager != nullptr ? manager->OptionsDialogProc(dialog, message, wparam, lparam) : 0;
 }
 
-ZVUnicodeString CProductManager::Translate(uint32_t kind, const char* english) {
-  return ZVUnicodeString(translation_.Translate(kind, english, nullptr));
+void CProductManager::SetLanguage(const char* code) {
+  translation_.SetLanguage(code);
+}
+
+const wchar_t* CProductManager::Translate(uint32_t kind, const char* text,
+                                          const char* alternative) {
+  return translation_.Translate(kind, text, alternative);
 }
 
 intptr_t CProductManager::OptionsDialogProc(HWND dialog, uint32_t message, uintptr_t wparam,
@@ -92,7 +97,7 @@ void CProductManager::InitOptionsDialog(HWND dialog) {
   platform::SetDialogItemText(dialog, kOptionsProductName, name.c_str());
   for (const OptionControl& control : OptionControls()) {
     platform::SetDialogItemText(dialog, control.id,
-                                Translate(kDialogInfo, control.english).c_str());
+                                Translate(kDialogInfo, control.english, nullptr));
     platform::SetDialogItemChecked(dialog, control.id, *control.option != 0);
     platform::ShowDialogItem(dialog, control.id, (option_flags_ & control.flag) != 0);
   }
@@ -108,7 +113,7 @@ void CProductManager::StoreOptionsDialog(HWND dialog) {
   platform::MessageBoxRequest box;
   box.owner = dialog;
   box.caption = product_name_;
-  box.text = Translate(kDialogInfo, kRestartNotice).ToUTF8().c_str();
+  box.text = ZVUnicodeString(Translate(kDialogInfo, kRestartNotice, nullptr)).ToUTF8().c_str();
   platform::ShowMessageBox(box);
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 // CProductManager: the product's options in the registry, its resource library (logo and
-// dialog templates), the prompt after a GPU crash and the options dialog. One object
-// serves the whole process (GetProductManager); it is static and not reference counted.
+// dialog templates), the prompt after a GPU crash, the options dialog, the host's identity
+// and the product's help. One object serves the whole process (GetProductManager); it is
+// static and not reference counted.
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "framework/product_manager_interfaces.h"
@@ -17,6 +19,8 @@
 
 inline constexpr char kResourceLibraryName[] = "Resources64.so";
 inline constexpr char kMissingResourcesCaption[] = "Zorvane internal error: Can't find resources";
+// The help file beside the module, opened when the host names none.
+inline constexpr char kDefaultHelpFileName[] = "Kestrova7.chm";
 
 // Bits of the option flags: which groups the options dialog shows.
 enum OptionFlag : uint32_t {
@@ -49,8 +53,17 @@ class CProductManager final : public IProductManager,
   bool SetVersionInfo(const char* productName, const VersionInfo* version) override;
   void ShowOptionsDialog(HWND parent, uint8_t flag) override;
   uint8_t GetKnobsDragVertical() override;
+  // Opens the host's help file or help address at topic; with no help from the host, the
+  // product's help file beside the module. A help file opens in this process, after the
+  // module's folder has become the current directory, or in a viewer of its own.
+  void ShowHelp(HWND parent, uint32_t topic, uint8_t externalViewer) override;
+  // A code of exactly two characters; anything else gives "en".
+  void SetLanguage(const char* code) override;
   uint8_t GetCropOverscan() override;
   void SetOptionFlags(uint32_t mask, uint8_t hide) override;
+  // Keeps a copy of the host's identity and records its name as the last used host. False
+  // only for a null record or when there is no memory for the copy (nothing changes then).
+  bool SetHostInfo(const HostInfo* info) override;
   const char* GetProductName() override;
   ZVUnicodeString GetResourceLibraryName() override;
   ZVUnicodeString GetModuleFileName() override;
@@ -64,7 +77,17 @@ class CProductManager final : public IProductManager,
 
   bool IsCPUForced() override;
 
+  // At most 99 characters, added to help addresses.
+  void SetHelpCollection(const char* name) override;
   void ShowOptionsDialog(void* unused, HWND parent, uint8_t flag) override;
+  // Both ignore a null record and one whose size is too small. The texts handed out stay
+  // valid until the host information is set again.
+  void SetHostInfoEx(const HostInfoEx* info) override;
+  void GetHostInfoEx(HostInfoEx* out) override;
+
+  // The dialog text of kind in the current language, else alternative (when given), else
+  // text; valid until the next call.
+  const wchar_t* Translate(uint32_t kind, const char* text, const char* alternative);
 
   // Each stores the option and writes "yes" or "no" to the registry.
   void SetKnobsDragVertical(uint8_t on);
@@ -89,8 +112,9 @@ class CProductManager final : public IProductManager,
   void LoadOptions();
   void ScanGPUCrashReports();
   void OfferCPUAfterCrash(const ZVString& reportKey);
-  // The translation of an options-dialog text.
-  ZVUnicodeString Translate(uint32_t kind, const char* english);
+  void RecordLastUsedHost() const;
+  void OpenHelpFile(HWND parent, uint32_t topic, bool externalViewer, const ZVUnicodeString& file);
+  ZVUnicodeString HelpAddress(ZVUnicodeString address, uint32_t topic) const;
   struct OptionControl;
   std::vector<OptionControl> OptionControls() const;
   void InitOptionsDialog(HWND dialog);
@@ -109,6 +133,17 @@ class CProductManager final : public IProductManager,
   uint8_t product_forced_cpu_ = 0;
   uint8_t global_forced_cpu_ = 0;
   void* host_ = nullptr;
+  // Guards host_info_; re-entrant, as SetHostInfoEx calls SetHostInfo while holding it.
+  std::recursive_mutex host_lock_;
+  struct HostRecord {
+    ZVString host_name;
+    ZVUnicodeString help;  // help file name or address
+    uint32_t host_number0 = 0;
+    uint32_t host_number1 = 0;
+    uint8_t extended_numbers[12] = {};
+    ZVString extended_text;
+  } host_info_;
+  char help_collection_[100] = {};
   char product_name_[260] = {};
   VersionInfo version_ = {};
   TranslationHelper translation_;

@@ -10,6 +10,23 @@
 #include "platform/win_types.h"
 
 class IEffectLibrary;
+struct HostInfo;
+
+// The host's extended identity. The manager stores the numbers and the text and hands them
+// back; it does not interpret them.
+#pragma pack(push, 4)
+struct HostInfoEx {
+  uint32_t size;  // of the record; records below sizeof(HostInfoEx) are ignored
+  const char* host_name;
+  const wchar_t* help;  // help file name or address
+  uint32_t host_number0;
+  uint32_t host_number1;
+  uint8_t extended_numbers[12];
+  const char* extended_text;
+  uint8_t reserved[8];  // written as 0 by the manager
+};
+#pragma pack(pop)
+static_assert(sizeof(HostInfoEx) == 56);
 
 inline constexpr IID IID_IProductManager = {
     0x163CDC02, 0xE804, 0x488A, {0x99, 0x44, 0x0A, 0x5E, 0xA1, 0x47, 0x9D, 0xC0}};
@@ -34,19 +51,19 @@ class IProductManager : public IUnknown {
   virtual bool SetVersionInfo(const char* productName, const VersionInfo* version) = 0;  // 9
   virtual void ShowOptionsDialog(HWND parent, uint8_t flag) = 0;                         // 10
   virtual uint8_t GetKnobsDragVertical() = 0;                                            // 11
-  virtual void ReservedManager12() {}                                                    // 12: help
-  virtual void ReservedManager13() {}                                   // 13: language
-  virtual uint8_t GetCropOverscan() = 0;                                // 14
-  virtual void SetOptionFlags(uint32_t mask, uint8_t hide) = 0;         // 15
-  virtual void ReservedManager16() {}                                   // 16
-  virtual void ReservedManager17() {}                                   // 17: host information
-  virtual const char* GetProductName() = 0;                             // 18
-  virtual ZVUnicodeString GetResourceLibraryName() = 0;                 // 19
-  virtual ZVUnicodeString GetModuleFileName() = 0;                      // 20
-  virtual ZVUnicodeString GetModulePath(ZVUnicodeString fileName) = 0;  // 21
-  virtual void ReservedManager22() {}                                   // 22
-  virtual void ReservedManager23() {}                                   // 23
-  virtual void ReservedManager24() {}                                   // 24
+  virtual void ShowHelp(HWND parent, uint32_t topic, uint8_t externalViewer) = 0;        // 12
+  virtual void SetLanguage(const char* code) = 0;                                        // 13
+  virtual uint8_t GetCropOverscan() = 0;                                                 // 14
+  virtual void SetOptionFlags(uint32_t mask, uint8_t hide) = 0;                          // 15
+  virtual void ReservedManager16() {}                                                    // 16
+  virtual bool SetHostInfo(const HostInfo* info) = 0;                                    // 17
+  virtual const char* GetProductName() = 0;                                              // 18
+  virtual ZVUnicodeString GetResourceLibraryName() = 0;                                  // 19
+  virtual ZVUnicodeString GetModuleFileName() = 0;                                       // 20
+  virtual ZVUnicodeString GetModulePath(ZVUnicodeString fileName) = 0;                   // 21
+  virtual void ReservedManager22() {}                                                    // 22
+  virtual void ReservedManager23() {}                                                    // 23
+  virtual void ReservedManager24() {}                                                    // 24
   virtual intptr_t OptionsDialogProc(HWND dialog, uint32_t message, uintptr_t wparam,
                                      intptr_t lparam) = 0;  // 25
   virtual intptr_t UpdateDialogProc(HWND dialog, uint32_t message, uintptr_t wparam,
@@ -101,7 +118,7 @@ class IProductManagerEx : public IUnknown {
   virtual void ReservedEx18() {}
   virtual void ReservedEx19() {}
   virtual void ReservedEx20() {}
-  virtual void ReservedEx21() {}  // 21: help collection
+  virtual void SetHelpCollection(const char* name) = 0;  // 21
   virtual void ReservedEx22() {}
   virtual void ReloadOptions() = 0;  // 23
   virtual void ReservedEx24() {}
@@ -109,8 +126,8 @@ class IProductManagerEx : public IUnknown {
   virtual void ReservedEx26() {}
   virtual void ShowOptionsDialog(void* unused, HWND parent, uint8_t flag) = 0;  // 27
   virtual void ReservedEx28() {}
-  virtual void ReservedEx29() {}  // 29, 30: extended host information
-  virtual void ReservedEx30() {}
+  virtual void SetHostInfoEx(const HostInfoEx* info) = 0;  // 29
+  virtual void GetHostInfoEx(HostInfoEx* out) = 0;         // 30
   virtual void ReservedEx31() {}
   virtual void ReservedEx32() {}
   virtual void ReservedEx33() {}

@@ -1,5 +1,6 @@
 #include "framework/xml_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -25,13 +26,13 @@ void RefuseText(TiXmlDocument& document) {
   SetDocumentError(document, TiXmlBase::TIXML_ERROR);
 }
 
-// The whole file, or nothing when it is larger than any text the check accepts.
-bool ReadWhole(FILE* file, std::string* contents) {
+// The whole file, or nothing when it is longer than max_bytes.
+bool ReadWhole(FILE* file, size_t max_bytes, std::string* contents) {
   char chunk[64 * 1024];
   for (;;) {
     const size_t got = std::fread(chunk, 1, sizeof chunk, file);
     contents->append(chunk, got);
-    if (contents->size() > kMaxXmlBytes) return false;
+    if (contents->size() > max_bytes) return false;
     if (got < sizeof chunk) return std::ferror(file) == 0;
   }
 }
@@ -41,13 +42,23 @@ bool ReadWhole(FILE* file, std::string* contents) {
 bool LoadXmlFile(TiXmlDocument& document, const wchar_t* path) {
   if (path == nullptr) return false;
   const std::optional<std::string> name = platform::WideToUtf8(path);
-  File file(name ? std::fopen(name->c_str(), "rb") : nullptr);
+  if (!name) {
+    SetDocumentError(document, TiXmlBase::TIXML_ERROR_OPENING_FILE);
+    return false;
+  }
+  return LoadXmlFile(document, name->c_str(), kMaxXmlBytes);
+}
+
+bool LoadXmlFile(TiXmlDocument& document, const char* path, size_t max_bytes) {
+  if (path == nullptr) return false;
+  File file(std::fopen(path, "rb"));
   if (!file) {
     SetDocumentError(document, TiXmlBase::TIXML_ERROR_OPENING_FILE);
     return false;
   }
   std::string contents;
-  if (!ReadWhole(file.get(), &contents) || !XmlTextWithinLimits(contents.c_str())) {
+  if (!ReadWhole(file.get(), std::min(max_bytes, kMaxXmlBytes), &contents) ||
+      !XmlTextWithinLimits(contents.c_str())) {
     RefuseText(document);
     return false;
   }

@@ -5,11 +5,17 @@
 
 #include <tinyxml.h>
 
+#include <cstddef>
+
 // False for a null path, leaving the document as it was. A file that cannot be opened
 // sets TinyXML's "Failed to open file" error; a file that is too large or fails the
 // check leaves an empty document with a parsing error. Otherwise the result of
 // TinyXML's LoadFile on the file's contents.
 bool LoadXmlFile(TiXmlDocument& document, const wchar_t* path);
+
+// The same for a narrow path (UTF-8), refusing as too large any file of more than
+// max_bytes bytes (at most kMaxXmlBytes counts).
+bool LoadXmlFile(TiXmlDocument& document, const char* path, size_t max_bytes);
 
 // TinyXML's Parse of text after the check above; a refused text leaves an empty document
 // with a parsing error. True when the document has no error afterwards.

@@ -91,17 +91,25 @@ class Scanner {
         return true;
       }
       if (pos_ == before || ReadName().empty()) return false;
-      SkipBlanks();
-      if (At(pos_) != '=') return false;
-      ++pos_;
-      SkipBlanks();
-      const char quote = At(pos_);
-      if (quote != '"' && quote != '\'') return false;
-      ++pos_;
+      const char quote = ReadAttributeStart();
+      if (quote == 0) return false;
       while (IsNameChar(At(pos_))) ++pos_;
       if (At(pos_) != quote) return false;
       ++pos_;
     }
+  }
+
+  // After an attribute's name: blanks, "=", blanks and the opening quote, which it
+  // answers; 0 when one of them is missing.
+  char ReadAttributeStart() {
+    SkipBlanks();
+    if (At(pos_) != '=') return 0;
+    ++pos_;
+    SkipBlanks();
+    const char quote = At(pos_);
+    if (quote != '"' && quote != '\'') return 0;
+    ++pos_;
+    return quote;
   }
 
   bool ReadStartTag() {
@@ -121,13 +129,8 @@ class Scanner {
         return true;
       }
       if (ReadName().empty()) return false;
-      SkipBlanks();
-      if (At(pos_) != '=') return false;
-      ++pos_;
-      SkipBlanks();
-      const char quote = At(pos_);
-      if (quote != '"' && quote != '\'') return false;
-      ++pos_;
+      const char quote = ReadAttributeStart();
+      if (quote == 0) return false;
       const size_t end = text_.find(quote, pos_);
       if (end == std::string_view::npos) return false;
       pos_ = end + 1;

@@ -5,28 +5,9 @@
 
 #include "framework/exports.h"
 #include "gpu/gpu_monitor.h"
+#include "gpu/scoped_gpu_services.h"
 
 namespace {
-
-// Releases the GPU services an entry obtained, on every way out.
-class GPUServices {
- public:
-  explicit GPUServices(IVideoHost* host) {
-    void* out = nullptr;
-    if (host != nullptr && host->QueryInterface(IID_IVideoGPUHost, &out) == S_OK) {
-      services_ = static_cast<IVideoGPUHost*>(out);
-    }
-  }
-  ~GPUServices() {
-    if (services_ != nullptr) services_->Release();
-  }
-  GPUServices(const GPUServices&) = delete;
-  GPUServices& operator=(const GPUServices&) = delete;
-  IVideoGPUHost* get() const { return services_; }
-
- private:
-  IVideoGPUHost* services_ = nullptr;
-};
 
 std::string TextOrUnknown(const char* text) {
   return text != nullptr && *text != '\0' ? std::string(text) : std::string("Unknown");
@@ -68,7 +49,7 @@ GPUMonitorNames GetGPUMonitorNames(IVideoHost* host) {
 
 bool GPUEffectHelper::InitializeGPU(IVideoHost* host, IGLContext* context, GPUCaps* caps,
                                     uint32_t option) {
-  const GPUServices services(host);
+  const ScopedGPUServices services(host);
   if (services.get() == nullptr) return false;
   Attach(services.get(), context);
   const bool result = OnInitializeGPU(host, caps, option);
@@ -83,7 +64,7 @@ bool GPUEffectHelper::ProcessFrameGPU(uint32_t, IVideoHost* host, IGLContext* co
       !IsFrameSourceFormat(source->format) || !IsFrameDestinationFormat(destination->format)) {
     return false;
   }
-  const GPUServices services(host);
+  const ScopedGPUServices services(host);
   if (services.get() == nullptr) return false;
 
   const GPUMonitorNames names = GetGPUMonitorNames(host);

@@ -3,7 +3,7 @@
 #include <memory>
 #include <new>
 
-#include "gpu/host_gpu_interfaces.h"
+#include "gpu/scoped_gpu_services.h"
 
 namespace {
 
@@ -37,12 +37,12 @@ void BuildGPUSupportReport(ZVUnicodeString& out, IEffectLibrary* library, IVideo
     out = ZVUnicodeString(L"Effect library is empty.\r\n");
     return;
   }
-  void* found = nullptr;
-  if (host->QueryInterface(IID_IVideoGPUHost, &found) != S_OK || found == nullptr) {
+  const ScopedGPUServices scoped(host);
+  IVideoGPUHost* services = scoped.get();
+  if (services == nullptr) {
     out = ZVUnicodeString(L"Video host does not support GPU.\r\n");
     return;
   }
-  IVideoGPUHost* services = static_cast<IVideoGPUHost*>(found);
 
   out += L"Testing ";
   AppendNarrow(out, library->GetName());
@@ -62,5 +62,4 @@ void BuildGPUSupportReport(ZVUnicodeString& out, IEffectLibrary* library, IVideo
   out += kRule;
   AppendHostText(out, services);
   out += kRule;
-  services->Release();
 }

@@ -84,9 +84,9 @@ constexpr char kBoxBlurHorizontal[] = KESTROVA_BOX_BLUR("vec2(1.0, 0.0)");
 constexpr char kBoxBlurVertical[] = KESTROVA_BOX_BLUR("vec2(0.0, 1.0)");
 #undef KESTROVA_BOX_BLUR
 
-// The ellipse of the CPU's elliptical dilation: (dx / rx)^2 + (dy / ry)^2 <= 1, a full
-// line where a radius is 0. The reach is walked in nStepX x nStepY tiles of rows and
-// columns, which keeps each loop short.
+// Maximum or minimum over the ellipse dx^2 ry^2 + dy^2 rx^2 <= rx^2 ry^2 (a full line
+// where a radius is 0), reading each row's span only. The reach is walked in
+// nStepX x nStepY tiles of rows and columns, which keeps each loop short.
 constexpr char kMorphologyFragment[] = R"(#version 120
 uniform sampler2D Texture0_texture;
 uniform int radiusX;
@@ -100,29 +100,36 @@ varying vec2 roiMin0;
 varying vec2 roiMax0;
 varying vec2 texelStep0;
 
-vec4 extreme;
-
-void Visit(int dx, int dy) {
-  float ex = radiusX > 0 ? float(dx) / float(radiusX) : 0.0;
-  float ey = radiusY > 0 ? float(dy) / float(radiusY) : 0.0;
-  if (ex * ex + ey * ey > 1.0) return;
-  vec4 s = texture2D(Texture0_texture,
-                     clamp(texCoord0 + vec2(float(dx), float(dy)) * texelStep0, roiMin0, roiMax0));
-  extreme = maxFilter == 1 ? max(extreme, s) : min(extreme, s);
+// Half-width of row dy of the ellipse: the largest w with w^2 ry^2 <= rx^2 (ry^2 - dy^2),
+// in whole numbers so that the shape has no rounding (every column of a flat ellipse).
+int HalfWidth(int dy) {
+  int ry2 = radiusY * radiusY;
+  if (ry2 == 0) return radiusX;
+  int limit = radiusX * radiusX * (ry2 - dy * dy);
+  int w = int(sqrt(float(limit) / float(ry2)));
+  if ((w + 1) * (w + 1) * ry2 <= limit) w += 1;
+  if (w * w * ry2 > limit) w -= 1;
+  return w;
 }
 
 void main() {
   vec4 centre = texture2D(Texture0_texture, texCoord0);
-  extreme = centre;
+  vec4 extreme = centre;
   int tilesX = max(nStepX, 1);
   int tilesY = max(nStepY, 1);
   int sideX = 2 * radiusX + 1;
   int sideY = 2 * radiusY + 1;
+  // The window in tiles of rows and columns; each row reads only its span of the ellipse.
   for (int ty = 0; ty < tilesY; ++ty) {
-    for (int tx = 0; tx < tilesX; ++tx) {
-      for (int dy = -radiusY + ty * sideY / tilesY; dy < -radiusY + (ty + 1) * sideY / tilesY; ++dy) {
-        for (int dx = -radiusX + tx * sideX / tilesX; dx < -radiusX + (tx + 1) * sideX / tilesX; ++dx) {
-          Visit(dx, dy);
+    for (int dy = -radiusY + ty * sideY / tilesY; dy < -radiusY + (ty + 1) * sideY / tilesY; ++dy) {
+      int w = HalfWidth(dy);
+      for (int tx = 0; tx < tilesX; ++tx) {
+        int first = max(-radiusX + tx * sideX / tilesX, -w);
+        int end = min(-radiusX + (tx + 1) * sideX / tilesX, w + 1);
+        for (int dx = first; dx < end; ++dx) {
+          vec4 s = texture2D(Texture0_texture,
+                             clamp(texCoord0 + vec2(float(dx), float(dy)) * texelStep0, roiMin0, roiMax0));
+          extreme = maxFilter == 1 ? max(extreme, s) : min(extreme, s);
         }
       }
     }

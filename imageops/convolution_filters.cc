@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "imageops/image_copies.h"
+#include "imageops/pixel_formats.h"
 #include "imageops/replicate_border.h"
 #include "kit/convolution.h"
+#include "kit/tent_blur.h"
 #include "kit/tent_kernel.h"
 
 namespace {
@@ -141,6 +143,52 @@ int32_t TapsOf(float size) {
   return size >= static_cast<float>(kMaxTaps) ? kMaxTaps : static_cast<int32_t>(size);
 }
 
+// The border replications of the blur read the pixels this far in from each edge.
+constexpr int32_t kBorderInset = 2;
+
+bool Overlap(const ImageBuffer& a, const ImageBuffer& b) {
+  const uint8_t* a_end = a.Row(a.height - 1) + static_cast<int64_t>(a.width) * a.bytes_per_pixel;
+  const uint8_t* b_end = b.Row(b.height - 1) + static_cast<int64_t>(b.width) * b.bytes_per_pixel;
+  return a.data < b_end && b.data < a_end;
+}
+
+// The blur in one sweep without work images, for the usual case of two separate views
+// of one size whose formats agree; it gives the result of the passes over work images
+// below. False when the case is not one it takes.
+bool SweepBlur(const ImageBuffer& src, ImageBuffer& dst, int32_t nx, int32_t ny, bool blurAlpha,
+               bool* result) {
+  if (src.width != dst.width || src.height != dst.height ||
+      src.bytes_per_pixel != dst.bytes_per_pixel || !src.IsUsable() || !dst.IsUsable() ||
+      Overlap(src, dst))
+    return false;
+  const uint32_t from = src.format, to = dst.format;
+  const int32_t bpp = src.bytes_per_pixel;
+  const bool bytes4 = imageops::IsFourByteCode(from) && imageops::IsFourByteCode(to) && bpp == 4;
+  const bool floats4 =
+      imageops::IsFourFloatCode(from) && imageops::IsFourFloatCode(to) && bpp == 16;
+  const bool gray8 = bpp == 1 && (imageops::IsFourByteCode(from) || from == kFormatGray8);
+  const bool grayf = from == kFormatGrayF && to == kFormatGrayF && bpp == 4;
+  if (!bytes4 && !floats4 && !gray8 && !grayf) return false;
+  const int channels = bytes4 || floats4 ? 4 : 1;
+  // The work images take the destination's order: an alpha-first source going to an
+  // alpha-last destination is reversed.
+  const bool reverse = channels == 4 && !imageops::IsAlphaLast(from) && imageops::IsAlphaLast(to);
+  const int skip = channels == 4 && !blurAlpha ? dst.AlphaIndex() : -1;
+  if (src.width <= 2 * kBorderInset || src.height <= 2 * kBorderInset) {
+    *result = false;
+    return true;
+  }
+  const kit::Status status =
+      bytes4 || gray8 ? kit::TentBlur8u(src.data, src.stride, dst.data, dst.stride, src.width,
+                                        src.height, channels, nx, ny, kBorderInset, reverse, skip)
+                      : kit::TentBlur32f(reinterpret_cast<const float*>(src.data), src.stride,
+                                         reinterpret_cast<float*>(dst.data), dst.stride, src.width,
+                                         src.height, channels, nx, ny, kBorderInset, reverse, skip);
+  *result = status == kit::kOk;
+  if (*result && !blurAlpha) CopyChannel(&src, &dst, src.AlphaIndex(), dst.AlphaIndex());
+  return true;
+}
+
 }  // namespace
 
 bool TentBlur(const ImageBuffer* src, ImageBuffer* dst, float kernelWidth, float kernelHeight,
@@ -165,6 +213,8 @@ bool TentBlur(const ImageBuffer* src, ImageBuffer* dst, float kernelWidth, float
                           (bpp == 4 || bpp == 1);
   if (!float_kernel && !int_kernel) return false;
 
+  if (bool result; SweepBlur(*src, *dst, nx, ny, blurAlpha, &result)) return result;
+
   const int32_t hx = nx >> 1;
   const int32_t hy = ny >> 1;
   ImageBuffer t1, t2;
@@ -175,7 +225,7 @@ bool TentBlur(const ImageBuffer* src, ImageBuffer* dst, float kernelWidth, float
   if ((code == kFormatARGB8 && dst->format == kFormatBGRA8) ||
       (code == kFormatARGBF && dst->format == kFormatBGRAF))
     ReverseChannelOrder(&t1, &t1);
-  if (!CopyReplicateBorder(&t1, &t1, hx + 2, hy + 2)) return false;
+  if (!CopyReplicateBorder(&t1, &t1, hx + kBorderInset, hy + kBorderInset)) return false;
 
   float fx[kMaxTaps], fy[kMaxTaps];
   uint32_t ix[kMaxTaps], iy[kMaxTaps];
@@ -194,7 +244,7 @@ bool TentBlur(const ImageBuffer* src, ImageBuffer* dst, float kernelWidth, float
     ky = iy;
   }
   if (!FilterColumns(&t1, &t2, ky, ny, hx, hy, divisor_y, blurAlpha)) return false;
-  if (!CopyReplicateBorder(&t2, &t2, hx + 2, hy + 2)) return false;
+  if (!CopyReplicateBorder(&t2, &t2, hx + kBorderInset, hy + kBorderInset)) return false;
   if (!FilterRows(&t2, dst, kx, nx, hx, hy, divisor_x, blurAlpha)) return false;
   if (!blurAlpha) CopyChannel(src, dst, src->AlphaIndex(), dst->AlphaIndex());
   return true;

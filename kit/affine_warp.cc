@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <type_traits>
 
 #include "kit/cubic_weights.h"
 #include "kit/image_rows.h"
+#include "kit/pixel_vector.h"
 
 namespace kit {
 namespace {
@@ -87,12 +89,12 @@ KIT_HOT void WarpRows(const uint8_t* src, int src_stride, int width, int height,
         rows[k] = reinterpret_cast<const S*>(
             src + static_cast<ptrdiff_t>(std::clamp(iy + kFirst + k, 0, height - 1)) * src_stride);
       }
-      float acc[C] = {};
+      using Ops = PixelOps<C, S>;
+      typename Ops::Px acc = {};
       for (int j = 0; j < kTaps; ++j) {
-        float line[C] = {};
-        for (int i = 0; i < kTaps; ++i)
-          for (int c = 0; c < C; ++c) line[c] += wx[i] * static_cast<float>(rows[j][cols[i] + c]);
-        for (int c = 0; c < C; ++c) acc[c] += wy[j] * line[c];
+        typename Ops::Px line = {};
+        for (int i = 0; i < kTaps; ++i) line += wx[i] * Ops::Load(rows[j] + cols[i]);
+        acc += wy[j] * line;
       }
       S* p = out + x * C;
       if constexpr (kSmooth) {
@@ -100,20 +102,11 @@ KIT_HOT void WarpRows(const uint8_t* src, int src_stride, int width, int height,
         const double edge = std::min(std::min(u, w_limit - u), std::min(v, h_limit - v));
         if (edge < 0.5) {
           const float cover = static_cast<float>(0.5 + edge);
-          for (int c = 0; c < C; ++c) {
-            const float previous = static_cast<float>(p[c]);
-            acc[c] = previous + (acc[c] - previous) * cover;
-          }
+          const typename Ops::Px previous = Ops::Load(p);
+          acc = previous + (acc - previous) * cover;
         }
       }
-      for (int c = 0; c < C; ++c) {
-        if constexpr (std::is_same_v<S, uint8_t>) {
-          const float clamped = std::min(std::max(acc[c], 0.0f), 255.0f);
-          p[c] = static_cast<uint8_t>(static_cast<int>(clamped + 0.5f));
-        } else {
-          p[c] = acc[c];
-        }
-      }
+      Ops::Store(p, acc);
     }
   }
 }
@@ -134,13 +127,10 @@ Status Warp(const S* src, int src_stride, int width, int height, S* dst, int dst
             int dst_width, int dst_height, int channels, const double map[6],
             WarpInterpolation interpolation, bool smooth) {
   if (map == nullptr) return kNullPointer;
-  if (Status s = CheckImage(src, src_stride, width, height, sizeof(S)); s != kOk) return s;
-  if (Status s = CheckImage(dst, dst_stride, dst_width, dst_height, sizeof(S)); s != kOk) return s;
   if (channels != 1 && channels != 4) return kBadArgument;
-  const int64_t row = static_cast<int64_t>(width) * channels * static_cast<int64_t>(sizeof(S));
-  const int64_t dst_row =
-      static_cast<int64_t>(dst_width) * channels * static_cast<int64_t>(sizeof(S));
-  if (src_stride < row || dst_stride < dst_row) return kBadStride;
+  if (Status s = CheckRows(src, src_stride, width, height, channels, sizeof(S)); s != kOk) return s;
+  if (Status s = CheckRows(dst, dst_stride, dst_width, dst_height, channels, sizeof(S)); s != kOk)
+    return s;
   for (int i = 0; i < 6; ++i)
     if (!std::isfinite(map[i])) return kBadArgument;
   Inverse inv;

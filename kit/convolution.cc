@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "kit/convolution_engine.h"
+#include "kit/image_rows.h"
 #include "kit/work_buffer.h"
 
 namespace kit {
@@ -42,11 +43,12 @@ using Job32f = Job<float, float>;
 Status CheckJob(const void* src, int src_stride, const void* dst, int dst_stride, int width,
                 int height, int channels, int skip, const void* kernel, int n, int anchor,
                 int sample_bytes) {
-  if (src == nullptr || dst == nullptr || kernel == nullptr) return kNullPointer;
-  if (width < 1 || height < 1) return kBadSize;
+  if (kernel == nullptr) return kNullPointer;
   if (channels != 1 && channels != 4) return kBadArgument;
-  const int64_t row = static_cast<int64_t>(width) * channels * sample_bytes;
-  if (src_stride < 1 || dst_stride < 1 || row > src_stride || row > dst_stride) return kBadStride;
+  if (Status s = CheckRows(src, src_stride, width, height, channels, sample_bytes); s != kOk)
+    return s;
+  if (Status s = CheckRows(dst, dst_stride, width, height, channels, sample_bytes); s != kOk)
+    return s;
   if (n < 1 || anchor < 0 || anchor >= n || skip < -1 || skip >= channels) return kBadArgument;
   return kOk;
 }
@@ -292,72 +294,67 @@ Status Filter32f(const Job32f& job, bool rows) {
   return kOk;
 }
 
+Status Checked8u(bool rows, const uint8_t* src, int src_stride, uint8_t* dst, int dst_stride,
+                 int width, int height, int channels, int skip_channel, const uint32_t* kernel,
+                 int n, int anchor, int32_t divisor) {
+  if (Status s = CheckJob(src, src_stride, dst, dst_stride, width, height, channels, skip_channel,
+                          kernel, n, anchor, 1);
+      s != kOk)
+    return s;
+  const Job8u job{src,      src_stride,   dst,    dst_stride, width, height,
+                  channels, skip_channel, kernel, n,          anchor};
+  return Filter8u(job, rows, divisor);
+}
+
+Status Checked32f(bool rows, const float* src, int src_stride, float* dst, int dst_stride,
+                  int width, int height, int channels, int skip_channel, const float* kernel, int n,
+                  int anchor) {
+  if (Status s = CheckJob(src, src_stride, dst, dst_stride, width, height, channels, skip_channel,
+                          kernel, n, anchor, 4);
+      s != kOk)
+    return s;
+  const Job32f job{reinterpret_cast<const uint8_t*>(src),
+                   src_stride,
+                   reinterpret_cast<uint8_t*>(dst),
+                   dst_stride,
+                   width,
+                   height,
+                   channels,
+                   skip_channel,
+                   kernel,
+                   n,
+                   anchor};
+  return Filter32f(job, rows);
+}
+
 }  // namespace
 
 Status FilterRow8u(const uint8_t* src, int src_stride, uint8_t* dst, int dst_stride, int width,
                    int height, int channels, int skip_channel, const uint32_t* kernel, int n,
                    int anchor, int32_t divisor) {
-  if (Status s = CheckJob(src, src_stride, dst, dst_stride, width, height, channels, skip_channel,
-                          kernel, n, anchor, 1);
-      s != kOk)
-    return s;
-  const Job8u job{src,      src_stride,   dst,    dst_stride, width, height,
-                  channels, skip_channel, kernel, n,          anchor};
-  return Filter8u(job, true, divisor);
+  return Checked8u(true, src, src_stride, dst, dst_stride, width, height, channels, skip_channel,
+                   kernel, n, anchor, divisor);
 }
 
 Status FilterRow32f(const float* src, int src_stride, float* dst, int dst_stride, int width,
                     int height, int channels, int skip_channel, const float* kernel, int n,
                     int anchor) {
-  if (Status s = CheckJob(src, src_stride, dst, dst_stride, width, height, channels, skip_channel,
-                          kernel, n, anchor, 4);
-      s != kOk)
-    return s;
-  const Job32f job{reinterpret_cast<const uint8_t*>(src),
-                   src_stride,
-                   reinterpret_cast<uint8_t*>(dst),
-                   dst_stride,
-                   width,
-                   height,
-                   channels,
-                   skip_channel,
-                   kernel,
-                   n,
-                   anchor};
-  return Filter32f(job, true);
+  return Checked32f(true, src, src_stride, dst, dst_stride, width, height, channels, skip_channel,
+                    kernel, n, anchor);
 }
 
 Status FilterColumn8u(const uint8_t* src, int src_stride, uint8_t* dst, int dst_stride, int width,
                       int height, int channels, int skip_channel, const uint32_t* kernel, int n,
                       int anchor, int32_t divisor) {
-  if (Status s = CheckJob(src, src_stride, dst, dst_stride, width, height, channels, skip_channel,
-                          kernel, n, anchor, 1);
-      s != kOk)
-    return s;
-  const Job8u job{src,      src_stride,   dst,    dst_stride, width, height,
-                  channels, skip_channel, kernel, n,          anchor};
-  return Filter8u(job, false, divisor);
+  return Checked8u(false, src, src_stride, dst, dst_stride, width, height, channels, skip_channel,
+                   kernel, n, anchor, divisor);
 }
 
 Status FilterColumn32f(const float* src, int src_stride, float* dst, int dst_stride, int width,
                        int height, int channels, int skip_channel, const float* kernel, int n,
                        int anchor) {
-  if (Status s = CheckJob(src, src_stride, dst, dst_stride, width, height, channels, skip_channel,
-                          kernel, n, anchor, 4);
-      s != kOk)
-    return s;
-  const Job32f job{reinterpret_cast<const uint8_t*>(src),
-                   src_stride,
-                   reinterpret_cast<uint8_t*>(dst),
-                   dst_stride,
-                   width,
-                   height,
-                   channels,
-                   skip_channel,
-                   kernel,
-                   n,
-                   anchor};
-  return Filter32f(job, false);
+  return Checked32f(false, src, src_stride, dst, dst_stride, width, height, channels, skip_channel,
+                    kernel, n, anchor);
 }
 
 }  // namespace kit

@@ -86,33 +86,65 @@ template <typename TapFn>
 template <typename S>
 using TentSumType = std::conditional_t<std::is_same_v<S, uint8_t>, int32_t, double>;
 
+// The C sums of one pixel: a vector for four channels, so that the carried sums of a row
+// step all channels at once (each lane takes the very operations of the scalar form).
+using Int32x4 = int32_t __attribute__((vector_size(16)));
+using Doublex4 = double __attribute__((vector_size(32)));
+
+template <int C, typename Sum>
+struct PixelSums {
+  using Type = Sum;
+};
+template <>
+struct PixelSums<4, int32_t> {
+  using Type = Int32x4;
+};
+template <>
+struct PixelSums<4, double> {
+  using Type = Doublex4;
+};
+
+// Adds (sign 1) or subtracts (sign -1) the samples of pixel p to v. Written to v rather
+// than returned, so that a vector wider than the baseline's registers never crosses a call.
+template <int kSign, int C, typename Sum, typename S>
+[[gnu::always_inline]] inline void AccumulatePixel(typename PixelSums<C, Sum>::Type& v,
+                                                   const S* p) {
+  if constexpr (C == 1) {
+    v += kSign * static_cast<Sum>(*p);
+  } else {
+    for (int c = 0; c < C; ++c) v[c] += kSign * static_cast<Sum>(p[c]);
+  }
+}
+
 // Along a row: out[x] (C channels each) from the window in[x .. x + n - 1]; sums are
 // written to sums[] for a separate, vectorized rounding pass.
 template <int C, typename S>
 [[gnu::always_inline]] inline void TentRowSums(const S* __restrict in,
                                                TentSumType<S>* __restrict sums, int width, int n) {
   using Sum = TentSumType<S>;
+  using Px = typename PixelSums<C, Sum>::Type;
   const int m = (n + 1) >> 1;
-  Sum t[C], a[C], b[C];
-  for (int c = 0; c < C; ++c) t[c] = a[c] = b[c] = 0;
+  Px t = {}, a = {}, b = {};
   for (int k = 0; k < n; ++k) {
     const Sum w = static_cast<Sum>(TentTap(k, n));
-    for (int c = 0; c < C; ++c) {
-      const Sum v = static_cast<Sum>(in[k * C + c]);
-      t[c] += w * v;
-      if (k < m) a[c] += v;
-      if (k >= n - m) b[c] += v;
-    }
+    Px v = {};
+    AccumulatePixel<1, C, Sum>(v, in + k * C);
+    t += w * v;
+    if (k < m) a += v;
+    if (k >= n - m) b += v;
   }
   for (int x = 0;; ++x) {
-    for (int c = 0; c < C; ++c) sums[x * C + c] = t[c];
+    std::memcpy(sums + x * C, &t, sizeof t);
     if (x + 1 >= width) break;
     const S* p = in + x * C;
-    for (int c = 0; c < C; ++c) {
-      b[c] += static_cast<Sum>(p[n * C + c]) - static_cast<Sum>(p[(n - m) * C + c]);
-      t[c] += b[c] - a[c];
-      a[c] += static_cast<Sum>(p[m * C + c]) - static_cast<Sum>(p[c]);
-    }
+    Px db = {}, da = {};
+    AccumulatePixel<1, C, Sum>(db, p + n * C);
+    AccumulatePixel<-1, C, Sum>(db, p + (n - m) * C);
+    AccumulatePixel<1, C, Sum>(da, p + m * C);
+    AccumulatePixel<-1, C, Sum>(da, p);
+    b += db;
+    t += b - a;
+    a += da;
   }
 }
 
@@ -173,9 +205,10 @@ template <typename S>
 constexpr float kCarriedFloatLimit = 65536.0f;
 
 [[gnu::always_inline]] inline bool AllCarriable(const float* __restrict p, int count) {
-  bool ok = true;
-  for (int j = 0; j < count; ++j) ok &= std::fabs(p[j]) <= kCarriedFloatLimit;
-  return ok;
+  // Counted in integers (NaN compares false) so that the loop vectorizes.
+  int32_t outside = 0;
+  for (int j = 0; j < count; ++j) outside |= std::fabs(p[j]) <= kCarriedFloatLimit ? 0 : 1;
+  return outside == 0;
 }
 
 // Sums to samples.

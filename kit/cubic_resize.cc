@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "kit/cubic_weights.h"
+#include "kit/pixel_vector.h"
 #include "kit/work_buffer.h"
 
 namespace kit {
@@ -36,14 +37,13 @@ bool MakeTaps(Taps* taps, int count, int source_size, double factor, int step) {
 template <int C, typename S>
 KIT_HOT void ResampleRow(const S* __restrict in, float* __restrict out, const Taps* __restrict taps,
                          int count) {
+  using Ops = PixelOps<C, S>;
   for (int x = 0; x < count; ++x) {
     const Taps& t = taps[x];
-    for (int c = 0; c < C; ++c) {
-      out[x * C + c] = t.weight[0] * static_cast<float>(in[t.index[0] + c]) +
-                       t.weight[1] * static_cast<float>(in[t.index[1] + c]) +
-                       t.weight[2] * static_cast<float>(in[t.index[2] + c]) +
-                       t.weight[3] * static_cast<float>(in[t.index[3] + c]);
-    }
+    const typename Ops::Px v =
+        t.weight[0] * Ops::Load(in + t.index[0]) + t.weight[1] * Ops::Load(in + t.index[1]) +
+        t.weight[2] * Ops::Load(in + t.index[2]) + t.weight[3] * Ops::Load(in + t.index[3]);
+    std::memcpy(out + x * C, &v, sizeof v);
   }
 }
 

@@ -20,6 +20,14 @@ inline Status CheckImage(const void* image, int stride, int width, int height,
   return kOk;
 }
 
+// CheckImage, then rows of width pixels of `channels` samples each within the stride.
+inline Status CheckRows(const void* image, int stride, int width, int height, int channels,
+                        int sample_bytes) {
+  if (Status s = CheckImage(image, stride, width, height, sample_bytes); s != kOk) return s;
+  if (static_cast<int64_t>(width) * channels * sample_bytes > stride) return kBadStride;
+  return kOk;
+}
+
 template <typename T>
 T* RowOf(void* image, int stride, int y) {
   return reinterpret_cast<T*>(static_cast<uint8_t*>(image) + static_cast<ptrdiff_t>(y) * stride);

@@ -7,7 +7,7 @@
 #include "kit/replicate_border.h"
 #include "kit/work_buffer.h"
 
-#define KIT_HOT __attribute__((target_clones("avx2", "default")))
+#define KIT_HOT __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 
 namespace kit {
 namespace {

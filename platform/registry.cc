@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -16,31 +15,12 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/file_handle.h"
 #include "platform/hive_format.h"
+#include "platform/replace_file.h"
 
 namespace platform {
 namespace {
-
-// A file descriptor closed on every path out.
-class FileHandle {
- public:
-  explicit FileHandle(int fd) : fd_(fd) {}
-  ~FileHandle() {
-    if (fd_ >= 0) close(fd_);
-  }
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-  int get() const { return fd_; }
-  // Closes now and tells whether everything written reached the file.
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
 
 // The advisory lock that writers of one hive hold; released when the object goes.
 class HiveLock {
@@ -100,18 +80,6 @@ bool ReadAll(int fd, std::string* out) {
   }
 }
 
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
 LoadedHive LoadHive(const std::string& path) {
   LoadedHive loaded;
   FileHandle file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
@@ -146,29 +114,6 @@ bool MakeFolders(const std::string& folder) {
   if (stat(folder.c_str(), &info) == 0) return S_ISDIR(info.st_mode);
   if (folder != "/" && folder != "." && !MakeFolders(FolderOf(folder))) return false;
   return mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
-}
-
-// Puts a new file in place of path in one step: written in full to a temporary file beside
-// it, flushed to disk, then renamed over the old one, which stays as it was on any failure.
-bool ReplaceFile(const std::string& path, std::string_view contents) {
-  static std::atomic<unsigned> serial{0};
-  std::string temporary;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temporary = path + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(serial++);
-    fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return false;
-  }
-  if (fd < 0) return false;
-  FileHandle file(fd);
-  struct stat old {};
-  const bool written = (stat(path.c_str(), &old) != 0 || fchmod(fd, old.st_mode & 07777) == 0) &&
-                       WriteAll(fd, contents) && fsync(fd) == 0 && file.Close();
-  if (!written || rename(temporary.c_str(), path.c_str()) != 0) {
-    unlink(temporary.c_str());
-    return false;
-  }
-  return true;
 }
 
 // Renames a corrupt hive file to a name that no file has yet.

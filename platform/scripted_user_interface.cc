@@ -100,4 +100,26 @@ HWND ScriptedUserInterface::TopLevelWindow() {
   return top_level_window_;
 }
 
+std::vector<ShellOpenRequest> ScriptedUserInterface::ShellOpens() const {
+  std::lock_guard lock(mutex_);
+  return shell_opens_;
+}
+
+std::vector<HelpRequest> ScriptedUserInterface::HelpRequests() const {
+  std::lock_guard lock(mutex_);
+  return help_requests_;
+}
+
+bool ScriptedUserInterface::ShellOpen(const ShellOpenRequest& request) {
+  std::lock_guard lock(mutex_);
+  shell_opens_.push_back(request);
+  return true;
+}
+
+bool ScriptedUserInterface::ShowHelp(const HelpRequest& request) {
+  std::lock_guard lock(mutex_);
+  help_requests_.push_back(request);
+  return true;
+}
+
 }  // namespace platform

@@ -49,11 +49,16 @@ class ScriptedUserInterface : public UserInterface {
   std::vector<MessageBoxRequest> MessageBoxes() const;
   std::vector<FileDialogRequest> FileDialogs() const;
   std::vector<DialogRecord> Dialogs() const;
+  std::vector<ShellOpenRequest> ShellOpens() const;
+  std::vector<HelpRequest> HelpRequests() const;
 
   MessageBoxAnswer ShowMessageBox(const MessageBoxRequest& request) override;
   std::optional<std::wstring> ShowFileDialog(const FileDialogRequest& request) override;
   bool ShowDialog(DialogWindow& dialog) override;
   HWND TopLevelWindow() override;
+  // Both record the request and answer that it was opened.
+  bool ShellOpen(const ShellOpenRequest& request) override;
+  bool ShowHelp(const HelpRequest& request) override;
 
  private:
   mutable std::mutex mutex_;
@@ -64,6 +69,8 @@ class ScriptedUserInterface : public UserInterface {
   std::deque<std::vector<DialogAction>> dialog_answers_;
   std::vector<DialogRecord> dialogs_;
   HWND top_level_window_ = nullptr;
+  std::vector<ShellOpenRequest> shell_opens_;
+  std::vector<HelpRequest> help_requests_;
 };
 
 }  // namespace platform

@@ -49,6 +49,20 @@ HWND HeadlessUserInterface::TopLevelWindow() {
   return nullptr;
 }
 
+// Nothing can be opened without a screen: the request is reported and fails.
+bool HeadlessUserInterface::ShellOpen(const ShellOpenRequest& request) {
+  const std::string target = WideToUtf8(request.target).value_or("?");
+  std::fprintf(stderr, "no screen to open %s on\n", target.c_str());
+  return false;
+}
+
+bool HeadlessUserInterface::ShowHelp(const HelpRequest& request) {
+  const std::string file = WideToUtf8(request.file).value_or("?");
+  std::fprintf(stderr, "no screen to show help topic %u of %s on\n",
+               static_cast<unsigned>(request.topic), file.c_str());
+  return false;
+}
+
 UserInterface& CurrentUserInterface() {
   UserInterface* backend = installed.load(std::memory_order_acquire);
   return backend != nullptr ? *backend : Headless();
@@ -71,6 +85,14 @@ std::optional<std::wstring> ShowFileDialog(const FileDialogRequest& request) {
 
 HWND TopLevelWindow() {
   return CurrentUserInterface().TopLevelWindow();
+}
+
+bool ShellOpen(const ShellOpenRequest& request) {
+  return CurrentUserInterface().ShellOpen(request);
+}
+
+bool ShowHelp(const HelpRequest& request) {
+  return CurrentUserInterface().ShowHelp(request);
 }
 
 }  // namespace platform

@@ -1,14 +1,17 @@
 #pragma once
 // The user interface the library shows: message boxes, file dialogs and modal dialogs
-// (dialog_window.h), and the process's top-level window that owns them. Every request goes
-// through one replaceable backend. The default backend is headless: a message box writes
-// its caption and text to standard error and answers its default button, a file dialog
-// answers "cancelled", a dialog is not shown and there is no top-level window. Tests
-// install a ScriptedUserInterface (scripted_user_interface.h).
+// (dialog_window.h), files and addresses opened through the desktop, help files, and the
+// process's top-level window that owns them. Every request goes through one replaceable
+// backend. The default backend is headless: a message box writes its caption and text to
+// standard error and answers its default button, a file dialog answers "cancelled", a
+// dialog is not shown, a file, address or help file to open is written to standard error
+// and reported as not opened, and there is no top-level window. Tests install a
+// ScriptedUserInterface (scripted_user_interface.h).
 //
 // A backend is a UserInterface; each kind of request is one virtual function, so a new
 // kind is one more function in the interface and in each backend.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,6 +57,23 @@ struct FileDialogRequest {
   bool confirm_overwrite = false;
 };
 
+// A file or an address to open with the program the desktop associates with it, shown
+// normally. The target is handed on as one argument, never through a command interpreter,
+// so no text in it can change what is run.
+struct ShellOpenRequest {
+  HWND owner = nullptr;
+  std::wstring target;  // an absolute path or an address
+};
+
+// A compiled help file to open at one of its topics.
+struct HelpRequest {
+  HWND owner = nullptr;
+  std::wstring file;               // absolute path
+  uint32_t topic = 0;              // the topic's map identifier
+  bool external_viewer = false;    // in a viewer program of its own, else in this process
+  std::wstring working_directory;  // the external viewer's
+};
+
 class UserInterface {
  public:
   virtual ~UserInterface() = default;
@@ -66,6 +86,10 @@ class UserInterface {
   virtual bool ShowDialog(DialogWindow& dialog) = 0;
   // The topmost top-level window of this process, or null when it has none.
   virtual HWND TopLevelWindow() = 0;
+  // Not modal: true once the target has been handed to its program.
+  virtual bool ShellOpen(const ShellOpenRequest& request) = 0;
+  // Not modal: true once the help file is being shown.
+  virtual bool ShowHelp(const HelpRequest& request) = 0;
 };
 
 // The backend of a process that has no screen.
@@ -75,6 +99,8 @@ class HeadlessUserInterface : public UserInterface {
   std::optional<std::wstring> ShowFileDialog(const FileDialogRequest& request) override;
   bool ShowDialog(DialogWindow& dialog) override;
   HWND TopLevelWindow() override;
+  bool ShellOpen(const ShellOpenRequest& request) override;
+  bool ShowHelp(const HelpRequest& request) override;
 };
 
 // The backend in use: the installed one, else the headless one.
@@ -97,5 +123,7 @@ class ScopedUserInterface {
 MessageBoxAnswer ShowMessageBox(const MessageBoxRequest& request);
 std::optional<std::wstring> ShowFileDialog(const FileDialogRequest& request);
 HWND TopLevelWindow();
+bool ShellOpen(const ShellOpenRequest& request);
+bool ShowHelp(const HelpRequest& request);
 
 }  // namespace platform

@@ -47,3 +47,8 @@ class IUnknown {
  protected:
   ~IUnknown() = default;
 };
+
+// The deleter of a std::unique_ptr that owns one reference to an interface.
+struct ReleaseInterface {
+  void operator()(IUnknown* object) const { object->Release(); }
+};

@@ -30,6 +30,8 @@ int32_t SoftenPasses(float soften, int32_t height) {
 void ShrinkAndSoftenAlpha(ImageBuffer* destination, int32_t width, int32_t height,
                           int32_t erode_width, int32_t erode_height, int32_t passes,
                           MemoryAllocator* allocator) {
+  // Without erosion or passes the alpha would only be copied out and back.
+  if (erode_height <= 0 && passes <= 0) return;
   const bool is_float = destination->format == kFormatBGRAF || destination->format == kFormatARGBF;
   const uint32_t gray = is_float ? kFormatGrayF : kFormatGray8;
   const int32_t sample = is_float ? 4 : 1;

@@ -91,26 +91,30 @@ int TruncToInt(float v) {
   return static_cast<int>(v);
 }
 
-// The 8-bit key: 256 x the alpha factor of each luma, 256 meaning "alpha kept".
-template <int kB, int kG, int kR, int kA>
-void KeyRow8(const uint8_t* __restrict src, uint8_t* __restrict dst, int width, int threshold,
-             int k, bool invert) {
-  const float ramp = static_cast<float>(k);
+// The 8-bit key of one row of pixels, each a 32-bit word with its samples at the given
+// bit positions: the colour is kept and the alpha scaled by a factor of 256ths, 256
+// meaning "alpha kept". Written without branches over whole words so that it vectorizes.
+__attribute__((target_clones("avx2", "default"))) void KeyRow8(
+    const uint8_t* __restrict src, uint8_t* __restrict dst, int width, int b_shift, int g_shift,
+    int r_shift, int a_shift, int threshold, int k, bool invert) {
+  // d x 128 and k are small integers: the float quotient truncates as the integer
+  // division does. k < 1 takes no ramp, so its quotient is never used.
+  const float ramp = static_cast<float>(std::max(k, 1));
+  const int sign = invert ? -1 : 1;
+  const uint32_t keep = ~(0xFFu << a_shift);
   for (int i = 0; i < width; ++i) {
-    const uint8_t* s = src + 4 * i;
-    uint8_t* o = dst + 4 * i;
-    const int y =
-        TruncToInt(0.504f * static_cast<float>(s[kG]) + 0.257f * static_cast<float>(s[kR]) +
-                   0.098f * static_cast<float>(s[kB]));
-    const int d = invert ? threshold - y : y - threshold;
-    // d x 128 and k are small integers: the float quotient truncates as the integer
-    // division does.
+    uint32_t word;
+    std::memcpy(&word, src + 4 * i, sizeof word);
+    const float b = static_cast<float>((word >> b_shift) & 0xFF);
+    const float g = static_cast<float>((word >> g_shift) & 0xFF);
+    const float r = static_cast<float>((word >> r_shift) & 0xFF);
+    const int a = static_cast<int>((word >> a_shift) & 0xFF);
+    const int y = TruncToInt(0.504f * g + 0.257f * r + 0.098f * b);
+    const int d = sign * (y - threshold);
     const int ramped = std::clamp(TruncToInt(static_cast<float>(d * 128) / ramp) + 128, 0, 255);
     const int factor = d >= k ? 256 : (k < 1 ? 0 : ramped);
-    o[kB] = s[kB];
-    o[kG] = s[kG];
-    o[kR] = s[kR];
-    o[kA] = static_cast<uint8_t>((s[kA] * factor) >> 8);
+    word = (word & keep) | (static_cast<uint32_t>((a * factor) >> 8) << a_shift);
+    std::memcpy(dst + 4 * i, &word, sizeof word);
   }
 }
 
@@ -139,8 +143,10 @@ void KeyPixels8(const ImageBuffer& source, ImageBuffer& destination, float thres
   if (!builtin::KeyWorkArea(source, destination, 1, &area)) return;
   const int k = TruncToInt(c * 255.0f);
   const int t = TruncToInt(static_cast<float>(2 * k + 255) * threshold - static_cast<float>(k));
-  for (int32_t y = 0; y < area.height; ++y)
-    KeyRow8<kB, kG, kR, kA>(source.Row(y), destination.Row(y), area.width, t, k, invert);
+  for (int32_t y = 0; y < area.height; ++y) {
+    KeyRow8(source.Row(y), destination.Row(y), area.width, 8 * kB, 8 * kG, 8 * kR, 8 * kA, t, k,
+            invert);
+  }
   builtin::ShrinkAndSoftenAlpha(&destination, area.width, area.height, 0, 0,
                                 builtin::SoftenPasses(soften, area.height), allocator);
 }

@@ -9,10 +9,6 @@ namespace host {
 
 namespace {
 
-// The surfaceless display is one per process; it is initialised while any context lives.
-std::mutex display_mutex;
-int display_users = 0;
-
 EGLDisplay SurfacelessDisplay() {
   const auto get_display = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
       eglGetProcAddress("eglGetPlatformDisplayEXT"));
@@ -20,9 +16,16 @@ EGLDisplay SurfacelessDisplay() {
   return get_display(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
 }
 
-void DropDisplayUser(EGLDisplay display) {
-  std::lock_guard<std::mutex> lock(display_mutex);
-  if (--display_users == 0) eglTerminate(display);
+// The surfaceless display is one per process. It is initialised once and never terminated:
+// terminating it unloads the driver, whose remaining allocations the leak checker could
+// then no longer name, and the process's end releases it anyway.
+bool InitialiseOnce(EGLDisplay display) {
+  static std::mutex mutex;
+  static bool initialised = false;
+  std::lock_guard<std::mutex> lock(mutex);
+  EGLint major = 0, minor = 0;
+  if (!initialised) initialised = eglInitialize(display, &major, &minor) == EGL_TRUE;
+  return initialised;
 }
 
 }  // namespace
@@ -39,29 +42,15 @@ std::unique_ptr<HeadlessGL> HeadlessGL::Create(std::string* error) {
   }
   const EGLDisplay display = SurfacelessDisplay();
   if (display == EGL_NO_DISPLAY) return fail("no surfaceless EGL display");
-  {
-    std::lock_guard<std::mutex> lock(display_mutex);
-    EGLint major = 0, minor = 0;
-    if (display_users == 0 && !eglInitialize(display, &major, &minor)) {
-      return fail("the surfaceless EGL display cannot be initialised");
-    }
-    ++display_users;
-  }
-  if (!eglBindAPI(EGL_OPENGL_API)) {
-    DropDisplayUser(display);
-    return fail("EGL offers no desktop OpenGL");
-  }
+  if (!InitialiseOnce(display)) return fail("the surfaceless EGL display cannot be initialised");
+  if (!eglBindAPI(EGL_OPENGL_API)) return fail("EGL offers no desktop OpenGL");
   const EGLint attributes[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK,
                                EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT, EGL_NONE};
   const EGLContext context =
       eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
-  if (context == EGL_NO_CONTEXT) {
-    DropDisplayUser(display);
-    return fail("no compatibility-profile GL context");
-  }
+  if (context == EGL_NO_CONTEXT) return fail("no compatibility-profile GL context");
   if (!eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
     eglDestroyContext(display, context);
-    DropDisplayUser(display);
     return fail("the GL context cannot be made current");
   }
   return std::unique_ptr<HeadlessGL>(new HeadlessGL(display, context));
@@ -70,7 +59,6 @@ std::unique_ptr<HeadlessGL> HeadlessGL::Create(std::string* error) {
 HeadlessGL::~HeadlessGL() {
   eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
   eglDestroyContext(display_, context_);
-  DropDisplayUser(display_);
   eglReleaseThread();
 }
 

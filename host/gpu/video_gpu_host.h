@@ -3,9 +3,8 @@
 // (framebuffer objects, optionally multisampled), programs compiled from the library's
 // stored program texts, read-back, the effect test and the GPU information text.
 //
-// Stored program texts: the library hands every program as plain GLSL text, with the
-// stored size equal to the text length and the key 0. That is the only stored form this
-// host reads; any other key or size is refused.
+// Stored program texts: this host reads only the library's own stored form, plain GLSL
+// text (ProgramDescriptor in gpu/gpu_helper.h); any other key or size is refused.
 
 #include <atomic>
 #include <cstdint>

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "effects/builtin/builtin_catalogue.h"
 #include "host/frame.h"
 #include "host/gpu/gpu_session.h"
 #include "host/parameters.h"
@@ -80,7 +81,12 @@ int RunRender(const CommandLine& command) {
   const ComPtr<IEffectLibrary> library = plugin->CreateLibrary();
   if (!library) throw ToolError(plugin->path() + ": GetEffectsLibrary returned no library object");
   std::vector<std::string> names;
-  const ComPtr<IVideoGPUEffect> effect = FindEffect(library.get(), options.effect, &names);
+  ComPtr<IVideoGPUEffect> effect = FindEffect(library.get(), options.effect, &names);
+  // The built-in effects are not listed to hosts; the tool makes them itself.
+  if (const BuiltinEffectEntry* builtin = FindBuiltinEffect(options.effect.c_str());
+      !effect && builtin != nullptr) {
+    effect = ComPtr<IVideoGPUEffect>(builtin->create());
+  }
   if (!effect) throw ToolError(MissingEffectMessage(options.effect, names));
 
   ParameterSet parameters(effect.get());

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "framework/effect_library.h"
+#include "framework/multi_lingual.h"
 #include "platform/dialog_window.h"
 #include "platform/module.h"
 #include "platform/registry.h"
@@ -381,6 +383,80 @@ TEST_F(ProductManagerTest, KeyFramesChangeAsksForARestart) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].caption, kProduct);
   EXPECT_EQ(boxes[0].text, "The change takes effect when the host application is restarted.");
+}
+
+// A library object as the manager's translation provider: counted, answering
+// IMultiLingual from a language file that forces French.
+class TranslatingLibrary final : public IEffectLibrary {
+ public:
+  TranslatingLibrary() {
+    const std::string path = std::string(KESTROVA_TEST_DATA) + "/lang/options_dialog.xml";
+    texts_.Load(std::wstring(path.begin(), path.end()));
+  }
+  HRESULT QueryInterface(REFIID iid, void** out) override {
+    *out = iid == IID_IMultiLingual ? static_cast<IMultiLingual*>(&texts_) : nullptr;
+    if (*out == nullptr) return E_NOINTERFACE;
+    AddRef();
+    return S_OK;
+  }
+  uint32_t AddRef() override { return ++references; }
+  uint32_t Release() override { return --references; }
+  const char* GetName() override { return "Translating"; }
+  IVideoGPUEffect* CreateEffect(uint32_t) override { return nullptr; }
+  void ShowHelp(HWND, uint32_t) override {}
+  IProductManager* GetProductManager() override { return nullptr; }
+  IFrameProcessor* CreateFrameProcessor() override { return nullptr; }
+  IPresetSaver* CreatePresetSaver() override { return nullptr; }
+
+  uint32_t references = 1;
+
+ private:
+  class Texts final : public CMultiLingualBase {
+   public:
+    explicit Texts(TranslatingLibrary* owner) : owner_(owner) {}
+    ~Texts() = default;
+    HRESULT QueryInterface(REFIID iid, void** out) override {
+      return owner_->QueryInterface(iid, out);
+    }
+    uint32_t AddRef() override { return owner_->AddRef(); }
+    uint32_t Release() override { return owner_->Release(); }
+    void Load(const std::wstring& path) { LoadLanguageFileFrom(path.c_str()); }
+
+   private:
+    TranslatingLibrary* owner_;
+  };
+  Texts texts_{this};
+};
+
+TEST(ProductManager, DialogTextsComeFromTheProviderHeldUntilTheManagerGoes) {
+  TemporaryRegistry registry;
+  platform::ScriptedUserInterface ui;
+  platform::ScopedUserInterface installed(&ui);
+  TranslatingLibrary library;
+  {
+    CProductManager manager;
+    manager.SetVersionInfo(kProduct, nullptr);
+    manager.Initialize(platform::ThisModule(), &library);
+    EXPECT_EQ(library.references, 2u);
+    manager.SetOptionFlags(kOptionKeyFramesVsPresets, 0);
+    ui.AnswerDialog({{DialogAction::kClick, kOptionsKeyFramesVsPresets},
+                     {DialogAction::kPress, platform::kDialogOk}});
+    manager.ShowOptionsDialog(nullptr, 0);
+    const auto dialogs = ui.Dialogs();
+    ASSERT_EQ(dialogs.size(), 1u);
+    for (const platform::DialogControl& control : dialogs[0].shown.controls) {
+      if (control.id == kOptionsKnobsDragVertical) {
+        EXPECT_EQ(control.text, L"Boutons rotatifs haut / bas");
+      }
+      if (control.id == kOptionsCropOverscan) {
+        EXPECT_EQ(control.text, L"Crop Overscan");  // no translation: the English text
+      }
+    }
+    ASSERT_EQ(ui.MessageBoxes().size(), 1u);
+    EXPECT_EQ(ui.MessageBoxes()[0].text,
+              "Le changement prend effet au redémarrage de l'application hôte.");
+  }
+  EXPECT_EQ(library.references, 1u);
 }
 
 TEST(ProductManager, HeadlessOptionsDialogIsNotShown) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "gpu/gpu_helper.h"
+#include "host/com_ptr.h"
 #include "host/gpu/gl_context_object.h"
 #include "host/gpu/headless_gl.h"
 #include "host/gpu/video_gpu_host.h"
@@ -112,6 +113,22 @@ class GLTest : public ::testing::Test {
   std::unique_ptr<host::VideoGPUHost> gpu_host_;
   std::unique_ptr<TestVideoHost> video_host_;
   GPUHelper helper_;
+};
+
+// GLTest with one new effect of the tests' own per test.
+template <class Effect>
+class EffectGLTest : public GLTest {
+ protected:
+  void SetUp() override {
+    GLTest::SetUp();
+    if (!IsSkipped()) effect_ = host::ComPtr<Effect>(new Effect());
+  }
+  void TearDown() override {
+    effect_.Reset();
+    GLTest::TearDown();
+  }
+
+  host::ComPtr<Effect> effect_;
 };
 
 }  // namespace gputest

@@ -9,7 +9,6 @@
 
 #include "framework/library_object.h"
 #include "gpu/gpu_support_report.h"
-#include "host/com_ptr.h"
 #include "tests/gpu/copy_effect.h"
 #include "tests/gpu/gl_test_env.h"
 #include "tests/gpu/monitor_sink.h"
@@ -17,29 +16,16 @@
 namespace gputest {
 namespace {
 
-using host::ComPtr;
-
 constexpr FrameInfo kInfo{};
 
-class GPUEntriesTest : public GLTest {
+class GPUEntriesTest : public EffectGLTest<CopyEffect> {
  protected:
-  void SetUp() override {
-    GLTest::SetUp();
-    if (IsSkipped()) return;
-    effect_ = ComPtr<CopyEffect>(new CopyEffect());
-  }
-  void TearDown() override {
-    effect_.Reset();
-    GLTest::TearDown();
-  }
-
   bool Process(IVideoHost* host, const GPUFrame* source, GPUFrame* destination,
                const FrameInfo* info = &kInfo) {
     return effect_->ProcessFrameGPU(0, host, context_.get(), source, nullptr, destination, info);
   }
 
   MonitorSink sink_;
-  ComPtr<CopyEffect> effect_;
 };
 
 TEST_F(GPUEntriesTest, BadFramesAreRefusedWithoutAskingTheHost) {

@@ -10,8 +10,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
-#include <regex>
 #include <set>
 #include <string>
 #include <thread>
@@ -19,7 +20,6 @@
 
 #include "framework/library_object.h"
 #include "gpu/gpu_effect_helper.h"
-#include "host/com_ptr.h"
 #include "platform/named_pipe.h"
 #include "tests/gpu/copy_effect.h"
 #include "tests/gpu/gl_test_env.h"
@@ -30,11 +30,19 @@ extern char** environ;
 namespace gputest {
 namespace {
 
-using host::ComPtr;
 using test_support::ReadFile;
 
 const std::string kMonitorProgram = std::string(KESTROVA_BIN_DIR) + "/" + kGPUMonitorProgram;
-const std::regex kGuid("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}");
+// Lower-case hex groups 8-4-4-4-12.
+bool IsGuid(const std::string& text) {
+  if (text.size() != 36) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+    const char c = text[i];
+    if (dash ? c != '-' : !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return true;
+}
 
 // The monitor program started by the test with its output in a file.
 class MonitorProgram {
@@ -98,17 +106,8 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-class MonitorTest : public GLTest {
+class MonitorTest : public EffectGLTest<CopyEffect> {
  protected:
-  void SetUp() override {
-    GLTest::SetUp();
-    if (IsSkipped()) return;
-    effect_ = ComPtr<CopyEffect>(new CopyEffect());
-  }
-  void TearDown() override {
-    effect_.Reset();
-    GLTest::TearDown();
-  }
   // One GPU frame of the copy effect for host.
   bool Frame(IVideoHost* host) {
     GPUFrame source = Upload(RandomImage(16, 8, kFormatBGRA8, 3));
@@ -120,8 +119,6 @@ class MonitorTest : public GLTest {
     gpu_host_->ReleaseTexture(&destination);
     return result;
   }
-
-  ComPtr<CopyEffect> effect_;
 };
 
 TEST_F(MonitorTest, TheMonitorProgramPrintsAStartAndAnEndOfEveryFrame) {
@@ -148,7 +145,7 @@ TEST_F(MonitorTest, TheMonitorProgramPrintsAStartAndAnEndOfEveryFrame) {
     EXPECT_STREQ(start[0].c_str(), GetGPUMonitorNames(nullptr).host_name);
     EXPECT_EQ(start[1], kLibraryName);
     EXPECT_EQ(start[2], kCopyEffectName);
-    EXPECT_TRUE(std::regex_match(start[3], kGuid)) << start[3];
+    EXPECT_TRUE(IsGuid(start[3])) << start[3];
     EXPECT_EQ(start[4], "1");
     EXPECT_EQ(std::vector<std::string>(end.begin(), end.begin() + 4),
               std::vector<std::string>(start.begin(), start.begin() + 4));
@@ -159,16 +156,11 @@ TEST_F(MonitorTest, TheMonitorProgramPrintsAStartAndAnEndOfEveryFrame) {
 }
 
 TEST_F(MonitorTest, AFrameRendersWhenNoMonitorCanOwnThePipe) {
-  // The runtime folder is gone: a monitor started now cannot open its pipe.
-  std::string missing;
-  {
-    const MonitorSink folder(false);
-    missing = folder.folder();
-  }
-  setenv("XDG_RUNTIME_DIR", missing.c_str(), 1);
+  // The runtime folder does not exist: a monitor started now cannot open its pipe.
+  const MonitorSink folder(false);
+  setenv("XDG_RUNTIME_DIR", (folder.folder() + "/missing").c_str(), 1);
   EXPECT_TRUE(Frame(video_host_.get()));
   EXPECT_TRUE(Frame(video_host_.get()));
-  unsetenv("XDG_RUNTIME_DIR");
 }
 
 TEST(MonitorClient, ABusyMonitorLosesMessagesInsteadOfWaiting) {
@@ -197,7 +189,7 @@ TEST(MonitorClient, GuidsAreLowerCaseGroupsInAZeroedBuffer) {
   char second[128];
   ASSERT_TRUE(MakeGuidString(first, sizeof first));
   ASSERT_TRUE(MakeGuidString(second, sizeof second));
-  EXPECT_TRUE(std::regex_match(first, kGuid)) << first;
+  EXPECT_TRUE(IsGuid(first)) << first;
   EXPECT_STRNE(first, second);
   for (size_t i = 36; i < sizeof first; ++i) ASSERT_EQ(first[i], '\0') << i;
 

@@ -113,7 +113,7 @@ Image CpuScale(const Image& in, int32_t width, int32_t height, uint32_t format) 
   return out;
 }
 
-// Maximum or minimum of the alpha over the ellipse (dx/rx)^2 + (dy/ry)^2 <= 1.
+// Maximum or minimum of the alpha over the ellipse dx^2 ry^2 + dy^2 rx^2 <= rx^2 ry^2.
 Image CpuEllipseAlpha(const Image& in, int32_t rx, int32_t ry, bool grow) {
   Image out = in;
   for (int32_t y = 0; y < in.height; ++y) {
@@ -121,9 +121,7 @@ Image CpuEllipseAlpha(const Image& in, int32_t rx, int32_t ry, bool grow) {
       float extreme = in.at(x, y, 3);
       for (int32_t dy = -ry; dy <= ry; ++dy) {
         for (int32_t dx = -rx; dx <= rx; ++dx) {
-          const float ex = rx > 0 ? static_cast<float>(dx) / rx : 0.0f;
-          const float ey = ry > 0 ? static_cast<float>(dy) / ry : 0.0f;
-          if (ex * ex + ey * ey > 1.0f) continue;
+          if (dx * dx * ry * ry + dy * dy * rx * rx > rx * rx * ry * ry) continue;
           const float a =
               in.at(std::clamp(x + dx, 0, in.width - 1), std::clamp(y + dy, 0, in.height - 1), 3);
           extreme = grow ? std::max(extreme, a) : std::min(extreme, a);

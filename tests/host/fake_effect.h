@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/effect_contract.h"
+#include "tests/support/stub_effect.h"
 
 namespace test_support {
 
@@ -26,7 +27,7 @@ enum FakeParameter : uint32_t {
   kFakeParameterCount,
 };
 
-class FakeEffect final : public IVideoGPUEffect {
+class FakeEffect final : public StubEffect {
  public:
   HRESULT QueryInterface(REFIID iid, void** out) override;
   uint32_t AddRef() override;
@@ -36,13 +37,6 @@ class FakeEffect final : public IVideoGPUEffect {
   bool GetParamInfo(uint32_t index, ParamInfo* out) override;
   bool ProcessFrame(IVideoHost* host, const HostFrame* source, const HostFrame* reserved,
                     HostFrame* destination, const FrameInfo* info) override;
-  const char* GetPresetName(uint32_t) override { return nullptr; }
-  bool GetPresetValue(uint32_t, uint32_t, void*) override { return false; }
-  bool InitializeGPU(IVideoHost*, IGLContext*, GPUCaps*, uint32_t) override { return false; }
-  bool ProcessFrameGPU(uint32_t, IVideoHost*, IGLContext*, const GPUFrame*, const GPUFrame*,
-                       GPUFrame*, const FrameInfo*) override {
-    return false;
-  }
 
   // The values the last frame read from its host, by parameter.
   std::vector<ParamValue> last_values;

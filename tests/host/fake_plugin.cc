@@ -6,49 +6,17 @@
 
 #include "framework/exports.h"
 #include "tests/host/fake_effect.h"
+#include "tests/support/single_effect_library.h"
 
 namespace {
 
 std::atomic<int> live_libraries{0};
 
-class FakeLibrary final : public IEffectLibrary {
- public:
-  FakeLibrary() { ++live_libraries; }
-
-  HRESULT QueryInterface(REFIID iid, void** out) override {
-    if (iid == IID_IUnknown || iid == IID_IEffectLibrary) {
-      *out = static_cast<IEffectLibrary*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  uint32_t AddRef() override { return references_.fetch_add(1) + 1; }
-  uint32_t Release() override {
-    const uint32_t count = references_.fetch_sub(1) - 1;
-    if (count == 0) delete this;
-    return count;
-  }
-  const char* GetName() override { return "Test Library"; }
-  IVideoGPUEffect* CreateEffect(uint32_t index) override {
-    return index == 0 ? new (std::nothrow) test_support::FakeEffect() : nullptr;
-  }
-  void ShowHelp(HWND, uint32_t) override {}
-  IProductManager* GetProductManager() override { return nullptr; }
-  IFrameProcessor* CreateFrameProcessor() override { return nullptr; }
-  IPresetSaver* CreatePresetSaver() override { return nullptr; }
-
- private:
-  ~FakeLibrary() { --live_libraries; }
-
-  std::atomic<uint32_t> references_{1};
-};
-
 }  // namespace
 
 IEffectLibrary* GetEffectsLibrary() noexcept {
-  return new (std::nothrow) FakeLibrary();
+  return new (std::nothrow)
+      test_support::SingleEffectLibrary<test_support::FakeEffect>("Test Library", &live_libraries);
 }
 
 bool CanUnloadDLLNow() noexcept {

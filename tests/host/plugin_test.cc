@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "framework/effect_contract.h"
 #include "framework/product_manager_interfaces.h"
 #include "host/plugin_library.h"
 #include "platform/code_page.h"
@@ -94,6 +95,44 @@ TEST(Plugin, LibraryObjectAsAHostSeesIt) {
   for (uint32_t index : {9u, 10u, 0xFFFFFFFFu}) EXPECT_EQ(library->CreateEffect(index), nullptr);
   EXPECT_EQ(library->CreateFrameProcessor(), nullptr);
   EXPECT_EQ(library->CreatePresetSaver(), nullptr);
+}
+
+// The host's identity and the help address it leads to, through the manager of the loaded
+// module, whose user interface has no screen and reports what it would open.
+TEST(Plugin, HostIdentityReachesTheProductManagerAndItsHelp) {
+  TemporaryRegistry registry;
+  const auto plugin = OpenPlugin();
+  ASSERT_NE(plugin, nullptr);
+  const host::ComPtr<IEffectLibrary> library = plugin->CreateLibrary();
+  ASSERT_TRUE(library);
+  IProductManager* manager = library->GetProductManager();
+  ASSERT_NE(manager, nullptr);
+  const HostInfo info{"Vega Studio", L"https://help.example/vega", 1, 2};
+  EXPECT_TRUE(manager->SetHostInfo(&info));
+  EXPECT_EQ(platform::ReadRegistryText(platform::Hive::kCurrentUser, "Software\\Zorvane\\Common",
+                                       "LastUsedHostName"),
+            "Vega Studio");
+
+  void* out = nullptr;
+  ASSERT_EQ(manager->QueryInterface(IID_IProductManagerEx[1], &out), S_OK);
+  auto* extended = static_cast<IProductManagerEx*>(out);
+  HostInfoEx record = {};
+  record.size = sizeof record;
+  extended->GetHostInfoEx(&record);
+  const char* name = record.host_name;
+  EXPECT_STREQ(name, "Vega Studio");
+  EXPECT_EQ(record.host_number1, 2u);
+
+  extended->SetHelpCollection("KestrovaVII");
+  manager->SetLanguage("de");
+  testing::internal::CaptureStderr();
+  manager->ShowHelp(nullptr, 12, 0);
+  const std::string shown = testing::internal::GetCapturedStderr();
+  manager->SetLanguage("en");
+  EXPECT_NE(shown.find("https://help.example/vega?dummy=0&collection=KestrovaVII&platform=Win"
+                       "&nle=Sorvik&language=De&id=12"),
+            std::string::npos)
+      << shown;
 }
 
 TEST(Plugin, LanguageParserExportReadsTheShippedFile) {

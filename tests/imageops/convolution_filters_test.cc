@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <vector>
 
+#include "imageops/pixel_formats.h"
 #include "imageops/replicate_border.h"
 #include "test_image.h"
 
@@ -179,12 +183,66 @@ TEST(TentBlur, KeepsTheSourceAlpha) {
   }
 }
 
+// Same-size views are blurred in one sweep; a destination one pixel larger each way
+// takes the passes over bordered work images and receives the same W x H result at its
+// top-left corner. The two must agree bit for bit.
+TEST(TentBlur, SweepMatchesThePassesOverWorkImages) {
+  struct Case {
+    uint32_t src_format, dst_format;
+    int bpp;
+  };
+  const Case cases[] = {{kFormatBGRA8, kFormatBGRA8, 4},  {kFormatARGB8, kFormatBGRA8, 4},
+                        {kFormatBGRA8, kFormatARGB8, 4},  {kFormatGray8, kFormatGray8, 1},
+                        {kFormatARGBF, kFormatARGBF, 16}, {kFormatARGBF, kFormatBGRAF, 16},
+                        {kFormatGrayF, kFormatGrayF, 4}};
+  const int sizes[][2] = {{1, 1},   {2, 5},   {3, 16},    {16, 17},   {17, 2},
+                          {40, 41}, {101, 7}, {1000, 30}, {999, 1000}};
+  int seed = 0;
+  for (const Case& c : cases)
+    for (const auto& n : sizes)
+      for (bool blur_alpha : {true, false}) {
+        TestImage src(37, 29, c.src_format, c.bpp), fast(37, 29, c.dst_format, c.bpp),
+            passes(38, 30, c.dst_format, c.bpp);
+        src.FillRandom(++seed);
+        if (imageops::IsFloatCode(c.src_format) && seed % 3 == 0)
+          src.At<float>(seed % 37, 11, 0) = 3e9f;
+        ASSERT_TRUE(TentBlur(&src.view, &fast.view, n[0] + 0.5f, float(n[1]), nullptr, blur_alpha));
+        ASSERT_TRUE(
+            TentBlur(&src.view, &passes.view, n[0] + 0.5f, float(n[1]), nullptr, blur_alpha));
+        // Float results may differ in the last bits near a sample too large to carry sums
+        // over, and where the passes leave a skipped alpha of a work image unwritten (its
+        // samples then decide how the other channels of a row are summed).
+        const bool huge = imageops::IsFloatCode(c.src_format) && (seed % 3 == 0 || !blur_alpha);
+        for (int y = 0; y < 29; ++y) {
+          const auto what = [&] {
+            return ::testing::Message()
+                   << c.src_format << "->" << c.dst_format << " " << n[0] << "x" << n[1] << " row "
+                   << y << (blur_alpha ? "" : " alpha kept");
+          };
+          if (!huge) {
+            ASSERT_EQ(std::memcmp(fast.view.Row(y), passes.view.Row(y), 37 * c.bpp), 0) << what();
+            continue;
+          }
+          for (int i = 0; i < 37 * c.bpp / 4; ++i) {
+            const float a = reinterpret_cast<const float*>(fast.view.Row(y))[i];
+            const float b = reinterpret_cast<const float*>(passes.view.Row(y))[i];
+            ASSERT_NEAR(a, b, 1e-5 * std::max(1.0f, std::fabs(b))) << what();
+          }
+        }
+        EXPECT_TRUE(fast.GuardIntact());
+      }
+}
+
 TEST(TentBlur, RefusesSmallImagesAndBadFormats) {
   TestImage narrow(4, 30, kFormatBGRA8, 4), low(30, 4, kFormatBGRA8, 4);
   TestImage ok(30, 30, kFormatBGRA8, 4), out(30, 30, kFormatBGRA8, 4);
   TestImage gray(30, 30, kFormatGray8, 1), code2(30, 30, 2, 4);
   EXPECT_FALSE(TentBlur(&narrow.view, &out.view, 3, 3, nullptr, true));
   EXPECT_FALSE(TentBlur(&low.view, &out.view, 3, 3, nullptr, true));
+  TestImage narrow_out(4, 30, kFormatBGRA8, 4), low_out(30, 4, kFormatBGRA8, 4);
+  EXPECT_FALSE(TentBlur(&narrow.view, &narrow_out.view, 3, 3, nullptr, true));
+  EXPECT_FALSE(TentBlur(&low.view, &low_out.view, 3, 3, nullptr, true));
+  EXPECT_TRUE(narrow_out.GuardIntact() && low_out.GuardIntact());
   EXPECT_FALSE(TentBlur(&ok.view, &gray.view, 3, 3, nullptr, true));
   EXPECT_FALSE(TentBlur(&code2.view, &out.view, 3, 3, nullptr, true));
   EXPECT_FALSE(TentBlur(nullptr, &out.view, 3, 3, nullptr, true));

@@ -80,4 +80,33 @@ TEST(UserInterface, ScopedBackendsNestAndRestore) {
   EXPECT_EQ(&platform::CurrentUserInterface(), headless);
 }
 
+TEST(UserInterface, OpeningFilesAndHelpHeadlessReportsAndFailsScriptedRecords) {
+  platform::ShellOpenRequest open;
+  open.target = L"https://help.example/k?a=1&b=$(x) \u00e9";
+  platform::HelpRequest help;
+  help.file = L"/opt/kestrova/Kestrova7.chm";
+  help.topic = 300;
+  help.external_viewer = true;
+  help.working_directory = L"/opt/kestrova";
+
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(platform::ShellOpen(open));
+  EXPECT_FALSE(platform::ShowHelp(help));
+  const std::string output = testing::internal::GetCapturedStderr();
+  EXPECT_NE(output.find("https://help.example/k?a=1&b=$(x) \xc3\xa9"), std::string::npos) << output;
+  EXPECT_NE(output.find("topic 300 of /opt/kestrova/Kestrova7.chm"), std::string::npos) << output;
+
+  platform::ScriptedUserInterface ui;
+  platform::ScopedUserInterface installed(&ui);
+  EXPECT_TRUE(platform::ShellOpen(open));
+  EXPECT_TRUE(platform::ShowHelp(help));
+  ASSERT_EQ(ui.ShellOpens().size(), 1u);
+  EXPECT_EQ(ui.ShellOpens()[0].target, open.target);
+  ASSERT_EQ(ui.HelpRequests().size(), 1u);
+  EXPECT_EQ(ui.HelpRequests()[0].file, help.file);
+  EXPECT_EQ(ui.HelpRequests()[0].topic, 300u);
+  EXPECT_TRUE(ui.HelpRequests()[0].external_viewer);
+  EXPECT_EQ(ui.HelpRequests()[0].working_directory, L"/opt/kestrova");
+}
+
 }  // namespace

@@ -1,0 +1,277 @@
+#include "kit/tent_blur.h"
+
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <utility>
+
+#include "kit/convolution_engine.h"
+#include "kit/image_rows.h"
+#include "kit/work_buffer.h"
+
+namespace kit {
+namespace {
+
+#define KIT_HOT __attribute__((target_clones("avx2", "default")))
+
+using engine::TentSumType;
+
+template <typename S>
+struct Sweep {
+  const S* src;
+  int src_stride;
+  S* dst;
+  int dst_stride;
+  int width, height, channels;
+  int nx, ny, inset;
+  bool reverse;
+  int skip;
+
+  int Low() const { return inset; }
+  int HighRow() const { return height - 1 - inset; }
+  int HighColumn() const { return width - 1 - inset; }
+  int InnerCount() const { return (width - 2 * inset) * channels; }
+  // Row y of P from its first inner column on.
+  const S* InnerRow(int y) const {
+    return RowOf<S>(src, src_stride, std::clamp(y, Low(), HighRow())) + inset * channels;
+  }
+};
+
+// The float tent of n taps, for the filters that sum directly. It is symmetric, so it
+// reads the same either way round.
+class FloatTent {
+ public:
+  explicit FloatTent(int n) : taps_(static_cast<size_t>(n)) {
+    if (!taps_) return;
+    const float sum = TentSumFloat(n);
+    for (int i = 0; i < n; ++i) taps_.get()[i] = TentTapFloat(i, n, sum);
+  }
+  const float* get() const { return taps_.get(); }
+  explicit operator bool() const { return static_cast<bool>(taps_); }
+
+ private:
+  WorkBuffer<float> taps_;
+};
+
+// ---------------------------------------------------------------------------------
+// One row of I at a time, down the image.
+
+template <typename S, QuotientMode kMode>
+class ColumnPass {
+ public:
+  ColumnPass(const Sweep<S>& sweep, const FloatTent& kernel, const ByteDivisor& div,
+             TentSumType<S>* state)
+      : s_(sweep), kernel_(kernel), div_(div), count_(sweep.InnerCount()) {
+    const int n = s_.ny;
+    carried_ = n > engine::kDirectTentTaps && Carriable();
+    for (int i = 0; i < std::min(n, engine::kDirectTentTaps); ++i) int_taps_[i] = TentTap(i, n);
+    state_ = {state, state + count_, state + 2 * count_};
+    if (carried_) engine::TentColumnStart(state_, Window(0), count_, n);
+  }
+
+  // Writes I(inset .. width - 1 - inset, r) to out; rows are asked for in order from 0.
+  [[gnu::always_inline]] inline void Row(int r, S* __restrict out) {
+    const int n = s_.ny;
+    if (!carried_) {
+      const Sweep<S>& s = s_;
+      const int hy = n >> 1;
+      auto taps = [&s, r, hy](int i) { return s.InnerRow(r + hy - i); };
+      // Up to kDirectTentTaps taps every 8-bit sum fits 16 bits.
+      if constexpr (std::is_same_v<S, uint8_t>)
+        engine::DirectConvolve8u<kMode, uint16_t>(taps, out, count_, int_taps_, n, div_);
+      else
+        engine::DirectConvolve32f(taps, out, count_, kernel_.get(), n);
+      return;
+    }
+    for (; advanced_ < r; ++advanced_) {
+      const auto rows = Window(advanced_);
+      const int m = (n + 1) >> 1;
+      engine::TentColumnAdvance(state_, rows(0), rows(m), rows(n - m), rows(n), count_);
+    }
+    if constexpr (std::is_same_v<S, uint8_t>)
+      engine::FinishSums<kMode>(state_.t, out, count_, div_);
+    else
+      engine::FinishSums(state_.t, out, count_, 1.0 / static_cast<double>(TentSumFloat(n)));
+  }
+
+ private:
+  // Window row k of output row r.
+  auto Window(int r) const {
+    const Sweep<S>* s = &s_;
+    const int first = r + (s_.ny >> 1) - s_.ny + 1;
+    return [s, first](int k) { return s->InnerRow(first + k); };
+  }
+
+  bool Carriable() const {
+    if constexpr (std::is_same_v<S, float>) {
+      for (int y = s_.Low(); y <= s_.HighRow(); ++y)
+        if (!engine::AllCarriable(s_.InnerRow(y), count_)) return false;
+    }
+    return true;
+  }
+
+  const Sweep<S>& s_;
+  const FloatTent& kernel_;
+  const ByteDivisor& div_;
+  const int count_;
+  bool carried_ = false;
+  uint32_t int_taps_[engine::kDirectTentTaps] = {};
+  int advanced_ = 0;
+  engine::TentColumnState<S> state_{};
+};
+
+// The 8-bit tent along a row from two running sums: with P the prefix sums of the window
+// and Q those of P, the tent of n = m + m' - 1 taps (a box of m after one of m') at x is
+// Q[x + n + 1] - Q[x + m] - Q[x + m'] + Q[x]. Unsigned arithmetic wraps, but the result
+// is below 2^32, so it is exact; each pixel costs two additions in sequence and the rest
+// vectorizes.
+template <int C>
+[[gnu::always_inline]] inline void TentRowPrefix(const uint8_t* __restrict window, int width, int n,
+                                                 uint32_t* __restrict q, int32_t* __restrict sums) {
+  const int length = width + n - 1;
+  if constexpr (C == 4) {
+    // The four channels of a pixel as the lanes of one register.
+    const __m128i zero = _mm_setzero_si128();
+    __m128i p = zero, acc = zero;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(q), zero);
+    for (int k = 0; k < length; ++k) {
+      acc = _mm_add_epi32(acc, p);
+      const __m128i bytes = _mm_cvtsi32_si128(static_cast<int>(LoadWord(window + k * C)));
+      p = _mm_add_epi32(p, _mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(q + (k + 1) * C), acc);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(q + (length + 1) * C), _mm_add_epi32(acc, p));
+  } else {
+    uint32_t p = 0, acc = 0;
+    q[0] = 0;
+    for (int k = 0; k < length; ++k) {
+      acc += p;
+      p += window[k];
+      q[k + 1] = acc;
+    }
+    q[length + 1] = acc + p;
+  }
+  const int m = (n + 1) >> 1, m2 = n + 1 - m;
+  const uint32_t* __restrict far = q + (n + 1) * C;
+  const uint32_t* __restrict mid1 = q + m * C;
+  const uint32_t* __restrict mid2 = q + m2 * C;
+  for (int j = 0; j < width * C; ++j)
+    sums[j] = static_cast<int32_t>(far[j] - mid1[j] - mid2[j] + q[j]);
+}
+
+// The row filter of one padded row of I: in points at image column 0 and holds nx / 2
+// samples' worth of pixels on either side.
+template <int C, typename S, QuotientMode kMode>
+[[gnu::always_inline]] inline void RowPass(const Sweep<S>& s, const FloatTent& kernel,
+                                           const ByteDivisor& div, const S* in, S* out,
+                                           TentSumType<S>* sums, uint32_t* prefix) {
+  const int n = s.nx, hx = n >> 1, count = s.width * C;
+  const S* window = in + (hx - n + 1) * C;
+  if constexpr (std::is_same_v<S, uint8_t>) {
+    TentRowPrefix<C>(window, s.width, n, prefix, sums);
+    engine::FinishSums<kMode>(sums, out, count, div);
+  } else {
+    if (n > engine::kDirectTentTaps && engine::AllCarriable(window, (s.width + n - 1) * C)) {
+      engine::TentRowSums<C>(window, sums, s.width, n);
+      engine::FinishSums(sums, out, count, 1.0 / static_cast<double>(TentSumFloat(n)));
+      return;
+    }
+    auto taps = [in, hx](int i) { return in + (hx - i) * C; };
+    engine::DirectConvolve32f(taps, out, count, kernel.get(), n);
+  }
+}
+
+// Repeats the first and last inner pixels of a row of I over its border.
+template <int C, typename S>
+[[gnu::always_inline]] inline void PadRow(const Sweep<S>& s, S* in) {
+  const S* first = in + s.Low() * C;
+  const S* last = in + s.HighColumn() * C;
+  for (int x = -(s.nx >> 1); x < s.Low(); ++x)
+    for (int c = 0; c < C; ++c) in[x * C + c] = first[c];
+  for (int x = s.HighColumn() + 1; x < s.width + (s.nx >> 1); ++x)
+    for (int c = 0; c < C; ++c) in[x * C + c] = last[c];
+}
+
+template <int C, typename S, QuotientMode kModeX, QuotientMode kModeY>
+KIT_HOT Status Run(const Sweep<S>& s) {
+  using Sum = TentSumType<S>;
+  const int hx = s.nx >> 1;
+  const size_t padded = static_cast<size_t>(s.width + 2 * hx) * C;
+  const size_t count = static_cast<size_t>(s.width) * C;
+  FloatTent kx(s.nx), ky(s.ny);
+  WorkBuffer<S> inter(padded), out(count);
+  WorkBuffer<Sum> row_sums(count), column_state(3 * static_cast<size_t>(s.InnerCount()));
+  WorkBuffer<uint32_t> prefix(std::is_same_v<S, uint8_t> ? padded + 2 * C : 0);
+  if (!kx || !ky || !inter || !out || !row_sums || !column_state) return kNoMemory;
+  if (std::is_same_v<S, uint8_t> && !prefix) return kNoMemory;
+  const ByteDivisor div_x(static_cast<int32_t>(TentSum(s.nx)));
+  const ByteDivisor div_y(static_cast<int32_t>(TentSum(s.ny)));
+
+  S* image_col0 = inter.get() + hx * C;
+  ColumnPass<S, kModeY> columns(s, ky, div_y, column_state.get());
+  for (int r = 0; r <= s.HighRow(); ++r) {
+    columns.Row(r, image_col0 + s.Low() * C);
+    if (r < s.Low()) continue;
+    PadRow<C>(s, image_col0);
+    RowPass<C, S, kModeX>(s, kx, div_x, image_col0, out.get(), row_sums.get(), prefix.get());
+    if (s.reverse)
+      for (size_t p = 0; p < count; p += C) std::reverse(out.get() + p, out.get() + p + C);
+    const int y_first = r == s.Low() ? 0 : r;
+    const int y_last = r == s.HighRow() ? s.height - 1 : r;
+    for (int y = y_first; y <= y_last; ++y)
+      engine::StoreRow(RowOf<S>(s.dst, s.dst_stride, y), out.get(), static_cast<int>(count), C,
+                       s.skip);
+  }
+  return kOk;
+}
+
+QuotientMode ModeOf(int n) {
+  return ByteDivisor(static_cast<int32_t>(TentSum(n))).mode;
+}
+
+template <int C>
+Status Dispatch8u(const Sweep<uint8_t>& s) {
+  constexpr QuotientMode kOdd = QuotientMode::kOddSmall, kExact = QuotientMode::kExact32;
+  const bool odd_x = ModeOf(s.nx) == kOdd, odd_y = ModeOf(s.ny) == kOdd;
+  if (odd_x) return odd_y ? Run<C, uint8_t, kOdd, kOdd>(s) : Run<C, uint8_t, kOdd, kExact>(s);
+  return odd_y ? Run<C, uint8_t, kExact, kOdd>(s) : Run<C, uint8_t, kExact, kExact>(s);
+}
+
+template <typename S>
+Status Blur(const Sweep<S>& s) {
+  if (s.channels != 1 && s.channels != 4) return kBadArgument;
+  for (const auto& [image, stride] : {std::pair<const void*, int>{s.src, s.src_stride},
+                                      std::pair<const void*, int>{s.dst, s.dst_stride}})
+    if (Status st = CheckRows(image, stride, s.width, s.height, s.channels, sizeof(S)); st != kOk)
+      return st;
+  // Tents up to this many taps keep every 8-bit sum and divisor in the 32-bit paths.
+  constexpr int kMaxTaps = 4096;
+  if (s.nx < 1 || s.ny < 1 || s.nx > kMaxTaps || s.ny > kMaxTaps) return kBadArgument;
+  if (s.inset < 0 || s.width <= 2 * int64_t{s.inset} || s.height <= 2 * int64_t{s.inset})
+    return kBadSize;
+  if (s.skip < -1 || s.skip >= s.channels) return kBadArgument;
+  if constexpr (std::is_same_v<S, uint8_t>)
+    return s.channels == 1 ? Dispatch8u<1>(s) : Dispatch8u<4>(s);
+  else
+    return s.channels == 1 ? Run<1, float, QuotientMode::kExact32, QuotientMode::kExact32>(s)
+                           : Run<4, float, QuotientMode::kExact32, QuotientMode::kExact32>(s);
+}
+
+}  // namespace
+
+Status TentBlur8u(const uint8_t* src, int src_stride, uint8_t* dst, int dst_stride, int width,
+                  int height, int channels, int nx, int ny, int inset, bool reverse,
+                  int skip_channel) {
+  return Blur(Sweep<uint8_t>{src, src_stride, dst, dst_stride, width, height, channels, nx, ny,
+                             inset, reverse, skip_channel});
+}
+
+Status TentBlur32f(const float* src, int src_stride, float* dst, int dst_stride, int width,
+                   int height, int channels, int nx, int ny, int inset, bool reverse,
+                   int skip_channel) {
+  return Blur(Sweep<float>{src, src_stride, dst, dst_stride, width, height, channels, nx, ny, inset,
+                           reverse, skip_channel});
+}
+
+}  // namespace kit
