@@ -297,8 +297,10 @@ TEST(AlphaProcessor, OddFramesAndExtremeSettingsNeverCrash) {
   for (uint32_t format : kFormats) {
     for (const auto& [w, h] : {std::pair{1, 1}, {2, 3}, {13, 7}, {3, 40}, {41, 2}}) {
       for (double aspect : aspects) {
+        // Sliders outside 0..1 and not numbers are held to the range or the default.
         for (const auto& values :
-             {Stored(0.0f, 1.0f, true, true), Stored(1.0f, 1.0f, false, true, true)}) {
+             {Stored(0.0f, 1.0f, true, true), Stored(1.0f, 1.0f, false, true, true),
+              Stored(-7.0f, 1e30f, true), Stored(std::nanf(""), std::nanf(""), false, true)}) {
           const auto effect = Make("Alpha Processor");
           const host::Frame source = MatteFrame(w, h, format, 1);
           host::Frame out;

@@ -221,6 +221,9 @@ TEST(DetailEnhancer, WithoutMemoryOrRoomToBlurTheSourceIsCopied) {
       host::Frame tiny_out;
       ASSERT_TRUE(RunCPU(effect.get(), Stored(1.0f, 1.0f), tiny, &tiny_out));
       EXPECT_TRUE(SameSamples(tiny, tiny_out)) << format << " " << w << "x" << h;
+      // Sliders outside 0..1 are held to it: Strength 1 at most, Definition 0 at least.
+      ASSERT_TRUE(RunCPU(effect.get(), Stored(-3.0f, 1e30f), tiny, &tiny_out));
+      EXPECT_TRUE(SameSamples(tiny, tiny_out)) << format << " " << w << "x" << h;
     }
   }
 }
