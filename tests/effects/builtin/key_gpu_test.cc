@@ -18,44 +18,12 @@
 #include <vector>
 
 #include "host/gallery/sample_frames.h"
-#include "host/gpu/gpu_session.h"
-#include "tests/effects/builtin/key_test_support.h"
+#include "tests/effects/builtin/gpu_agreement.h"
 
 namespace {
 
-host::Frame AsFormat(const host::Frame& bgra8, uint32_t format) {
-  host::Frame out;
-  out.Allocate(bgra8.width(), bgra8.height(), format, host::RowOrder::kTopDown);
-  for (int32_t y = 0; y < bgra8.height(); ++y)
-    for (int32_t i = 0; i < 4 * bgra8.width(); ++i) {
-      const uint8_t v = bgra8.PictureRow(y)[i];
-      if (format == kFormatBGRAF)
-        reinterpret_cast<float*>(out.PictureRow(y))[i] = v / 255.0f;
-      else
-        out.PictureRow(y)[i] = v;
-    }
-  return out;
-}
-
-struct Agreement {
-  float worst = 0;
-  double close = 0;  // share of samples within 2/255
-};
-
-Agreement Compare(const host::Frame& a, const host::Frame& b) {
-  Agreement result;
-  int64_t close = 0, total = 0;
-  for (int32_t y = 0; y < a.height(); ++y)
-    for (int32_t x = 0; x < a.width(); ++x)
-      for (int c = 0; c < 4; ++c) {
-        const float d = std::abs(keytest::Sample(a, x, y, c) - keytest::Sample(b, x, y, c));
-        result.worst = std::max(result.worst, d);
-        close += d <= 2.0f + 1e-3f ? 1 : 0;
-        ++total;
-      }
-  result.close = static_cast<double>(close) / static_cast<double>(total);
-  return result;
-}
+using gputest::AsFormat;
+using gputest::Compare;
 
 struct Case {
   const char* effect;
@@ -65,17 +33,11 @@ struct Case {
   double close;
 };
 
-class KeyGPU : public ::testing::TestWithParam<Case> {
- protected:
-  static void SetUpTestSuite() { session_ = host::GPUSession::Create(&reason_).release(); }
-  static host::GPUSession* session_;
-  static std::string reason_;
-};
-host::GPUSession* KeyGPU::session_ = nullptr;
-std::string KeyGPU::reason_;
+class KeyGPU : public ::testing::TestWithParam<Case> {};
 
 TEST_P(KeyGPU, AgreesWithTheCPUPath) {
-  if (session_ == nullptr) GTEST_SKIP() << "no GL context: " << reason_;
+  host::GPUSession* session = gputest::SessionSuite::Session();
+  if (session == nullptr) GTEST_SKIP() << "no GL context";
   const Case& c = GetParam();
   for (const host::gallery::SampleFrame& sample : host::gallery::DrawSampleFrames()) {
     const host::Frame source = AsFormat(sample.frame, c.format);
@@ -83,17 +45,10 @@ TEST_P(KeyGPU, AgreesWithTheCPUPath) {
     const auto values = keytest::Values(effect.get(), c.settings);
     host::Frame cpu, gpu;
     ASSERT_TRUE(keytest::RunCPU(effect.get(), values, source, &cpu));
-    gpu.Allocate(source.width(), source.height(), source.format(), source.order());
-    const host::ComPtr<host::VideoHost> video_host(new host::VideoHost());
-    video_host->SetParamValues(values);
-    video_host->Offer(IID_IVideoGPUHost, &session_->services());
     std::string error;
-    ASSERT_TRUE(session_->Render(effect.get(), video_host.get(), source, &gpu,
-                                 host::StillFrameInfo(), &error))
-        << error;
-    video_host->Offer<IUnknown>(IID_IVideoGPUHost, nullptr);
-    EXPECT_EQ(session_->services().live_textures(), 0);
-    const Agreement agreement = Compare(cpu, gpu);
+    ASSERT_TRUE(gputest::RunGPU(session, effect.get(), values, source, &gpu, &error)) << error;
+    EXPECT_EQ(session->services().live_textures(), 0);
+    const gputest::Agreement agreement = Compare(cpu, gpu);
     EXPECT_LE(agreement.worst, c.worst) << sample.name;
     EXPECT_GE(agreement.close, c.close) << sample.name;
   }
