@@ -1,6 +1,7 @@
 #include "effects/builtin/alpha_processor.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "effects/builtin/builtin_programs.h"
 #include "effects/builtin/frame_geometry.h"
@@ -110,27 +111,31 @@ class Matte {
     }
     CopyChannel(&source, &p_, source.AlphaIndex(), 0);
 
+    // The matte moves between the two work images only when a step changes it: a step
+    // that is off or fails leaves it where it is, which is the copy the steps stand for.
+    matte_ = &p_;
+    ImageBuffer* free = &q_;
     const bool reshaped =
         sizes.element_height > 0 &&
-        (sizes.grow ? DilateElliptic(&p_, &q_, sizes.element_width, sizes.element_height,
+        (sizes.grow ? DilateElliptic(matte_, free, sizes.element_width, sizes.element_height,
                                      allocator)
-                    : ErodeElliptic(&p_, &q_, sizes.element_width, sizes.element_height,
+                    : ErodeElliptic(matte_, free, sizes.element_width, sizes.element_height,
                                     allocator));
-    if (!reshaped) CopyImage(&p_, &q_);
-
+    if (reshaped) std::swap(matte_, free);
     // A blur the image is too small for keeps the reshaped matte.
-    if (!(sizes.blur_width > 0.0f) ||
-        !TentBlur(&q_, &p_, sizes.blur_width, sizes.blur_height, allocator, false)) {
-      CopyImage(&q_, &p_);
+    if (sizes.blur_width > 0.0f &&
+        TentBlur(matte_, free, sizes.blur_width, sizes.blur_height, allocator, false)) {
+      std::swap(matte_, free);
     }
-    if (invert) InvertImage(&p_, &p_);
+    if (invert) InvertImage(matte_, matte_);
     return true;
   }
 
-  const ImageBuffer& image() const { return p_; }
+  const ImageBuffer& image() const { return *matte_; }
 
  private:
   ImageBuffer p_, q_;
+  ImageBuffer* matte_ = &p_;
 };
 
 // The GPU programs, by their slot in the frame's scratch.

@@ -80,16 +80,17 @@ int32_t FieldFactor(uint8_t field_based) {
 }
 
 // The kernel shared by the four formats: the early exits copy the source; otherwise the
-// tent blur G of the source, then the per-sample rule row by row.
+// tent blur G of the source, then the per-sample rule row by row, which writes the
+// source's alpha too.
 template <bool kFloat>
-bool Sharpen(const ImageBuffer& source, ImageBuffer& destination, float k, float d,
+void Sharpen(const ImageBuffer& source, ImageBuffer& destination, float k, float d,
              uint8_t field_based, MemoryAllocator* allocator) {
   const int sample_bytes = kFloat ? 4 : 1;
   imageops::Area area;
-  if (!builtin::KeyWorkArea(source, destination, sample_bytes, &area)) return true;
+  if (!builtin::KeyWorkArea(source, destination, sample_bytes, &area)) return;
   if (!(d > 0.0f) || !(k > 0.0f)) {
     CopyImage(&source, &destination);
-    return true;
+    return;
   }
   const int32_t r = DetailBlurTaps(d, area.height);
   ImageBuffer blur;
@@ -99,7 +100,7 @@ bool Sharpen(const ImageBuffer& source, ImageBuffer& destination, float k, float
       !TentBlur(&source, &blur, static_cast<float>(FieldFactor(field_based) * r),
                 static_cast<float>(r), allocator, false)) {
     CopyImage(&source, &destination);
-    return true;
+    return;
   }
   const int32_t alpha = source.AlphaIndex();
   const int32_t samples = 4 * area.width;
@@ -114,7 +115,6 @@ bool Sharpen(const ImageBuffer& source, ImageBuffer& destination, float k, float
     for (int32_t y = 0; y < area.height; ++y)
       SharpenRow8(source.Row(y), blur.Row(y), destination.Row(y), samples, table_k, alpha);
   }
-  return true;
 }
 
 // The enhance program: fBlend.x x source + fBlend.y x blurred on the colour, both read in
@@ -162,22 +162,26 @@ float Clamp01(float x) {
 
 bool SharpenPixels_BGRA8(const ImageBuffer& source, ImageBuffer& destination, float k, float d,
                          uint8_t field_based, MemoryAllocator* allocator) {
-  return Sharpen<false>(source, destination, k, d, field_based, allocator);
+  Sharpen<false>(source, destination, k, d, field_based, allocator);
+  return true;
 }
 
 bool SharpenPixels_ARGB8(const ImageBuffer& source, ImageBuffer& destination, float k, float d,
                          uint8_t field_based, MemoryAllocator* allocator) {
-  return Sharpen<false>(source, destination, k, d, field_based, allocator);
+  Sharpen<false>(source, destination, k, d, field_based, allocator);
+  return true;
 }
 
 bool SharpenPixels_BGRA32F(const ImageBuffer& source, ImageBuffer& destination, float k, float d,
                            uint8_t field_based, MemoryAllocator* allocator) {
-  return Sharpen<true>(source, destination, k, d, field_based, allocator);
+  Sharpen<true>(source, destination, k, d, field_based, allocator);
+  return true;
 }
 
 bool SharpenPixels_ARGB32F(const ImageBuffer& source, ImageBuffer& destination, float k, float d,
                            uint8_t field_based, MemoryAllocator* allocator) {
-  return Sharpen<true>(source, destination, k, d, field_based, allocator);
+  Sharpen<true>(source, destination, k, d, field_based, allocator);
+  return true;
 }
 
 bool CUnsharpMask::ProcessFrame(IVideoHost* host, const HostFrame* source, const HostFrame*,
@@ -191,6 +195,8 @@ bool CUnsharpMask::ProcessFrame(IVideoHost* host, const HostFrame* source, const
   if (!frame.Attach(source, destination)) return true;
   const uint8_t field_based = builtin::IsFieldFrame(info) ? 1 : 0;
   MemoryAllocator* allocator = &frame.allocator;
+  // The kernels write the source's alpha with the colour, so no separate alpha copy
+  // follows; views they cannot work on are left unwritten.
   switch (frame.source.format) {
     case kFormatBGRA8:
       SharpenPixels_BGRA8(frame.source, frame.destination, settings.k, settings.d, field_based,
@@ -209,10 +215,8 @@ bool CUnsharpMask::ProcessFrame(IVideoHost* host, const HostFrame* source, const
                             allocator);
       break;
     default:
-      return true;
+      break;
   }
-  CopyChannel(&frame.source, &frame.destination, frame.source.AlphaIndex(),
-              frame.destination.AlphaIndex());
   return true;
 }
 
