@@ -95,10 +95,12 @@ void Sharpen(const ImageBuffer& source, ImageBuffer& destination, float k, float
   const int32_t r = DetailBlurTaps(d, area.height);
   ImageBuffer blur;
   // A blur the frame is too small for leaves a plain copy, as a failed allocation does.
+  // The rule reads no blurred alpha, so the blur may take the alpha along: that spares
+  // the filters their channel masks and the alpha copy.
   if (!blur.Allocate(area.width, area.height, source.bytes_per_pixel, allocator, source.format,
                      kFloat ? source.bottom_up : 0) ||
       !TentBlur(&source, &blur, static_cast<float>(FieldFactor(field_based) * r),
-                static_cast<float>(r), allocator, false)) {
+                static_cast<float>(r), allocator, true)) {
     CopyImage(&source, &destination);
     return;
   }
