@@ -2,13 +2,13 @@
 // frame and beside the fastest peer.
 
 #include <benchmark/benchmark.h>
-#include <opencv2/core/utility.hpp>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <opencv2/core/utility.hpp>
 #include <string>
 #include <vector>
 
@@ -68,8 +68,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
         if (o.job == e.job && o.implementation != "kestrova" && (peer == 0 || o.ms < peer))
           peer = o.ms;
       char memcpy_ratio[32] = "-", peer_ratio[32] = "-";
-      if (e.frame_bytes > 0) std::snprintf(memcpy_ratio, sizeof memcpy_ratio, "%.2f",
-                                           e.ms / MemcpyMs(e.frame_bytes));
+      if (e.frame_bytes > 0)
+        std::snprintf(memcpy_ratio, sizeof memcpy_ratio, "%.2f", e.ms / MemcpyMs(e.frame_bytes));
       if (e.implementation == "kestrova" && peer > 0)
         std::snprintf(peer_ratio, sizeof peer_ratio, "%.2f", e.ms / peer);
       std::printf("%-48s %-10s %10.3f %10s %10s\n", e.job.c_str(), e.implementation.c_str(), e.ms,
@@ -80,10 +80,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
  private:
   static double TimeFactor(benchmark::TimeUnit unit) {
     switch (unit) {
-      case benchmark::kNanosecond: return 1e-6;
-      case benchmark::kMicrosecond: return 1e-3;
-      case benchmark::kMillisecond: return 1.0;
-      case benchmark::kSecond: return 1e3;
+      case benchmark::kNanosecond:
+        return 1e-6;
+      case benchmark::kMicrosecond:
+        return 1e-3;
+      case benchmark::kMillisecond:
+        return 1.0;
+      case benchmark::kSecond:
+        return 1e3;
     }
     return 1.0;
   }

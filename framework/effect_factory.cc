@@ -3,6 +3,10 @@
 #include <cstring>
 #include <new>
 
+#include "effects/builtin/alpha_processor.h"
+#include "effects/builtin/chroma_key.h"
+#include "effects/builtin/detail_enhancer.h"
+#include "effects/builtin/luma_key.h"
 #include "framework/static_init_order.h"
 #include "overlay/lib_link.h"
 
@@ -20,12 +24,12 @@ struct BuiltinPair {
 // and still never reaches a sibling library.
 constexpr BuiltinPair kBuiltinPairs[] = {
     {"Zorvane Kestrova", "Pixelator", nullptr},
-    {"Zorvane Kestrova", "Detail Enhancer", nullptr},
+    {"Zorvane Kestrova", "Detail Enhancer", &CBuiltinEffectWrapper<CUnsharpMask>::Create},
     {"Zorvane Kestrova", "Touch Up", nullptr},
-    {"Zorvane Kestrova IV", "Luma Key", nullptr},
-    {"Zorvane Kestrova V", "Alpha Processor", nullptr},
+    {"Zorvane Kestrova IV", "Luma Key", &CBuiltinEffectWrapper<CLumaKey>::Create},
+    {"Zorvane Kestrova V", "Alpha Processor", &CBuiltinEffectWrapper<CAlphaProcessor>::Create},
     {"Zorvane Kestrova VI", "Garbage Matte", nullptr},
-    {"Zorvane Kestrova II", "Chroma Key", nullptr},
+    {"Zorvane Kestrova II", "Chroma Key", &CBuiltinEffectWrapper<CChromaKey>::Create},
     {"Zorvane Mosaire", "Paper Collage", nullptr},
 };
 

@@ -1,8 +1,11 @@
 #include "framework/library_object.h"
 
+#include <new>
+
 #include "framework/effect_identity.h"
 #include "framework/product_manager.h"
 #include "framework/version_info.h"
+#include "imageops/frame_processor.h"
 #include "platform/module.h"
 
 namespace {
@@ -73,7 +76,7 @@ IProductManager* CKestrova7::GetProductManager() {
 }
 
 IFrameProcessor* CKestrova7::CreateFrameProcessor() {
-  return nullptr;
+  return new (std::nothrow) FrameProcessor();
 }
 
 IPresetSaver* CKestrova7::CreatePresetSaver() {

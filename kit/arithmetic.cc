@@ -7,17 +7,25 @@ namespace kit {
 namespace {
 
 // Applies op(sample, constant of its channel) to every sample, in place. The constants
-// are copied into a local pixel so that the loop reads them from registers.
+// are repeated over one vector's worth of samples, and each row is walked in blocks of
+// that many, so that a block is one vector operation whatever the channel count.
 template <typename Sample, int kChannels, typename Constant, typename Op>
 [[gnu::target_clones("avx2", "default")]] void ChannelRows(uint8_t* image, int stride, int width,
                                                            int height, const Constant* constants,
                                                            Op op) {
-  Constant k[kChannels];
-  for (int c = 0; c < kChannels; ++c) k[c] = constants[c];
+  constexpr int kLanes = 32 / sizeof(Sample);
+  static_assert(kLanes % kChannels == 0);
+  Constant k[kLanes];
+  for (int i = 0; i < kLanes; ++i) k[i] = constants[i % kChannels];
+  const int64_t samples = int64_t{width} * kChannels;
   for (int y = 0; y < height; ++y) {
-    Sample* p = RowOf<Sample>(image, stride, y);
-    for (int x = 0; x < width; ++x)
-      for (int c = 0; c < kChannels; ++c) p[x * kChannels + c] = op(p[x * kChannels + c], k[c]);
+    // Without the promise that the row is the only way to its samples, the vectorizer
+    // gives up on this loop.
+    Sample* __restrict p = RowOf<Sample>(image, stride, y);
+    int64_t i = 0;
+    for (; i + kLanes <= samples; i += kLanes)
+      for (int j = 0; j < kLanes; ++j) p[i + j] = op(p[i + j], k[j]);
+    for (int j = 0; i < samples; ++i, ++j) p[i] = op(p[i], k[j]);
   }
 }
 
@@ -50,11 +58,14 @@ Status ForEachFloat(void* image, int stride, int width, int height, int channels
                                                               int samples, int height) {
   bool negative = false;
   for (int y = 0; y < height; ++y) {
-    float* p = RowOf<float>(image, stride, y);
+    // Negative samples are counted per row: a count is a reduction the vectorizer takes.
+    float* __restrict p = RowOf<float>(image, stride, y);
+    int negatives = 0;
     for (int x = 0; x < samples; ++x) {
-      negative |= p[x] < 0.0f;
+      negatives += p[x] < 0.0f;
       p[x] = __builtin_sqrtf(p[x]);
     }
+    negative |= negatives != 0;
   }
   return negative;
 }

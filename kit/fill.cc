@@ -1,5 +1,7 @@
 #include "kit/fill.h"
 
+#include <type_traits>
+
 #include "kit/image_rows.h"
 
 namespace kit {
@@ -31,16 +33,32 @@ template <typename Sample, int kChannels>
   }
 }
 
+// Four-byte pixels as words: the channel's byte is masked out and the value put in, one
+// and and one or per pixel.
+[[gnu::target_clones("avx2", "default")]] void SetByteChannelRows(uint8_t* image, int stride,
+                                                                  int width, int height,
+                                                                  int channel, uint8_t value) {
+  const uint32_t keep = ~(0xFFu << (8 * channel)), set = uint32_t{value} << (8 * channel);
+  for (int y = 0; y < height; ++y) {
+    uint8_t* __restrict p = RowOf<uint8_t>(image, stride, y);
+    for (int x = 0; x < width; ++x) StoreWord(p + 4 * x, (LoadWord(p + 4 * x) & keep) | set);
+  }
+}
+
 template <typename Sample>
 Status SetChannelOf(void* image, int stride, int width, int height, int channels, int channel,
                     Sample value) {
   if (Status s = CheckImage(image, stride, width, height, sizeof(Sample)); s != kOk) return s;
   if ((channels != 1 && channels != 4) || channel < 0 || channel >= channels) return kBadArgument;
   auto* p = static_cast<uint8_t*>(image);
-  if (channels == 4)
-    SetChannelRows<Sample, 4>(p, stride, width, height, channel, value);
-  else
+  if (channels == 4) {
+    if constexpr (std::is_same_v<Sample, uint8_t>)
+      SetByteChannelRows(p, stride, width, height, channel, value);
+    else
+      SetChannelRows<Sample, 4>(p, stride, width, height, channel, value);
+  } else {
     FillRows<Sample, 1>(p, stride, width, height, &value);
+  }
   return kOk;
 }
 

@@ -10,10 +10,10 @@
 namespace {
 
 constexpr BuiltinEffectEntry kEntries[] = {
-    {"Chroma Key", &CBuiltinEffectWrapper<CChromaKey>::Create},
-    {"Luma Key", &CBuiltinEffectWrapper<CLumaKey>::Create},
-    {"Alpha Processor", &CBuiltinEffectWrapper<CAlphaProcessor>::Create},
-    {"Detail Enhancer", &CBuiltinEffectWrapper<CUnsharpMask>::Create},
+    {"Chroma Key", "Zorvane Kestrova II", &CBuiltinEffectWrapper<CChromaKey>::Create},
+    {"Luma Key", "Zorvane Kestrova IV", &CBuiltinEffectWrapper<CLumaKey>::Create},
+    {"Alpha Processor", "Zorvane Kestrova V", &CBuiltinEffectWrapper<CAlphaProcessor>::Create},
+    {"Detail Enhancer", "Zorvane Kestrova", &CBuiltinEffectWrapper<CUnsharpMask>::Create},
 };
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
-// The built-in effects by display name, for the programs that make them directly (the
-// gallery and the reference host's tool) until the effect factory creates them.
+// The built-in effects by display name, with the library each belongs to: the pair the
+// effect factory creates it by. The tests and benchmarks make them directly.
 
 #include <span>
 
@@ -8,6 +8,7 @@
 
 struct BuiltinEffectEntry {
   const char* name;
+  const char* library;  // the display name of the effect library it belongs to
   IVideoGPUEffect* (*create)();  // a new object with reference count 1, or null
 };
 

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "effects/builtin/gpu_frame_work.h"
 #include "effects/builtin/key_matte.h"
@@ -115,8 +116,8 @@ struct ByteKey {
   int y, kcb, kcr, noise, sens_limit, tg16, ctg16;
   bool clears_all;  // noise <= sensLimit: every pixel in the wedge is cleared
   float divisor;    // noise - sensLimit
-  uint8_t tg[256];
-  uint8_t ctg[256];
+  int32_t tg[256];  // 32-bit entries, which vector loads gather
+  int32_t ctg[256];
 };
 
 int Sixteenths(float v) {
@@ -155,12 +156,24 @@ void MakeByteKey(uint32_t colour, const Angles& angles, float sens, ByteKey* k) 
   }
 }
 
-template <int kB, int kG, int kR, int kA>
-void KeyRow8(const uint8_t* __restrict src, uint8_t* __restrict dst, int width, const ByteKey& k) {
+// One row of 8-bit pixels, each a 32-bit word with its samples at the given bit
+// positions. Both the key and the spill are worked out for every pixel and chosen without
+// branches, so that the loop vectorizes.
+__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void KeyRow8(
+    const uint8_t* __restrict src, uint8_t* __restrict dst, int width, int b_shift, int g_shift,
+    int r_shift, int a_shift, const ByteKey& k) {
+  const int sens_squared = k.sens_limit * k.sens_limit;
+  // The ramp's divisor is used only where the wedge is not cleared outright.
+  const float divisor = k.clears_all ? 1.0f : k.divisor;
+  const int32_t* __restrict tg = k.tg;
+  const int32_t* __restrict ctg = k.ctg;
   for (int i = 0; i < width; ++i) {
-    const uint8_t* s = src + 4 * i;
-    uint8_t* o = dst + 4 * i;
-    const int b = s[kB], g = s[kG], r = s[kR], a = s[kA];
+    uint32_t word;
+    std::memcpy(&word, src + 4 * i, sizeof word);
+    const int b = static_cast<int>((word >> b_shift) & 0xFF);
+    const int g = static_cast<int>((word >> g_shift) & 0xFF);
+    const int r = static_cast<int>((word >> r_shift) & 0xFF);
+    const int a = static_cast<int>((word >> a_shift) & 0xFF);
     const float fr = static_cast<float>(r), fg = static_cast<float>(g), fb = static_cast<float>(b);
     const int y = TruncToInt(0.257f * fr + 0.504f * fg + 0.098f * fb);
     const int cb = TruncToInt(0.439f * fb - (0.148f * fr + 0.291f * fg));
@@ -170,34 +183,31 @@ void KeyRow8(const uint8_t* __restrict src, uint8_t* __restrict dst, int width, 
     const int abs_z = std::abs(z);
     const int d = std::abs(y - k.y);
 
-    int alpha = a;
-    if (((x * k.tg16) >> 4) >= abs_z) {
-      const int w = std::min(128, std::abs((z * k.ctg16) >> 4));
-      const int dy = TruncToInt(static_cast<float>(d) * kLumaWeight);
-      const int dx = x - k.noise;
-      if (k.clears_all || dx * dx + dy * dy + z * z < k.sens_limit * k.sens_limit) {
-        alpha = 0;
-      } else {
-        const int e = std::max(0, x - w);
-        const int ramp = TruncToInt(static_cast<float>(e * 255) / k.divisor);
-        alpha = (a * std::clamp(dy - ramp + 255, 0, 255)) >> 8;
-      }
-    }
+    const int w = std::min(128, std::abs((z * k.ctg16) >> 4));
+    const int dy = TruncToInt(static_cast<float>(d) * kLumaWeight);
+    const int dx = x - k.noise;
+    const int e = std::max(0, x - w);
+    const int ramp = TruncToInt(static_cast<float>(e * 255) / divisor);
+    const bool cleared = (dx * dx + dy * dy + z * z < sens_squared) | k.clears_all;
+    const int kept = cleared ? 0 : (a * std::clamp(dy - ramp + 255, 0, 255)) >> 8;
+    const int alpha = ((x * k.tg16) >> 4) >= abs_z ? kept : a;
 
-    int out_r = r, out_g = g, out_b = b;
-    if (((k.tg[d] * x) >> 4) >= abs_z) {
-      const int xs = std::min(128, std::abs((k.ctg[d] * z) >> 4));
-      const float cbs = Clamp8((xs * k.kcb - z * k.kcr) >> 7);
-      const float crs = Clamp8((xs * k.kcr + z * k.kcb) >> 7);
-      const float yf = static_cast<float>(y) * 1.164f;
-      out_r = std::clamp(TruncToInt(crs * 1.596f + yf), 0, 255);
-      out_g = std::clamp(TruncToInt((yf - crs * 0.813f) - cbs * 0.392f), 0, 255);
-      out_b = std::clamp(TruncToInt(cbs * 2.017f + yf), 0, 255);
-    }
-    o[kB] = static_cast<uint8_t>(out_b);
-    o[kG] = static_cast<uint8_t>(out_g);
-    o[kR] = static_cast<uint8_t>(out_r);
-    o[kA] = static_cast<uint8_t>(alpha);
+    const int xs = std::min(128, std::abs((ctg[d] * z) >> 4));
+    const float cbs = Clamp8((xs * k.kcb - z * k.kcr) >> 7);
+    const float crs = Clamp8((xs * k.kcr + z * k.kcb) >> 7);
+    const float yf = static_cast<float>(y) * 1.164f;
+    // All ones where the spill is pulled out: a mask rather than a choice, which the
+    // compiler keeps as straight-line vector code.
+    const int spill = -static_cast<int>(((tg[d] * x) >> 4) >= abs_z);
+    const int spill_r = std::clamp(TruncToInt(crs * 1.596f + yf), 0, 255);
+    const int spill_g = std::clamp(TruncToInt((yf - crs * 0.813f) - cbs * 0.392f), 0, 255);
+    const int spill_b = std::clamp(TruncToInt(cbs * 2.017f + yf), 0, 255);
+    const int out_r = (spill_r & spill) | (r & ~spill);
+    const int out_g = (spill_g & spill) | (g & ~spill);
+    const int out_b = (spill_b & spill) | (b & ~spill);
+    word = static_cast<uint32_t>(out_b) << b_shift | static_cast<uint32_t>(out_g) << g_shift |
+           static_cast<uint32_t>(out_r) << r_shift | static_cast<uint32_t>(alpha) << a_shift;
+    std::memcpy(dst + 4 * i, &word, sizeof word);
   }
 }
 
@@ -274,7 +284,7 @@ void KeyPixels8(const CChromaKey& effect, const ImageBuffer& source, ImageBuffer
               &key);
   for (int32_t y = 0; y < area.height; ++y) {
     if (key.directed) {
-      KeyRow8<kB, kG, kR, kA>(source.Row(y), destination.Row(y), area.width, key);
+      KeyRow8(source.Row(y), destination.Row(y), area.width, 8 * kB, 8 * kG, 8 * kR, 8 * kA, key);
     } else {
       std::copy_n(source.Row(y), 4 * area.width, destination.Row(y));
     }

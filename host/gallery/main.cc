@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "effects/builtin/builtin_catalogue.h"
+#include "framework/effect_factory.h"
 #include "host/com_ptr.h"
 #include "host/gallery/sample_frames.h"
 #include "host/gpu/gpu_session.h"
@@ -148,7 +149,8 @@ bool KeyedBy(const char* keyer, const std::vector<std::string>& settings, const 
     return true;
   }
   const BuiltinEffectEntry* entry = FindBuiltinEffect(keyer);
-  const ComPtr<IVideoGPUEffect> effect(entry != nullptr ? entry->create() : nullptr);
+  const ComPtr<IVideoGPUEffect> effect(
+      entry != nullptr ? GlobalEffectFactory().CreateEffect(entry->library, entry->name) : nullptr);
   const ComPtr<VideoHost> video_host(new VideoHost());
   const FrameInfo info = StillFrameInfo();
   std::string error;
@@ -209,8 +211,7 @@ int Render(const std::filesystem::path& samples, const std::filesystem::path& ou
       if (!KeyedBy(entry.keyed_by, entry.key_settings, sample.frame, &source.frame)) return 1;
       sources.push_back(std::move(source));
     }
-    if (entry.keyed_by != nullptr)
-    {
+    if (entry.keyed_by != nullptr) {
       std::string settings;
       for (const std::string& a : entry.key_settings) settings += " " + a;
       page << "<p>Over the sample frames keyed by " << Escape(entry.keyed_by) << Escape(settings)
@@ -218,7 +219,8 @@ int Render(const std::filesystem::path& samples, const std::filesystem::path& ou
     }
     for (const Setting& setting : entry.settings) {
       for (const SampleFrame& sample : sources) {
-        const ComPtr<IVideoGPUEffect> effect(effect_entry->create());
+        const ComPtr<IVideoGPUEffect> effect(
+            GlobalEffectFactory().CreateEffect(effect_entry->library, effect_entry->name));
         if (!effect) return 1;
         ParameterSet parameters(effect.get());
         std::string error;

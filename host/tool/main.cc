@@ -1,5 +1,6 @@
-// kestrova7-host: loads the effect library as a host does and lists or renders its
-// effects. Exit status 0 on success, 2 on any error, with one line on standard error.
+// kestrova7-host: loads the effect library as a host does, lists or renders its
+// effects and runs its frame operations. Exit status 0 on success, 2 on any error, with one line on
+// standard error.
 
 #include <cstdio>
 #include <cstring>
@@ -23,11 +24,17 @@ constexpr Command kCommands[] = {
     {"info", "info", host::tool::RunInfo},
     {"render", "render EFFECT IN.png OUT.png [--param NAME=VALUE ...] [--gpu] [--format 0|1|3|4]",
      host::tool::RunRender},
+    {"frame",
+     "frame OP IN.png OUT.png [--size WxH] [--mode nearest|linear|cubic] [--rect L,T,R,B]\n"
+     "        [--channel N] [--to N] [--value N] [--order A,B,C,D] [--bottom B.png]\n"
+     "        [--premultiplied] [--alpha N] [--threshold A,B,C,D] [--format 0|1|3|4]",
+     host::tool::RunFrame},
 };
 
 void PrintUsage(FILE* stream) {
   std::fprintf(stream, "usage: kestrova7-host [--library PATH] COMMAND ...\n");
   for (const Command& command : kCommands) std::fprintf(stream, "  %s\n", command.usage);
+  std::fprintf(stream, "frame operations: %s\n", host::tool::FrameOperationList());
 }
 
 // Global options stand before the command; everything after it is the command's.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "effects/builtin/builtin_catalogue.h"
+#include "framework/effect_factory.h"
 #include "host/frame.h"
 #include "host/gpu/gpu_session.h"
 #include "host/parameters.h"
@@ -25,12 +26,6 @@ struct RenderOptions {
   uint32_t format = kFormatBGRA8;
 };
 
-uint32_t ParseFormat(const std::string& text) {
-  if (text == "0" || text == "1" || text == "3" || text == "4")
-    return static_cast<uint32_t>(std::stoul(text));
-  throw ToolError("--format is one of 0, 1, 3 and 4, not \"" + text + "\"");
-}
-
 RenderOptions ParseOptions(const std::vector<std::string>& arguments) {
   RenderOptions options;
   std::vector<std::string> positional;
@@ -42,7 +37,7 @@ RenderOptions ParseOptions(const std::vector<std::string>& arguments) {
       options.parameters.push_back(arguments[++i]);
     } else if (argument == "--format") {
       if (!has_value) throw ToolError("--format needs a pixel format (0, 1, 3 or 4)");
-      options.format = ParseFormat(arguments[++i]);
+      options.format = ParseFormatOption(arguments[++i]);
     } else if (argument == "--gpu") {
       options.gpu = true;
     } else if (argument.starts_with("--")) {
@@ -82,10 +77,11 @@ int RunRender(const CommandLine& command) {
   if (!library) throw ToolError(plugin->path() + ": GetEffectsLibrary returned no library object");
   std::vector<std::string> names;
   ComPtr<IVideoGPUEffect> effect = FindEffect(library.get(), options.effect, &names);
-  // The built-in effects are not listed to hosts; the tool makes them itself.
+  // The built-in effects are not listed to hosts; the tool has the factory make them.
   if (const BuiltinEffectEntry* builtin = FindBuiltinEffect(options.effect.c_str());
       !effect && builtin != nullptr) {
-    effect = ComPtr<IVideoGPUEffect>(builtin->create());
+    effect = ComPtr<IVideoGPUEffect>(
+        GlobalEffectFactory().CreateEffect(builtin->library, builtin->name));
   }
   if (!effect) throw ToolError(MissingEffectMessage(options.effect, names));
 

@@ -2,6 +2,7 @@
 // The commands of kestrova7-host. A command reports a failure by throwing ToolError,
 // which the tool prints as one line on standard error before it exits with status 2.
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -21,5 +22,12 @@ struct CommandLine {
 
 int RunInfo(const CommandLine& command);
 int RunRender(const CommandLine& command);
+int RunFrame(const CommandLine& command);
+
+// The pixel format of a --format value (0, 1, 3 or 4); ToolError for anything else.
+uint32_t ParseFormatOption(const std::string& text);
+
+// The names of the frame operations, comma-separated, for the usage text.
+const char* FrameOperationList();
 
 }  // namespace host::tool

@@ -59,10 +59,13 @@ class EffectFactoryTest : public ::testing::Test {
 
 TEST_F(EffectFactoryTest, BuiltInPairsNeverOpenALink) {
   EffectFactory factory;
-  // The built-in effect classes come with the effects themselves; until then a built-in
-  // pair creates nothing, and in no case does it open the link of its library.
-  const char* pairs[][2] = {{"Zorvane Kestrova II", "Chroma Key"},
-                            {"Zorvane Kestrova", "Pixelator"},
+  // A built-in pair whose class is part of this build creates it inside the module; one
+  // whose class is not yet creates nothing. In no case does it open its library's link.
+  EXPECT_EQ(Created(factory, "Zorvane Kestrova II", "Chroma Key"), "Chroma Key");
+  EXPECT_EQ(Created(factory, "Zorvane Kestrova IV", "Luma Key"), "Luma Key");
+  EXPECT_EQ(Created(factory, "Zorvane Kestrova V", "Alpha Processor"), "Alpha Processor");
+  EXPECT_EQ(Created(factory, "Zorvane Kestrova", "Detail Enhancer"), "Detail Enhancer");
+  const char* pairs[][2] = {{"Zorvane Kestrova", "Pixelator"},
                             {"Zorvane Kestrova", "Touch Up"},
                             {"Zorvane Mosaire", "Paper Collage"}};
   for (const auto& pair : pairs) Created(factory, pair[0], pair[1]);

@@ -9,6 +9,7 @@
 #include "framework/effect_identity.h"
 #include "framework/module_entry.h"
 #include "framework/product_manager_interfaces.h"
+#include "imageops/frame_processor_interface.h"
 #include "platform/registry.h"
 #include "tests/platform/temporary_registry.h"
 
@@ -66,9 +67,23 @@ TEST(LibraryObject, NamesTheLibraryAndCreatesNothingNotBuilt) {
   library->ShowHelp(nullptr, 0);
   EXPECT_EQ(library->GetProductManager(), GetProductManager());
   EXPECT_STREQ(GetProductManager()->GetProductName(), "Zorvane Kestrova VII for Windows 3.0");
-  EXPECT_EQ(library->CreateFrameProcessor(), nullptr);
   EXPECT_EQ(library->CreatePresetSaver(), nullptr);
   library->Release();
+}
+
+TEST(LibraryObject, CreatesIndependentFrameProcessors) {
+  IEffectLibrary* library = NewLibrary();
+  IFrameProcessor* first = library->CreateFrameProcessor();
+  IFrameProcessor* second = library->CreateFrameProcessor();
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(first, second);
+  // Each starts with one reference, and neither counts as a live library object.
+  EXPECT_EQ(first->AddRef(), 2u);
+  EXPECT_EQ(first->Release(), 1u);
+  EXPECT_EQ(library->Release(), 0u);
+  EXPECT_EQ(first->Release(), 0u);
+  EXPECT_EQ(second->Release(), 0u);
 }
 
 TEST(EffectIdentity, EveryClassHasItsNameAndFlags) {

@@ -9,6 +9,7 @@
 #include "framework/effect_contract.h"
 #include "framework/product_manager_interfaces.h"
 #include "host/plugin_library.h"
+#include "imageops/frame_processor_interface.h"
 #include "platform/code_page.h"
 #include "platform/module.h"
 #include "platform/registry.h"
@@ -93,8 +94,23 @@ TEST(Plugin, LibraryObjectAsAHostSeesIt) {
   // The host-visible effects come with their own classes; until then every index is empty.
   EXPECT_TRUE(host::CreateAllEffects(library.get()).empty());
   for (uint32_t index : {9u, 10u, 0xFFFFFFFFu}) EXPECT_EQ(library->CreateEffect(index), nullptr);
-  EXPECT_EQ(library->CreateFrameProcessor(), nullptr);
   EXPECT_EQ(library->CreatePresetSaver(), nullptr);
+}
+
+TEST(Plugin, HandsOutAWorkingFrameProcessor) {
+  const std::unique_ptr<host::PluginLibrary> plugin = OpenPlugin();
+  ASSERT_NE(plugin, nullptr);
+  const host::ComPtr<IEffectLibrary> library = plugin->CreateLibrary();
+  ASSERT_TRUE(library);
+  const host::ComPtr<IFrameProcessor> processor(library->CreateFrameProcessor());
+  ASSERT_TRUE(processor);
+  EXPECT_TRUE(host::ComPtr<IFrameProcessor>::Query(processor.get(), IID_IFrameProcessor));
+  uint8_t black[8] = {0, 0, 0, 255, 0, 0, 0, 255}, packed[4] = {};
+  const HostFrame bgra = {black, 2, 1, 8, 4, {}, kFormatBGRA8, 0};
+  HostFrame yuv = {packed, 2, 1, 4, 2, {}, kFormatBGRA8, 0};
+  ASSERT_TRUE(processor->BGRAToYUV422(&bgra, &yuv));
+  EXPECT_EQ(packed[0], 16);
+  EXPECT_EQ(packed[1], 128);
 }
 
 // The host's identity and the help address it leads to, through the manager of the loaded

@@ -161,4 +161,67 @@ TEST(Tool, ErrorsOfTheRealLibraryAndTheCommandLine) {
   }
 }
 
+// The frame operations through the real plug-in's frame processor.
+TEST(Tool, FrameRunsTheFrameProcessorsOperations) {
+  const TempDir dir;
+  const std::string in = dir.File("in.png"), out = dir.File("out.png");
+  ASSERT_TRUE(WriteSample(in));
+  host::Frame result;
+  std::string error;
+
+  ProcessResult run = Tool({"frame", "resize", in, out, "--size", "6x4", "--mode", "nearest"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  ASSERT_TRUE(host::ReadPng(out, kFormatBGRA8, host::RowOrder::kTopDown, &result, &error)) << error;
+  ASSERT_EQ(result.width(), 6);
+  ASSERT_EQ(result.height(), 4);
+  for (int y = 0; y < 4; ++y)
+    for (int i = 0; i < 24; ++i)
+      EXPECT_EQ(result.PictureRow(y)[i], 40 * (y / 2) + 10 * (i / 8 * 4 + i % 4)) << y << " " << i;
+
+  run = Tool({"frame", "flip", in, out});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  ASSERT_TRUE(host::ReadPng(out, kFormatBGRA8, host::RowOrder::kTopDown, &result, &error)) << error;
+  for (int y = 0; y < 2; ++y)
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(result.PictureRow(y)[i], 40 * (1 - y) + 10 * i);
+
+  // An odd width through 4:2:2 and back keeps the size and makes the given alpha.
+  run = Tool({"frame", "yuv422", in, out, "--alpha", "200"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  ASSERT_TRUE(host::ReadPng(out, kFormatBGRA8, host::RowOrder::kTopDown, &result, &error)) << error;
+  ASSERT_EQ(result.width(), 3);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(result.PictureRow(y)[4 * x + 3], 200);
+}
+
+TEST(Tool, FrameErrorsNameTheOperationAndWriteNothing) {
+  const TempDir dir;
+  const std::string in = dir.File("in.png"), out = dir.File("out.png");
+  ASSERT_TRUE(WriteSample(in));
+  struct Case {
+    std::vector<std::string> arguments;  // after "frame"
+    const char* reason;
+  };
+  const Case cases[] = {
+      {{"blur", in, out}, "no frame operation \"blur\"; there are copy, resize"},
+      {{"resize", in, out}, "resize needs --size"},
+      {{"resize", in, out, "--size", "0x4"}, "--size takes a whole number"},
+      {{"rgb-to-ycbcr", in, out, "--format", "3"}, "rgb-to-ycbcr: the frame processor refused"},
+      {{"resize-rect", in, out, "--rect", "1,0,3,1"}, "resize-rect: the frame processor refused"},
+      {{"reorder-channels", in, out, "--order", "1,2,3"}, "--order takes 4 numbers"},
+      {{"set-channel", in, out, "--channel", "4", "--value", "1"}, "--channel takes a whole"},
+      {{"copy", in}, "frame needs OP IN.png OUT.png"},
+      {{"copy", in, out, "--gpu"}, "unknown option \"--gpu\" for frame"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> line = {"frame"};
+    line.insert(line.end(), c.arguments.begin(), c.arguments.end());
+    const ProcessResult run = Tool(line);
+    SCOPED_TRACE(c.reason);
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(out));
+  }
+}
+
 }  // namespace
