@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "effects/builtin/alpha_processor.h"
-#include "framework/allocators.h"
 #include "host/gallery/sample_frames.h"
 #include "tests/effects/builtin/gpu_agreement.h"
 
@@ -238,29 +237,12 @@ TEST(AlphaProcessor, PresetsAndTexts) {
   static_cast<IParamToolTip*>(out)->Release();
 }
 
-// A host whose allocator has no memory.
-class NoMemory : public CBasicAllocator {
- public:
-  bool AllocateImage(void** out, int32_t, int32_t, int32_t, int32_t*) override {
-    *out = nullptr;
-    return false;
-  }
-};
-
 TEST(AlphaProcessor, WithoutMemoryTheSourceGoesThroughUnchanged) {
   const host::Frame source = MatteFrame(32, 32, kFormatBGRA8, 10);
-  host::Frame out;
-  out.Allocate(32, 32, kFormatBGRA8, host::RowOrder::kTopDown);
   const auto effect = Make("Alpha Processor");
-  const host::ComPtr<host::VideoHost> video_host(new host::VideoHost());
-  auto* allocator = new NoMemory();
-  video_host->Offer(IID_IMemoryAllocator, static_cast<IMemoryAllocator*>(allocator));
-  allocator->Release();
-  video_host->SetParamValues(Stored(0.9f, 0.5f, true, true));
-  const HostFrame in = source.ToHostFrame();
-  HostFrame dst = out.ToHostFrame();
-  const FrameInfo info = host::StillFrameInfo();
-  ASSERT_TRUE(effect->ProcessFrame(video_host.get(), &in, nullptr, &dst, &info));
+  host::Frame out;
+  ASSERT_TRUE(RunCPU(effect.get(), Stored(0.9f, 0.5f, true, true), source, &out,
+                     host::StillFrameInfo(), true));
   EXPECT_TRUE(SameSamples(source, out));
 }
 
@@ -325,8 +307,6 @@ struct GpuCase {
 class AlphaProcessorGPU : public ::testing::TestWithParam<GpuCase> {};
 
 TEST_P(AlphaProcessorGPU, AgreesWithTheCPUPath) {
-  host::GPUSession* session = gputest::SessionSuite::Session();
-  if (session == nullptr) GTEST_SKIP() << "no GL context";
   const GpuCase& c = GetParam();
   for (const host::gallery::SampleFrame& sample : host::gallery::DrawSampleFrames()) {
     const auto keyer = Make("Chroma Key");
@@ -334,16 +314,8 @@ TEST_P(AlphaProcessorGPU, AgreesWithTheCPUPath) {
     // The backdrop's own green, keyed without the keyer's own shrink and soften.
     ASSERT_TRUE(RunCPU(keyer.get(), Values(keyer.get(), {"Color=#1EB234", "Shrink=0", "Soften=0"}),
                        sample.frame, &keyed));
-    const host::Frame source = gputest::AsFormat(keyed, c.format);
-    const auto effect = Make("Alpha Processor");
-    const auto values = Values(effect.get(), c.settings);
-    host::Frame cpu, gpu;
-    ASSERT_TRUE(RunCPU(effect.get(), values, source, &cpu));
-    std::string error;
-    ASSERT_TRUE(gputest::RunGPU(session, effect.get(), values, source, &gpu, &error)) << error;
-    EXPECT_EQ(session->services().live_textures(), 0);
-    const gputest::Agreement agreement = gputest::Compare(cpu, gpu);
-    EXPECT_LE(agreement.worst, c.worst) << sample.name;
+    gputest::ExpectAgreement("Alpha Processor", c.settings, gputest::AsFormat(keyed, c.format),
+                             c.worst, c.close, sample.name);
   }
 }
 

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "effects/builtin/detail_enhancer.h"
-#include "framework/allocators.h"
 #include "host/gallery/sample_frames.h"
 #include "imageops/convolution_filters.h"
 #include "tests/effects/builtin/gpu_agreement.h"
@@ -190,28 +189,11 @@ TEST(DetailEnhancer, StrengthZeroFlatAreasAndAlphaAreKept) {
   }
 }
 
-class NoMemory : public CBasicAllocator {
- public:
-  bool AllocateImage(void** out, int32_t, int32_t, int32_t, int32_t*) override {
-    *out = nullptr;
-    return false;
-  }
-};
-
 TEST(DetailEnhancer, WithoutMemoryOrRoomToBlurTheSourceIsCopied) {
   const host::Frame source = Pattern(32, 32, kFormatBGRAF);
-  host::Frame out;
-  out.Allocate(32, 32, kFormatBGRAF, host::RowOrder::kTopDown);
   const auto effect = Make("Detail Enhancer");
-  const host::ComPtr<host::VideoHost> video_host(new host::VideoHost());
-  auto* allocator = new NoMemory();
-  video_host->Offer(IID_IMemoryAllocator, static_cast<IMemoryAllocator*>(allocator));
-  allocator->Release();
-  video_host->SetParamValues(Stored(0.5f, 1.0f));
-  const HostFrame in = source.ToHostFrame();
-  HostFrame dst = out.ToHostFrame();
-  const FrameInfo info = host::StillFrameInfo();
-  ASSERT_TRUE(effect->ProcessFrame(video_host.get(), &in, nullptr, &dst, &info));
+  host::Frame out;
+  ASSERT_TRUE(RunCPU(effect.get(), Stored(0.5f, 1.0f), source, &out, host::StillFrameInfo(), true));
   EXPECT_TRUE(SameSamples(source, out));
 
   // Frames too small for the tent blur (below 5 pixels) are copied too.
@@ -287,21 +269,10 @@ struct GpuCase {
 class DetailEnhancerGPU : public ::testing::TestWithParam<GpuCase> {};
 
 TEST_P(DetailEnhancerGPU, AgreesWithTheCPUPath) {
-  host::GPUSession* session = gputest::SessionSuite::Session();
-  if (session == nullptr) GTEST_SKIP() << "no GL context";
   const GpuCase& c = GetParam();
   for (const host::gallery::SampleFrame& sample : host::gallery::DrawSampleFrames()) {
-    const host::Frame source = gputest::AsFormat(sample.frame, c.format);
-    const auto effect = Make("Detail Enhancer");
-    const auto values = Values(effect.get(), c.settings);
-    host::Frame cpu, gpu;
-    ASSERT_TRUE(RunCPU(effect.get(), values, source, &cpu));
-    std::string error;
-    ASSERT_TRUE(gputest::RunGPU(session, effect.get(), values, source, &gpu, &error)) << error;
-    EXPECT_EQ(session->services().live_textures(), 0);
-    const gputest::Agreement agreement = gputest::Compare(cpu, gpu);
-    EXPECT_LE(agreement.worst, c.worst) << sample.name;
-    EXPECT_GE(agreement.close, c.close) << sample.name;
+    gputest::ExpectAgreement("Detail Enhancer", c.settings, gputest::AsFormat(sample.frame, c.format),
+                             c.worst, c.close, sample.name);
   }
 }
 

@@ -82,4 +82,24 @@ inline bool RunGPU(host::GPUSession* session, IVideoGPUEffect* effect,
   return ok;
 }
 
+// The effect's CPU and GPU paths over source with the settings (panel units) agree:
+// no sample further apart than worst (in 1/255), a share close of them within 2/255; the
+// GPU path leaves no texture behind.
+inline void ExpectAgreement(const char* name, const std::vector<std::string>& settings,
+                            const host::Frame& source, float worst, double close,
+                            const std::string& label) {
+  host::GPUSession* session = SessionSuite::Session();
+  if (session == nullptr) GTEST_SKIP() << "no GL context";
+  const auto effect = keytest::Make(name);
+  const auto values = keytest::Values(effect.get(), settings);
+  host::Frame cpu, gpu;
+  ASSERT_TRUE(keytest::RunCPU(effect.get(), values, source, &cpu)) << label;
+  std::string error;
+  ASSERT_TRUE(RunGPU(session, effect.get(), values, source, &gpu, &error)) << label << ": " << error;
+  EXPECT_EQ(session->services().live_textures(), 0) << label;
+  const Agreement agreement = Compare(cpu, gpu);
+  EXPECT_LE(agreement.worst, worst) << label;
+  EXPECT_GE(agreement.close, close) << label;
+}
+
 }  // namespace gputest

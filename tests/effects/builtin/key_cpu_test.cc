@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "framework/allocators.h"
 #include "tests/effects/builtin/key_test_support.h"
 
 namespace {
@@ -154,14 +153,6 @@ TEST(Keys, NullPointersAreRefused) {
 
 // A host whose allocator has no memory: the frame is keyed but not softened, and the
 // call still answers true.
-class NoMemory : public CBasicAllocator {
- public:
-  bool AllocateImage(void** out, int32_t, int32_t, int32_t, int32_t*) override {
-    *out = nullptr;
-    return false;
-  }
-};
-
 TEST(Keys, AllocatorWithoutMemoryLeavesTheKeyUnsoftened) {
   const auto effect = Make("Luma Key");
   host::Frame source;
@@ -171,16 +162,8 @@ TEST(Keys, AllocatorWithoutMemoryLeavesTheKeyUnsoftened) {
   host::Frame soft_off, starved;
   ASSERT_TRUE(RunCPU(effect.get(), Values(effect.get(), {"Soften=0"}), source, &soft_off));
 
-  starved.Allocate(32, 32, kFormatBGRA8, host::RowOrder::kTopDown);
-  const host::ComPtr<host::VideoHost> video_host(new host::VideoHost());
-  auto* allocator = new NoMemory();
-  video_host->Offer(IID_IMemoryAllocator, static_cast<IMemoryAllocator*>(allocator));
-  allocator->Release();
-  video_host->SetParamValues(Values(effect.get(), {"Soften=100"}));
-  const HostFrame in = source.ToHostFrame();
-  HostFrame out = starved.ToHostFrame();
-  const FrameInfo info = host::StillFrameInfo();
-  ASSERT_TRUE(effect->ProcessFrame(video_host.get(), &in, nullptr, &out, &info));
+  ASSERT_TRUE(RunCPU(effect.get(), Values(effect.get(), {"Soften=100"}), source, &starved,
+                     host::StillFrameInfo(), true));
   for (int y = 0; y < 32; ++y)
     EXPECT_EQ(std::memcmp(soft_off.PictureRow(y), starved.PictureRow(y), 32 * 4), 0) << y;
 }

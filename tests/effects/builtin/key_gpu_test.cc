@@ -23,7 +23,6 @@
 namespace {
 
 using gputest::AsFormat;
-using gputest::Compare;
 
 struct Case {
   const char* effect;
@@ -36,21 +35,10 @@ struct Case {
 class KeyGPU : public ::testing::TestWithParam<Case> {};
 
 TEST_P(KeyGPU, AgreesWithTheCPUPath) {
-  host::GPUSession* session = gputest::SessionSuite::Session();
-  if (session == nullptr) GTEST_SKIP() << "no GL context";
   const Case& c = GetParam();
   for (const host::gallery::SampleFrame& sample : host::gallery::DrawSampleFrames()) {
-    const host::Frame source = AsFormat(sample.frame, c.format);
-    const auto effect = keytest::Make(c.effect);
-    const auto values = keytest::Values(effect.get(), c.settings);
-    host::Frame cpu, gpu;
-    ASSERT_TRUE(keytest::RunCPU(effect.get(), values, source, &cpu));
-    std::string error;
-    ASSERT_TRUE(gputest::RunGPU(session, effect.get(), values, source, &gpu, &error)) << error;
-    EXPECT_EQ(session->services().live_textures(), 0);
-    const gputest::Agreement agreement = Compare(cpu, gpu);
-    EXPECT_LE(agreement.worst, c.worst) << sample.name;
-    EXPECT_GE(agreement.close, c.close) << sample.name;
+    gputest::ExpectAgreement(c.effect, c.settings, AsFormat(sample.frame, c.format), c.worst,
+                             c.close, sample.name);
   }
 }
 

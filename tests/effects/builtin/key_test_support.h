@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "effects/builtin/builtin_catalogue.h"
+#include "framework/allocators.h"
 #include "host/com_ptr.h"
 #include "host/frame.h"
 #include "host/parameters.h"
@@ -48,12 +49,27 @@ inline host::Frame Uniform(int32_t width, int32_t height, uint32_t format, const
   return frame;
 }
 
-// Runs the CPU path; the destination has the source's size and format.
+// A host allocator that has no memory to give.
+class NoMemory : public CBasicAllocator {
+ public:
+  bool AllocateImage(void** out, int32_t, int32_t, int32_t, int32_t*) override {
+    *out = nullptr;
+    return false;
+  }
+};
+
+// Runs the CPU path; the destination has the source's size and format. With starved the
+// host offers an allocator without memory.
 inline bool RunCPU(IVideoGPUEffect* effect, const std::vector<ParamValue>& values,
                    const host::Frame& source, host::Frame* destination,
-                   FrameInfo info = host::StillFrameInfo()) {
+                   FrameInfo info = host::StillFrameInfo(), bool starved = false) {
   destination->Allocate(source.width(), source.height(), source.format(), source.order());
   const host::ComPtr<host::VideoHost> video_host(new host::VideoHost());
+  if (starved) {
+    auto* allocator = new NoMemory();
+    video_host->Offer(IID_IMemoryAllocator, static_cast<IMemoryAllocator*>(allocator));
+    allocator->Release();
+  }
   video_host->SetParamValues(values);
   const HostFrame in = source.ToHostFrame();
   HostFrame out = destination->ToHostFrame();
