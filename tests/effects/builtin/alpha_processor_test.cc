@@ -261,14 +261,7 @@ TEST(AlphaProcessor, BadInput) {
   // Neither a host nor frame information is needed: defaults, square pixels, progressive.
   EXPECT_TRUE(effect->ProcessFrame(nullptr, &f, nullptr, &f, nullptr));
 
-  for (uint32_t format : {2u, 5u, uint32_t{kFormatGray8}, uint32_t{kFormatGrayF}}) {
-    std::vector<uint8_t> in(16 * 16 * 16, 7), dst(16 * 16 * 16, 0xA5);
-    const HostFrame source{in.data(), 16, 16, 256, 16, {}, format, 0};
-    HostFrame destination{dst.data(), 16, 16, 256, 16, {}, format, 0};
-    EXPECT_TRUE(effect->ProcessFrame(video_host.get(), &source, nullptr, &destination, &info));
-    EXPECT_EQ(std::count(dst.begin(), dst.end(), 0xA5), static_cast<long>(dst.size()))
-        << "wrote into a format-" << format << " frame";
-  }
+  keytest::ExpectOtherFormatsUnwritten("Alpha Processor");
 }
 
 // Tiny, thin and odd frames, field frames and hostile pixel aspects, at the extremes of
@@ -297,12 +290,7 @@ TEST(AlphaProcessor, OddFramesAndExtremeSettingsNeverCrash) {
   }
 }
 
-struct GpuCase {
-  std::vector<std::string> settings;
-  uint32_t format;
-  float worst;
-  double close;
-};
+using GpuCase = gputest::AgreementCase;
 
 class AlphaProcessorGPU : public ::testing::TestWithParam<GpuCase> {};
 

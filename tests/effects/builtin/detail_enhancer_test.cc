@@ -226,14 +226,7 @@ TEST(DetailEnhancer, BadInput) {
   EXPECT_TRUE(effect->ProcessFrame(video_host.get(), &f, nullptr, &f, nullptr))
       << "frame information is optional";
 
-  for (uint32_t format : {2u, 5u, uint32_t{kFormatGray8}, uint32_t{kFormatGrayF}}) {
-    std::vector<uint8_t> in(16 * 16 * 16, 7), dst(16 * 16 * 16, 0xA5);
-    const HostFrame source{in.data(), 16, 16, 256, 16, {}, format, 0};
-    HostFrame destination{dst.data(), 16, 16, 256, 16, {}, format, 0};
-    EXPECT_TRUE(effect->ProcessFrame(video_host.get(), &source, nullptr, &destination, &info));
-    EXPECT_EQ(std::count(dst.begin(), dst.end(), 0xA5), static_cast<long>(dst.size()))
-        << "wrote into a format-" << format << " frame";
-  }
+  keytest::ExpectOtherFormatsUnwritten("Detail Enhancer");
   // A float source over a byte destination of the same size: nothing is written past it.
   const host::Frame floats = Pattern(8, 8, kFormatBGRAF);
   const HostFrame wide = floats.ToHostFrame();
@@ -259,12 +252,7 @@ TEST(DetailEnhancer, PresetsAndTexts) {
   static_cast<IParamToolTip*>(out)->Release();
 }
 
-struct GpuCase {
-  std::vector<std::string> settings;
-  uint32_t format;
-  float worst;
-  double close;
-};
+using GpuCase = gputest::AgreementCase;
 
 class DetailEnhancerGPU : public ::testing::TestWithParam<GpuCase> {};
 

@@ -82,6 +82,15 @@ inline bool RunGPU(host::GPUSession* session, IVideoGPUEffect* effect,
   return ok;
 }
 
+// One setting of an agreement test: settings in panel units, the source format, the
+// largest difference allowed (in 1/255) and the share of samples within 2/255.
+struct AgreementCase {
+  std::vector<std::string> settings;
+  uint32_t format;
+  float worst;
+  double close;
+};
+
 // The effect's CPU and GPU paths over source with the settings (panel units) agree:
 // no sample further apart than worst (in 1/255), a share close of them within 2/255; the
 // GPU path leaves no texture behind.

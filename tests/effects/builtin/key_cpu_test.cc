@@ -122,17 +122,7 @@ TEST(Keys, OddFramesAndFormatsNeverCrash) {
                            source, &out, fields));
       }
     }
-    for (uint32_t format : {2u, 5u, uint32_t{kFormatGray8}, uint32_t{kFormatGrayF}}) {
-      const auto effect = Make(name);
-      std::vector<uint8_t> in(16 * 16 * 16, 7), dst(16 * 16 * 16, 0xA5);
-      const HostFrame source{in.data(), 16, 16, 256, 16, {}, format, 0};
-      HostFrame destination{dst.data(), 16, 16, 256, 16, {}, format, 0};
-      const FrameInfo info = host::StillFrameInfo();
-      const host::ComPtr<host::VideoHost> video_host(new host::VideoHost());
-      EXPECT_TRUE(effect->ProcessFrame(video_host.get(), &source, nullptr, &destination, &info));
-      EXPECT_EQ(std::count(dst.begin(), dst.end(), 0xA5), static_cast<long>(dst.size()))
-          << name << " wrote into a format-" << format << " frame";
-    }
+    keytest::ExpectOtherFormatsUnwritten(name);
   }
 }
 

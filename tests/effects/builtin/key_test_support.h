@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -81,6 +82,22 @@ inline float Sample(const host::Frame& frame, int32_t x, int32_t y, int c) {
   if (frame.format() == kFormatBGRAF || frame.format() == kFormatARGBF)
     return reinterpret_cast<const float*>(frame.PictureRow(y))[4 * x + c] * 255.0f;
   return frame.PictureRow(y)[4 * x + c];
+}
+
+// Frames of the formats no kernel handles (2 and 5 are refused everywhere; one-channel
+// frames have no alpha to key or matte): the call answers true and writes nothing.
+inline void ExpectOtherFormatsUnwritten(const char* name) {
+  for (uint32_t format : {2u, 5u, uint32_t{kFormatGray8}, uint32_t{kFormatGrayF}}) {
+    const host::ComPtr<IVideoGPUEffect> effect = Make(name);
+    std::vector<uint8_t> in(16 * 16 * 16, 7), dst(16 * 16 * 16, 0xA5);
+    const HostFrame source{in.data(), 16, 16, 256, 16, {}, format, 0};
+    HostFrame destination{dst.data(), 16, 16, 256, 16, {}, format, 0};
+    const FrameInfo info = host::StillFrameInfo();
+    const host::ComPtr<host::VideoHost> video_host(new host::VideoHost());
+    EXPECT_TRUE(effect->ProcessFrame(video_host.get(), &source, nullptr, &destination, &info));
+    EXPECT_EQ(std::count(dst.begin(), dst.end(), 0xA5), static_cast<long>(dst.size()))
+        << name << " wrote into a format-" << format << " frame";
+  }
 }
 
 }  // namespace keytest
