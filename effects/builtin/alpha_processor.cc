@@ -90,7 +90,9 @@ Settings ReadSettings(IVideoHost* host) {
   return s;
 }
 
-// Elements past twice the frame's size plus one reach nothing more of it.
+// An element is held to twice the frame's size plus one, where its middle row or column
+// spans the whole frame from any pixel: only pixel aspects no picture has get there, and
+// the cap keeps their work bounded.
 int32_t ElementSize(float size, int32_t frame_size) {
   return builtin::TruncWithin(size, 0, 2 * frame_size + 1);
 }
@@ -99,7 +101,7 @@ int32_t ElementSize(float size, int32_t frame_size) {
 // invert, in a one-channel work image of the source's sample type.
 class Matte {
  public:
-  // False when the source has no alpha to work on or a work image cannot be had.
+  // False when a work image cannot be had.
   bool Make(const ImageBuffer& source, int32_t width, int32_t height,
             const AlphaProcessorSizes& sizes, bool invert, MemoryAllocator* allocator) {
     const bool is_float = source.format == kFormatBGRAF || source.format == kFormatARGBF;
