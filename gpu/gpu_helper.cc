@@ -179,6 +179,10 @@ bool GPUHelper::DrawQuad3(const GPUFrame* stage0, const GPUFrame* stage1, const 
   return DrawStrip(stage0, stage1, stage2, false, nullptr, true);
 }
 
+bool GPUHelper::DrawFullQuad() {
+  return DrawStrip(nullptr, nullptr, nullptr, false, nullptr, false);
+}
+
 bool GPUHelper::CreateTexture(GPUFrame* out, int32_t width, int32_t height, uint32_t format,
                               const void* pixels, int32_t bytes_per_row) {
   if (host_ == nullptr || out == nullptr) return false;

@@ -53,6 +53,8 @@ class GPUHelper : public ARBHelper, private GLGuard {
   bool DrawQuad2(const GPUFrame* stage0, const GPUFrame* stage1, bool flip = false,
                  const float rect[4] = nullptr);
   bool DrawQuad3(const GPUFrame* stage0, const GPUFrame* stage1, const GPUFrame* stage2);
+  // One untextured quad over the whole view.
+  bool DrawFullQuad();
 
   bool CreateTexture(GPUFrame* out, int32_t width, int32_t height, uint32_t format,
                      const void* pixels = nullptr, int32_t bytes_per_row = 0);

@@ -9,10 +9,6 @@
 
 namespace {
 
-uint8_t SwapBetween(const GPUFrame* a, const GPUFrame* b) {
-  return IsSwappedFormat(a->format) != IsSwappedFormat(b->format) ? 1 : 0;
-}
-
 // Releases the textures a pass made, on every way out.
 class PassTextures {
  public:
@@ -41,6 +37,10 @@ class PassTextures {
 };
 
 }  // namespace
+
+uint8_t GPUPassHelper::SwapBetween(const GPUFrame* a, const GPUFrame* b) {
+  return IsSwappedFormat(a->format) != IsSwappedFormat(b->format) ? 1 : 0;
+}
 
 bool GPUPassHelper::IsUsable(const GPUFrame* frame) {
   return frame != nullptr && frame->width > 0 && frame->height > 0 && frame->texture != nullptr &&

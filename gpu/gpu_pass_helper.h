@@ -1,7 +1,8 @@
 #pragma once
 // Ready-made GPU passes that effects chain together: copies with a channel-order swap, a
 // copy of the source alpha into one channel, a two-pass box blur, a scaled copy with
-// linear filtering, and a grow or shrink of the alpha channel.
+// linear filtering, a grow or shrink of the alpha channel, an edge-preserving bilateral
+// blur, a rectangle outline, a two-image mix, the blend modes and an inverted copy.
 //
 // Every pass creates its program through the host, draws, and releases the program and
 // the textures it made before it returns; it reports failure as false and never shows a
@@ -47,13 +48,39 @@ class GPUPassHelper {
   bool GrowShrinkAlpha(const GPUFrame* source, GPUFrame* destination, int32_t radius,
                        bool field_based, int32_t unused, bool grow, GPUFrame* temporary);
 
+  // Edge-preserving blur of the source into the destination (same size and kind) over a
+  // window that follows the source's height and the kernel (0 or more); smoothing values
+  // below 0.001, or a window of one row or column, copy.
+  bool BilateralBlur(const GPUFrame* source, GPUFrame* destination, float value_smoothing,
+                     float position_smoothing, int32_t unused, int32_t kernel);
+  // The bilateral window for a source height and a kernel; false when it is one texel
+  // wide or high (the blur then copies).
+  static bool BilateralWindow(int32_t height, int32_t kernel, int32_t* kx, int32_t* ky);
+  // The outline of the rectangle (texels of the target's texture) in colour (0..255).
+  bool DrawRegionRect(GPUFrame* target, int32_t left, int32_t top, int32_t width, int32_t height,
+                      const int32_t colour[3]);
+  bool CheckMixProgram();
+  // first x (1 - factor) + second x factor on every channel.
+  bool Mix(const GPUFrame* first, const GPUFrame* second, GPUFrame* destination, float factor);
+  // Blend mode 0 (hue) to 8 (negation) of a and b; a mode outside draws nothing (true).
+  bool Blend(const GPUFrame* a, const GPUFrame* b, GPUFrame* destination, int32_t mode);
+  // 1 - x on every channel of the source, alpha included.
+  bool CopyInverted(const GPUFrame* source, GPUFrame* destination);
+
  private:
+  // 1 when exactly one of the two has the swapped channel order.
+  static uint8_t SwapBetween(const GPUFrame* a, const GPUFrame* b);
   // The copy program with the source sampled through filter.
   bool DrawCopyFiltered(const GPUFrame* source, uint8_t swap, uint32_t filter);
   // Binds target, begins the binder's pass on it and makes the binder the bound one.
   bool BeginPassOn(ShaderParamHelper& binder, GPUFrame* target);
   // Creates a program with the common vertex program; false without a helper.
   bool Create(ShaderParamHelper& binder, const ProgramDescriptor& fragment);
+  // The two-image passes: the program over the two-stage vertex program, then the three
+  // channel-order flags set and the quad drawn by the caller's uniforms in between.
+  bool CreateTwoStage(ShaderParamHelper& binder, const ProgramDescriptor& fragment);
+  bool SetTwoStageSwaps(ShaderParamHelper& binder, const GPUFrame* first, const GPUFrame* second,
+                        const GPUFrame* destination);
   bool CanCreate(const ProgramDescriptor& fragment);
 
   GPUHelper* helper_;

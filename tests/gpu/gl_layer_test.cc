@@ -9,6 +9,7 @@
 #include "gpu/gl_entry_points.h"
 #include "gpu/gl_guard.h"
 #include "gpu/gpu_helper.h"
+#include "gpu/gpu_pass_helper.h"
 #include "gpu/shader_param_helper.h"
 #include "tests/gpu/gpu_fakes.h"
 
@@ -250,6 +251,48 @@ TEST_F(HelperTest, ADrawNeedingMultitextureFailsWithoutIt) {
   GPUFrame frame{&texture_, 0, 16, 16, 16, 16, 0, 0, 0, {}};
   EXPECT_FALSE(helper_.DrawQuad2(&frame, &frame));
   EXPECT_FALSE(helper_.DrawQuad3(&frame, &frame, &frame));
+}
+
+TEST_F(HelperTest, BilateralBlurUniforms) {
+  host_.uniforms = {"SwapChannelsSrc", "iKernelSize", "inValSigma", "inPosSigma", "AlpaProcMode"};
+  GPUPassHelper passes(&helper_);
+  GPUFrame source{&texture_, 1, 1920, 1080, 1920, 1080, 0, 0, 0, {}};
+  GPUFrame destination{&texture_, 0, 1920, 1080, 1920, 1080, 0, 0, 0, {}};
+  ASSERT_TRUE(passes.BilateralBlur(&source, &destination, 0.5f, 0.25f, 0, 7));
+  FakeProgram& program = *host_.programs.back();
+  EXPECT_EQ(program.values["iKernelSize"], (std::vector<float>{13, 13}));
+  EXPECT_EQ(program.values["SwapChannelsSrc"], (std::vector<float>{1}));
+  EXPECT_EQ(program.values["AlpaProcMode"], (std::vector<float>{2}));
+  ASSERT_EQ(program.values["inValSigma"].size(), 1u);
+  EXPECT_NEAR(program.values["inValSigma"][0], -80.876, 1e-3);
+  EXPECT_FLOAT_EQ(program.values["inPosSigma"][0], -0.5f / (10.05f * 10.05f));
+  EXPECT_EQ(host_.deleted, 1);
+  // A program without one of the uniforms fails the pass, and is released all the same.
+  host_.uniforms.pop_back();
+  EXPECT_FALSE(passes.BilateralBlur(&source, &destination, 0.5f, 0.25f, 0, 7));
+  EXPECT_EQ(host_.deleted, 2);
+  EXPECT_EQ(host_.references, 1u);
+}
+
+TEST_F(HelperTest, OnlyColourDodgeSetsMonochrome) {
+  host_.uniforms = {"SwapChannelsSrc0", "SwapChannelsSrc1", "SwapChannelsDst", "Monochrome"};
+  GPUPassHelper passes(&helper_);
+  GPUFrame a{&texture_, 4, 16, 16, 16, 16, 0, 0, 0, {}};
+  GPUFrame b{&texture_, 3, 16, 16, 16, 16, 0, 0, 0, {}};
+  GPUFrame destination{&texture_, 1, 16, 16, 16, 16, 0, 0, 0, {}};
+  for (int32_t mode : {6, 1}) {
+    // Without the multitexture entry the draw fails; the uniforms are set before it.
+    EXPECT_FALSE(passes.Blend(&a, &b, &destination, mode));
+    FakeProgram& program = *host_.programs.back();
+    EXPECT_EQ(program.values["SwapChannelsSrc0"], (std::vector<float>{1})) << mode;
+    EXPECT_EQ(program.values["SwapChannelsSrc1"], (std::vector<float>{0})) << mode;
+    EXPECT_EQ(program.values["SwapChannelsDst"], (std::vector<float>{1})) << mode;
+    EXPECT_EQ(program.set_count.count("Monochrome"), mode == 6 ? 1u : 0u) << mode;
+    if (mode == 6) {
+      EXPECT_EQ(program.values["Monochrome"], (std::vector<float>{0}));
+    }
+  }
+  EXPECT_EQ(host_.deleted, 2);
 }
 
 }  // namespace

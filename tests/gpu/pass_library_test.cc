@@ -9,6 +9,10 @@
 
 #include "framework/image_buffer.h"
 #include "gpu/gpu_pass_helper.h"
+#include "imageops/blend_modes.h"
+#include "imageops/channel_arithmetic.h"
+#include "imageops/colour_spaces.h"
+#include "imageops/compositing.h"
 #include "imageops/image_copies.h"
 #include "tests/gpu/gl_test_env.h"
 
@@ -339,6 +343,202 @@ TEST_F(PassLibraryTest, PassesReleaseWhatTheyMake) {
   EXPECT_TRUE(passes_.BoxBlur(source, destination, 3, 3, nullptr));
   EXPECT_TRUE(passes_.GrowShrinkAlpha(source, destination, 30, false, 0, false, nullptr));
   EXPECT_EQ(gpu_host_->live_textures(), before);
+  EXPECT_EQ(gpu_host_->live_programs(), 0);
+}
+
+// The bilateral window of the blur follows the frame height and the kernel.
+TEST(BilateralWindowTest, FollowsHeightAndKernel) {
+  const struct {
+    int32_t height, kernel, kx, ky;
+    bool filters;
+  } cases[] = {{1080, 7, 13, 13, true}, {1080, 5, 13, 9, true}, {720, 5, 9, 5, true},
+               {480, 7, 7, 7, true},    {240, 11, 3, 5, true},  {100, 5, 3, 1, false}};
+  for (const auto& c : cases) {
+    int32_t kx = 0, ky = 0;
+    EXPECT_EQ(GPUPassHelper::BilateralWindow(c.height, c.kernel, &kx, &ky), c.filters) << c.height;
+    EXPECT_EQ(kx, c.kx) << c.height << " kernel " << c.kernel;
+    EXPECT_EQ(ky, c.ky) << c.height << " kernel " << c.kernel;
+  }
+}
+
+// Each channel, alpha included, weighted on its own over the kx x ky window, edges
+// repeated.
+Image CpuBilateral(const Image& in, int32_t kx, int32_t ky, float smoothing) {
+  const double sigma = smoothing * 40.0f + 0.05f;
+  const double value = -0.5 / (sigma * sigma) * 255 * 255, position = -0.5 / (sigma * sigma);
+  Image out = in;
+  for (int32_t y = 0; y < in.height; ++y) {
+    for (int32_t x = 0; x < in.width; ++x) {
+      for (int c = 0; c < 4; ++c) {
+        const double centre = in.at(x, y, c);
+        double sum = 0, weights = 0;
+        for (int32_t dy = -ky / 2; dy <= ky / 2; ++dy) {
+          for (int32_t dx = -kx / 2; dx <= kx / 2; ++dx) {
+            const double s =
+                in.at(std::clamp(x + dx, 0, in.width - 1), std::clamp(y + dy, 0, in.height - 1), c);
+            const double w =
+                std::exp(position * (dx * dx + dy * dy) + value * (s - centre) * (s - centre));
+            sum += w * s;
+            weights += w;
+          }
+        }
+        out.at(x, y, c) = Stored(static_cast<float>(sum / weights), in.format);
+      }
+    }
+  }
+  return out;
+}
+
+TEST_P(SameKindTest, BilateralBlurMatchesTheCpuFilter) {
+  const auto [from, to] = GetParam();
+  // Smooth areas with steps, so that the range weight both averages and keeps edges.
+  Image image = RandomImage(36, 240, from, 13);
+  for (int32_t y = 0; y < image.height; ++y)
+    for (int32_t x = 0; x < image.width; ++x)
+      for (int c = 0; c < 4; ++c)
+        image.at(x, y, c) = Stored((x < 18 ? 0.3f : 0.7f) + 0.05f * image.at(x, y, c), from);
+  GPUFrame* source = UploadKept(image);
+  GPUFrame* destination = EmptyKept(36, 240, to);
+  // 240 lines with kernel 11: a 3 x 5 window.
+  ASSERT_TRUE(passes_.BilateralBlur(source, destination, 0.3f, 0.3f, 0, 11));
+  const Image expected = CpuCopy(CpuBilateral(AlphaLast(image), 3, 5, 0.3f), to);
+  const float tolerance = IsFloatFormat(to) ? 1e-4f : kByteStep + 1e-4f;
+  EXPECT_LE(MaxDifference(Download(*destination), expected), tolerance);
+}
+
+TEST_F(PassLibraryTest, BilateralBlurCopiesWithoutSmoothingOrWindow) {
+  for (const auto& [height, smoothing] : {std::pair{240, 0.0005f}, std::pair{100, 0.5f}}) {
+    const Image image = RandomImage(20, height, kFormatARGB8, 14);
+    GPUFrame* source = UploadKept(image);
+    GPUFrame* destination = EmptyKept(20, height, kFormatBGRA8);
+    ASSERT_TRUE(passes_.BilateralBlur(source, destination, smoothing, smoothing, 0, 5));
+    EXPECT_LE(MaxDifference(Download(*destination), CpuCopy(image, kFormatBGRA8)), 1e-6f) << height;
+  }
+}
+
+TEST_P(PassFormatTest, MixMatchesTheCpuCrossfade) {
+  const auto [from, to] = GetParam();
+  const Image first = RandomImage(23, 14, from, 15);
+  const Image second = RandomImage(23, 14, to, 16);
+  GPUFrame* a = UploadKept(first);
+  GPUFrame* b = UploadKept(second);
+  GPUFrame* destination = EmptyKept(23, 14, to);
+  const float exact = IsFloatFormat(from) && !IsFloatFormat(to) ? kByteStep : 1e-6f;
+  ASSERT_TRUE(passes_.Mix(a, b, destination, 0.0f));
+  EXPECT_LE(MaxDifference(Download(*destination), CpuCopy(first, to)), exact);
+  ASSERT_TRUE(passes_.Mix(a, b, destination, 1.0f));
+  EXPECT_LE(MaxDifference(Download(*destination), CpuCopy(second, to)), 1e-6f);
+  // In between: the crossfade of the two in the destination's order (8-bit crossfades
+  // truncate where the GPU rounds).
+  ASSERT_TRUE(passes_.Mix(a, b, destination, 0.3f));
+  const Image converted = CpuCopy(first, to);
+  const Image expected = OnCpu(converted, to, nullptr, [&](ImageBuffer* s, ImageBuffer* d) {
+    std::vector<uint8_t> other = second.Bytes();
+    ImageBuffer view;
+    const int32_t bpp = BytesPerPixel(to);
+    return view.Attach(other.data(), 23, 14, 23 * bpp, bpp, to, 0) &&
+           Crossfade(s, &view, d, 0.7f, 0.3f);
+  });
+  const float tolerance = IsFloatFormat(to) ? 1e-5f + exact : kByteStep + 1e-5f;
+  EXPECT_LE(MaxDifference(Download(*destination), expected), tolerance);
+}
+
+TEST_P(PassFormatTest, InvertedCopyMatchesTheCpuInversion) {
+  const auto [from, to] = GetParam();
+  const Image image = RandomImage(17, 9, from, 17);
+  GPUFrame* source = UploadKept(image);
+  GPUFrame* destination = EmptyKept(17, 9, to);
+  ASSERT_TRUE(passes_.CopyInverted(source, destination));
+  const Image inverted =
+      OnCpu(image, from, nullptr, [](ImageBuffer* s, ImageBuffer* d) { return InvertImage(s, d); });
+  const float tolerance = IsFloatFormat(from) && !IsFloatFormat(to) ? kByteStep : 1e-6f;
+  EXPECT_LE(MaxDifference(Download(*destination), CpuCopy(inverted, to)), tolerance);
+}
+
+// The per-channel blend modes on float frames against the CPU modes (GPU mode m is CPU
+// mode m - 1), the destination's alpha taken from a.
+TEST_F(PassLibraryTest, BlendModesMatchTheCpuModes) {
+  for (uint32_t format : {kFormatBGRAF, kFormatARGBF}) {
+    const Image first = RandomImage(19, 13, format, 18);
+    const Image second = RandomImage(19, 13, format, 19);
+    GPUFrame* a = UploadKept(first);
+    GPUFrame* b = UploadKept(second);
+    GPUFrame* destination = EmptyKept(19, 13, format);
+    for (int32_t mode = 1; mode <= 8; ++mode) {
+      ASSERT_TRUE(passes_.Blend(a, b, destination, mode)) << mode;
+      const Image expected = OnCpu(first, format, &first, [&](ImageBuffer* s, ImageBuffer* d) {
+        std::vector<uint8_t> a_bytes = first.Bytes(), b_bytes = second.Bytes();
+        ImageBuffer va, vb;
+        return va.Attach(a_bytes.data(), 19, 13, 19 * 16, 16, format, 0) &&
+               vb.Attach(b_bytes.data(), 19, 13, 19 * 16, 16, format, 0) &&
+               BlendImages(&va, &vb, d, mode - 1) && s != nullptr;
+      });
+      EXPECT_LE(MaxDifference(Download(*destination), expected), 1e-4f)
+          << "mode " << mode << " format " << format;
+    }
+  }
+}
+
+// Hue: the CPU path over 8-bit HSV images; the GPU works in floats, so the two differ by
+// the HSV bytes' rounding: one hue step of 255 around the circle is up to 6 levels of a
+// bright saturated colour, and the CPU rounds the hue once and truncates its mix.
+TEST_F(PassLibraryTest, HueBlendMatchesTheCpuHuePath) {
+  const Image first = RandomImage(16, 12, kFormatBGRA8, 20);
+  const Image second = RandomImage(16, 12, kFormatBGRA8, 21);
+  GPUFrame* a = UploadKept(first);
+  GPUFrame* b = UploadKept(second);
+  GPUFrame* destination = EmptyKept(16, 12, kFormatBGRA8);
+  ASSERT_TRUE(passes_.Blend(a, b, destination, 0));
+  std::vector<uint8_t> ha(16 * 12 * 4), hb(16 * 12 * 4);
+  const Image expected = OnCpu(first, kFormatBGRA8, &second, [&](ImageBuffer* s, ImageBuffer* d) {
+    ImageBuffer va, vb;
+    return va.Attach(ha.data(), 16, 12, 64, 4, kFormatBGRA8, 0) &&
+           vb.Attach(hb.data(), 16, 12, 64, 4, kFormatBGRA8, 0) && RGBToHSV(s, &va) &&
+           RGBToHSV(d, &vb) && BlendImages(&va, &vb, nullptr, 8) && HSVToRGB(&vb, d);
+  });
+  EXPECT_LE(MaxDifference(Download(*destination), expected), 10 * kByteStep);
+}
+
+TEST_F(PassLibraryTest, RegionRectDrawsOnlyTheOutline) {
+  const Image image = RandomImage(20, 12, kFormatBGRA8, 22);
+  GPUFrame* target = UploadKept(image);
+  const int32_t green[3] = {0, 255, 0};
+  ASSERT_TRUE(passes_.DrawRegionRect(target, 3, 2, 10, 6, green));
+  Image expected = image;
+  for (int32_t y = 2; y < 8; ++y) {
+    for (int32_t x = 3; x < 13; ++x) {
+      if (x != 3 && x != 12 && y != 2 && y != 7) continue;
+      // Format 0 holds blue, green, red, alpha.
+      const float colour[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+      for (int c = 0; c < 4; ++c) expected.at(x, y, c) = colour[c];
+    }
+  }
+  EXPECT_LE(MaxDifference(Download(*target), expected), 1e-6f);
+}
+
+TEST_F(PassLibraryTest, CombiningPassesRefuseBadInputAndReleaseTheirPrograms) {
+  GPUFrame* a = EmptyKept(8, 8, kFormatBGRA8);
+  GPUFrame* b = EmptyKept(8, 8, kFormatBGRA8);
+  GPUFrame* other_size = EmptyKept(8, 7, kFormatBGRA8);
+  GPUFrame* other_kind = EmptyKept(8, 8, kFormatBGRAF);
+  GPUFrame empty{};
+  const int32_t green[3] = {0, 255, 0};
+  EXPECT_TRUE(passes_.CheckMixProgram());
+  EXPECT_FALSE(passes_.BilateralBlur(a, b, 0.5f, 0.5f, 0, -1));
+  EXPECT_FALSE(passes_.BilateralBlur(a, other_size, 0.5f, 0.5f, 0, 7));
+  EXPECT_FALSE(passes_.BilateralBlur(a, other_kind, 0.5f, 0.5f, 0, 7));
+  EXPECT_FALSE(passes_.BilateralBlur(&empty, b, 0.5f, 0.5f, 0, 7));
+  EXPECT_FALSE(passes_.DrawRegionRect(&empty, 0, 0, 2, 2, green));
+  EXPECT_FALSE(passes_.Mix(a, &empty, b, 0.5f));
+  EXPECT_FALSE(passes_.Blend(a, other_kind, other_size, 2));
+  EXPECT_FALSE(passes_.Blend(nullptr, b, a, 2));
+  EXPECT_FALSE(passes_.CopyInverted(a, nullptr));
+  // A mode the callers never pass draws nothing.
+  EXPECT_TRUE(passes_.Blend(a, b, b, 9));
+  EXPECT_TRUE(passes_.Blend(a, b, b, -1));
+  // Sizes may differ when a and the destination agree.
+  EXPECT_TRUE(passes_.Blend(a, other_kind, b, 6));
+  EXPECT_EQ(gpu_host_->live_textures(), 4);
   EXPECT_EQ(gpu_host_->live_programs(), 0);
 }
 

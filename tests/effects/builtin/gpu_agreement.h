@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,11 @@ struct AgreementCase {
   float worst;
   double close;
 };
+
+// Names the case in test listings instead of its bytes, which hold addresses.
+inline void PrintTo(const AgreementCase& c, std::ostream* os) {
+  *os << c.settings.size() << " settings, format " << c.format;
+}
 
 // The effect's CPU and GPU paths over source with the settings (panel units) agree:
 // no sample further apart than worst (in 1/255), a share close of them within 2/255; the

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -123,6 +124,81 @@ TEST(Keys, OddFramesAndFormatsNeverCrash) {
       }
     }
     keytest::ExpectOtherFormatsUnwritten(name);
+  }
+}
+
+// Stored slider values a host may send outside 0..1 are read as the nearest end of the
+// range, and a NaN as the slider's default: a Soften of 1e30 must not ask for billions of
+// low-pass passes.
+TEST(Keys, SlidersOutsideTheirRangeAreReadClamped) {
+  struct Case {
+    const char* effect;
+    uint32_t index;
+    float stored, same_as;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const Case kCases[] = {
+      {"Luma Key", 0, -3.0f, 0.0f},   {"Luma Key", 0, 7.0f, 1.0f},
+      {"Luma Key", 1, nan, 1.0f},     {"Luma Key", 2, 1e30f, 1.0f},
+      {"Chroma Key", 1, 2.0f, 1.0f},  {"Chroma Key", 5, -1.0f, 0.0f},
+      {"Chroma Key", 4, inf, 1.0f},   {"Chroma Key", 2, nan, 0.44f},
+  };
+  host::Frame source;
+  source.Allocate(64, 64, kFormatBGRA8, host::RowOrder::kTopDown);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const uint8_t px[4] = {static_cast<uint8_t>(4 * x), static_cast<uint8_t>(255 - 3 * y),
+                             static_cast<uint8_t>(4 * y), 255};
+      std::memcpy(source.PictureRow(y) + 4 * x, px, 4);
+    }
+  for (const Case& c : kCases) {
+    const auto effect = Make(c.effect);
+    std::vector<ParamValue> stored = Values(effect.get(), {});
+    std::vector<ParamValue> expected = stored;
+    stored[c.index].payload.slider = c.stored;
+    expected[c.index].payload.slider = c.same_as;
+    host::Frame got, want;
+    ASSERT_TRUE(RunCPU(effect.get(), stored, source, &got));
+    ASSERT_TRUE(RunCPU(effect.get(), expected, source, &want));
+    for (int y = 0; y < 64; ++y)
+      EXPECT_EQ(std::memcmp(got.PictureRow(y), want.PictureRow(y), 64 * 4), 0)
+          << c.effect << " parameter " << c.index << " stored as " << c.stored << ", row " << y;
+  }
+}
+
+// Frames whose geometry does not describe their memory: no pixel is read or written
+// outside it, nothing is written at all, and the call still answers true.
+TEST(Keys, FramesWithBadGeometryAreLeftAlone) {
+  struct Geometry {
+    const char* what;
+    int32_t width, height, stride, bytes_per_pixel;
+    bool null_pixels;
+  };
+  const Geometry kBad[] = {
+      {"zero width", 0, 16, 64, 4, false},      {"zero height", 16, 0, 64, 4, false},
+      {"negative width", -4, 16, 64, 4, false}, {"negative height", 16, -3, 64, 4, false},
+      {"stride too small", 16, 16, 60, 4, false}, {"pixel size 3", 16, 16, 64, 3, false},
+      {"no pixels", 16, 16, 64, 4, true},
+  };
+  for (const char* name : {"Chroma Key", "Luma Key"}) {
+    for (const Geometry& g : kBad) {
+      for (bool bad_source : {true, false}) {
+        const auto effect = Make(name);
+        std::vector<uint8_t> in(16 * 64, 9), dst(16 * 64, 0xA5);
+        const HostFrame good_in{in.data(), 16, 16, 64, 4, {}, kFormatBGRA8, 0};
+        HostFrame good_out{dst.data(), 16, 16, 64, 4, {}, kFormatBGRA8, 0};
+        HostFrame bad{g.null_pixels ? nullptr : (bad_source ? in.data() : dst.data()),
+                      g.width, g.height, g.stride, g.bytes_per_pixel, {}, kFormatBGRA8, 0};
+        const FrameInfo info = host::StillFrameInfo();
+        const host::ComPtr<host::VideoHost> video_host(new host::VideoHost());
+        video_host->SetParamValues(Values(effect.get(), {}));
+        EXPECT_TRUE(effect->ProcessFrame(video_host.get(), bad_source ? &bad : &good_in, nullptr,
+                                         bad_source ? &good_out : &bad, &info));
+        EXPECT_EQ(std::count(dst.begin(), dst.end(), 0xA5), static_cast<long>(dst.size()))
+            << name << ", " << g.what << (bad_source ? " source" : " destination");
+      }
+    }
   }
 }
 

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,11 @@ struct Case {
   float worst;  // largest difference allowed, in 1/255
   double close;
 };
+
+// Names the case in test listings instead of its bytes, which hold addresses.
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.effect << ", " << c.settings.size() << " settings, format " << c.format;
+}
 
 class KeyGPU : public ::testing::TestWithParam<Case> {};
 
@@ -61,6 +67,12 @@ INSTANTIATE_TEST_SUITE_P(
              2.0f,
              0.999},
         Case{"Chroma Key", {"Shrink=0", "Soften=0", "Show Mask=on"}, kFormatBGRAF, 2.0f, 0.999},
-        Case{"Chroma Key", {"Shrink=0", "Soften=0"}, kFormatBGRA8, 40.0f, 0.70}));
+        Case{"Chroma Key", {"Shrink=0", "Soften=0"}, kFormatBGRA8, 40.0f, 0.70}),
+    [](const ::testing::TestParamInfo<Case>& info) {
+      std::string name = info.param.effect;
+      name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+      return name + (info.param.format == kFormatBGRAF ? "Float" : "Byte") +
+             std::to_string(info.index);
+    });
 
 }  // namespace

@@ -1,0 +1,197 @@
+// The kit's Gaussian bilateral filter of a one-channel 8-bit 1920 x 1080 image beside
+// OpenCV's cv::bilateralFilter and FFmpeg's "bilateral" filter, at the window and sigmas
+// that the smoothing effect derives for a 1080-line frame: a 27 x 27 window and
+// sigma = Smoothing x 0.7 x 40 + 0.05 for both terms (default Smoothing 0.2 and the
+// strongest, 1).
+//
+// The image is a photograph-like plane: smooth gradients and soft shapes with a little
+// noise, so that most neighbours lie within the range weight (a plane of pure noise would
+// let every filter do almost nothing). Ours reads a plane bordered by replication, as the
+// effect gives it; OpenCV makes its own replicated border inside the call. OpenCV's window
+// is the disc inscribed in the square; ours is the whole square.
+
+extern "C" {
+#include <libavfilter/avfilter.h>
+#include <libavfilter/buffersink.h>
+#include <libavfilter/buffersrc.h>
+#include <libavutil/frame.h>
+#include <libavutil/opt.h>
+}
+
+#include <cmath>
+#include <cstdio>
+#include <opencv2/imgproc.hpp>
+#include <random>
+#include <vector>
+
+#include "bench/bench_report.h"
+#include "kit/bilateral_filter.h"
+#include "kit/image_memory.h"
+
+namespace {
+
+using bench::kHeight;
+using bench::kWidth;
+
+constexpr int kWindow = 27;
+
+float SigmaOf(float smoothing) {
+  return smoothing * 0.7f * 40.0f + 0.05f;
+}
+
+cv::Mat PhotoLikePlane() {
+  cv::Mat plane(kHeight, kWidth, CV_8UC1);
+  std::mt19937 random(11);
+  std::normal_distribution<float> noise(0.0f, 4.0f);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const float base = 110.0f + 60.0f * std::sin(x * 0.004f) * std::cos(y * 0.006f);
+      const float dx = x - 900.0f, dy = y - 500.0f;
+      const float disc = dx * dx + dy * dy < 300.0f * 300.0f ? 50.0f : 0.0f;
+      const float stripe = (x / 160 + y / 120) % 2 == 0 ? 20.0f : 0.0f;
+      const float v = base + disc + stripe + noise(random);
+      plane.at<uint8_t>(y, x) = static_cast<uint8_t>(std::lround(std::fmin(std::fmax(v, 0), 255)));
+    }
+  }
+  return plane;
+}
+
+const cv::Mat& Plane() {
+  static const cv::Mat plane = PhotoLikePlane();
+  return plane;
+}
+
+void KitBilateral(benchmark::State& state, float smoothing) {
+  const float sigma = SigmaOf(smoothing);
+  cv::Mat bordered;
+  cv::copyMakeBorder(Plane(), bordered, kWindow, kWindow, kWindow, kWindow, cv::BORDER_REPLICATE);
+  cv::Mat out(kHeight, kWidth, CV_8UC1);
+  int size = 0;
+  kit::BilateralFilterBufferSize(kWidth, kHeight, kWindow, kWindow, &size);
+  void* buffer = kit::AllocateAligned(static_cast<size_t>(size));
+  if (buffer == nullptr || kit::InitBilateralFilter(kWidth, kHeight, kWindow, kWindow,
+                                                    sigma * sigma, sigma * sigma, 1, buffer) != 0) {
+    state.SkipWithError("no work buffer");
+    kit::FreeAligned(buffer);
+    return;
+  }
+  const uint8_t* origin = bordered.ptr<uint8_t>(kWindow) + kWindow;
+  for (auto _ : state) {
+    kit::BilateralFilter(origin, static_cast<int>(bordered.step), out.data,
+                         static_cast<int>(out.step), kWidth, kHeight, kWindow, kWindow, buffer);
+    benchmark::DoNotOptimize(out.data);
+  }
+  kit::FreeAligned(buffer);
+  bench::SetFrameBytes(state, static_cast<size_t>(kWidth) * kHeight);
+}
+
+void OpenCvBilateral(benchmark::State& state, float smoothing) {
+  const double sigma = SigmaOf(smoothing);
+  cv::Mat out;
+  for (auto _ : state) {
+    cv::bilateralFilter(Plane(), out, kWindow, sigma, sigma, cv::BORDER_REPLICATE);
+    benchmark::DoNotOptimize(out.data);
+  }
+  bench::SetFrameBytes(state, static_cast<size_t>(kWidth) * kHeight);
+}
+
+// FFmpeg's filter is a recursive approximation whose cost does not depend on a window, so
+// it is listed as a job of its own: it does not compute the same result, and the ratio of
+// the windowed jobs is the one against OpenCV. Its sigmaR is on the 0..1 scale.
+class FfmpegGraph {
+ public:
+  explicit FfmpegGraph(float sigma) {
+    graph_ = avfilter_graph_alloc();
+    if (graph_ == nullptr) return;
+    graph_->nb_threads = 1;
+    char args[160];
+    std::snprintf(args, sizeof args, "video_size=%dx%d:pix_fmt=%d:time_base=1/25", kWidth, kHeight,
+                  AV_PIX_FMT_GRAY8);
+    char filter_args[96];
+    std::snprintf(filter_args, sizeof filter_args, "sigmaS=%g:sigmaR=%g", sigma, sigma / 255.0);
+    ok_ = avfilter_graph_create_filter(&source_, avfilter_get_by_name("buffer"), "in", args,
+                                       nullptr, graph_) >= 0 &&
+          avfilter_graph_create_filter(&filter_, avfilter_get_by_name("bilateral"), "bilateral",
+                                       filter_args, nullptr, graph_) >= 0 &&
+          avfilter_graph_create_filter(&sink_, avfilter_get_by_name("buffersink"), "out", nullptr,
+                                       nullptr, graph_) >= 0 &&
+          avfilter_link(source_, 0, filter_, 0) >= 0 && avfilter_link(filter_, 0, sink_, 0) >= 0 &&
+          avfilter_graph_config(graph_, nullptr) >= 0;
+  }
+  ~FfmpegGraph() { avfilter_graph_free(&graph_); }
+  FfmpegGraph(const FfmpegGraph&) = delete;
+  FfmpegGraph& operator=(const FfmpegGraph&) = delete;
+
+  bool ok() const { return ok_; }
+
+  // One frame through the graph; false when the graph refuses it.
+  bool Run(const AVFrame* in, AVFrame* out) {
+    AVFrame* copy = av_frame_clone(in);
+    if (copy == nullptr || av_buffersrc_add_frame(source_, copy) < 0) {
+      av_frame_free(&copy);
+      return false;
+    }
+    av_frame_free(&copy);
+    av_frame_unref(out);
+    return av_buffersink_get_frame(sink_, out) >= 0;
+  }
+
+ private:
+  AVFilterGraph* graph_ = nullptr;
+  AVFilterContext* source_ = nullptr;
+  AVFilterContext* filter_ = nullptr;
+  AVFilterContext* sink_ = nullptr;
+  bool ok_ = false;
+};
+
+void FfmpegBilateral(benchmark::State& state, float smoothing) {
+  FfmpegGraph graph(SigmaOf(smoothing));
+  AVFrame* in = av_frame_alloc();
+  AVFrame* out = av_frame_alloc();
+  bool ready = graph.ok() && in != nullptr && out != nullptr;
+  if (ready) {
+    in->format = AV_PIX_FMT_GRAY8;
+    in->width = kWidth;
+    in->height = kHeight;
+    ready = av_frame_get_buffer(in, 32) >= 0;
+  }
+  if (ready) {
+    for (int y = 0; y < kHeight; ++y)
+      std::copy_n(Plane().ptr<uint8_t>(y), kWidth, in->data[0] + y * in->linesize[0]);
+  }
+  int64_t pts = 0;
+  for (auto _ : state) {
+    if (!ready) break;
+    in->pts = pts++;
+    if (!graph.Run(in, out)) {
+      ready = false;
+      break;
+    }
+    benchmark::DoNotOptimize(out->data[0]);
+  }
+  if (!ready) state.SkipWithError("the installed FFmpeg has no working bilateral filter");
+  av_frame_free(&in);
+  av_frame_free(&out);
+  bench::SetFrameBytes(state, static_cast<size_t>(kWidth) * kHeight);
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(KitBilateral, default, 0.2f)
+    ->Name("bilateral_27x27_default/kestrova")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OpenCvBilateral, default, 0.2f)
+    ->Name("bilateral_27x27_default/opencv")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FfmpegBilateral, default, 0.2f)
+    ->Name("bilateral_recursive_default/ffmpeg")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(KitBilateral, strongest, 1.0f)
+    ->Name("bilateral_27x27_strongest/kestrova")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OpenCvBilateral, strongest, 1.0f)
+    ->Name("bilateral_27x27_strongest/opencv")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FfmpegBilateral, strongest, 1.0f)
+    ->Name("bilateral_recursive_strongest/ffmpeg")
+    ->Unit(benchmark::kMillisecond);
