@@ -1,6 +1,6 @@
 // The CPU image operations on one 1920 x 1080 frame, beside the OpenCV call that does the
 // same job on the same data where there is one. A job's frame_bytes is the size of the
-// frame it writes, so "x memcpy" compares it with copying its output once.
+// largest frame it reads or writes, so "x memcpy" compares it with copying that frame once.
 
 #include <benchmark/benchmark.h>
 
@@ -51,12 +51,12 @@ void CopyFloatsCv(benchmark::State& s) {
 }
 void ExtractChannel(benchmark::State& s) {
   Frame a(kFormatBGRA8), b(kFormatGray8);
-  Run(s, b.Bytes(), [&] { CopyChannel(&a.view, &b.view, 2, 0); });
+  Run(s, a.Bytes(), [&] { CopyChannel(&a.view, &b.view, 2, 0); });
 }
 void ExtractChannelCv(benchmark::State& s) {
   Frame a(kFormatBGRA8), b(kFormatGray8);
   cv::Mat src = a.Mat(CV_8UC4), dst = b.Mat(CV_8UC1);
-  Run(s, b.Bytes(), [&] { cv::extractChannel(src, dst, 2); });
+  Run(s, a.Bytes(), [&] { cv::extractChannel(src, dst, 2); });
 }
 void InsertChannel(benchmark::State& s) {
   Frame a(kFormatGray8), b(kFormatBGRA8);
@@ -90,17 +90,24 @@ void SetAlpha(benchmark::State& s) {
   Run(s, a.Bytes(), [&] { SetChannel(&a.view, 3, 255); });
 }
 void SwapRedBlue(benchmark::State& s) {
-  Frame a(kFormatBGRA8), b(kFormatBGRA8);
+  Frame a(kFormatBGRA8);
   const uint32_t order[4] = {2, 1, 0, 3};
-  Run(s, b.Bytes(), [&] {
-    CopyImage(&a.view, &b.view);
-    ReorderChannels(&b.view, order);
-  });
+  Run(s, a.Bytes(), [&] { ReorderChannels(&a.view, order); });
 }
 void SwapRedBlueCv(benchmark::State& s) {
-  Frame a(kFormatBGRA8), b(kFormatBGRA8);
-  cv::Mat src = a.Mat(CV_8UC4), dst = b.Mat(CV_8UC4);
-  Run(s, b.Bytes(), [&] { cv::cvtColor(src, dst, cv::COLOR_BGRA2RGBA); });
+  Frame a(kFormatBGRA8);
+  cv::Mat m = a.Mat(CV_8UC4);
+  Run(s, a.Bytes(), [&] { cv::cvtColor(m, m, cv::COLOR_BGRA2RGBA); });
+}
+void SwapRedBlueFloats(benchmark::State& s) {
+  Frame a(kFormatBGRAF);
+  const uint32_t order[4] = {2, 1, 0, 3};
+  Run(s, a.Bytes(), [&] { ReorderChannels(&a.view, order); });
+}
+void SwapRedBlueFloatsCv(benchmark::State& s) {
+  Frame a(kFormatBGRAF);
+  cv::Mat m = a.Mat(CV_32FC4);
+  Run(s, a.Bytes(), [&] { cv::cvtColor(m, m, cv::COLOR_BGRA2RGBA); });
 }
 void ReverseBytes(benchmark::State& s) {
   Frame a(kFormatBGRA8), b(kFormatARGB8);
@@ -132,6 +139,57 @@ void FlipCv(benchmark::State& s) {
   Run(s, a.Bytes(), [&] { cv::flip(m, m, 0); });
 }
 
+void CopyRect(benchmark::State& s) {
+  Frame a(kFormatBGRA8), b(kFormatBGRA8);
+  Run(s, b.Bytes() / 4,
+      [&] { CopyImageRect(&a.view, 100, 50, kWidth / 2, kHeight / 2, &b.view, 300, 200); });
+}
+void CopyRectCv(benchmark::State& s) {
+  Frame a(kFormatBGRA8), b(kFormatBGRA8);
+  cv::Mat src = a.Mat(CV_8UC4)(cv::Rect(100, 50, kWidth / 2, kHeight / 2));
+  cv::Mat dst = b.Mat(CV_8UC4)(cv::Rect(300, 200, kWidth / 2, kHeight / 2));
+  Run(s, b.Bytes() / 4, [&] { src.copyTo(dst); });
+}
+void ExtractFloatChannel(benchmark::State& s) {
+  Frame a(kFormatBGRAF), b(kFormatGrayF);
+  Run(s, a.Bytes(), [&] { CopyChannel(&a.view, &b.view, 2, 0); });
+}
+void ExtractFloatChannelCv(benchmark::State& s) {
+  Frame a(kFormatBGRAF), b(kFormatGrayF);
+  cv::Mat src = a.Mat(CV_32FC4), dst = b.Mat(CV_32FC1);
+  Run(s, a.Bytes(), [&] { cv::extractChannel(src, dst, 2); });
+}
+void InsertFloatChannel(benchmark::State& s) {
+  Frame a(kFormatGrayF), b(kFormatBGRAF);
+  Run(s, b.Bytes(), [&] { CopyChannel(&a.view, &b.view, 0, 3); });
+}
+void InsertFloatChannelCv(benchmark::State& s) {
+  Frame a(kFormatGrayF), b(kFormatBGRAF);
+  cv::Mat src = a.Mat(CV_32FC1), dst = b.Mat(CV_32FC4);
+  Run(s, b.Bytes(), [&] { cv::insertChannel(src, dst, 3); });
+}
+void SetAlphaFloats(benchmark::State& s) {
+  Frame a(kFormatARGBF);
+  Run(s, a.Bytes(), [&] { SetChannel(&a.view, 0, 255); });
+}
+void InvertAlpha(benchmark::State& s) {
+  Frame a(kFormatBGRA8);
+  Run(s, a.Bytes(), [&] { InvertChannel(&a.view, 3); });
+}
+void InvertAlphaFloats(benchmark::State& s) {
+  Frame a(kFormatARGBF);
+  Run(s, a.Bytes(), [&] { InvertChannel(&a.view, 0); });
+}
+void FlipFloats(benchmark::State& s) {
+  Frame a(kFormatBGRAF);
+  Run(s, a.Bytes(), [&] { FlipVertical(&a.view); });
+}
+void FlipFloatsCv(benchmark::State& s) {
+  Frame a(kFormatBGRAF);
+  cv::Mat m = a.Mat(CV_32FC4);
+  Run(s, a.Bytes(), [&] { cv::flip(m, m, 0); });
+}
+
 // ---- Format conversion
 
 void BytesToFloats(benchmark::State& s) {
@@ -145,12 +203,12 @@ void BytesToFloatsCv(benchmark::State& s) {
 }
 void FloatsToBytes(benchmark::State& s) {
   Frame a(kFormatBGRAF), b(kFormatBGRA8);
-  Run(s, b.Bytes(), [&] { ConvertFormat(&a.view, &b.view); });
+  Run(s, a.Bytes(), [&] { ConvertFormat(&a.view, &b.view); });
 }
 void FloatsToBytesCv(benchmark::State& s) {
   Frame a(kFormatBGRAF), b(kFormatBGRA8);
   cv::Mat src = a.Mat(CV_32FC4), dst = b.Mat(CV_8UC4);
-  Run(s, b.Bytes(), [&] { src.convertTo(dst, CV_8U, 255); });
+  Run(s, a.Bytes(), [&] { src.convertTo(dst, CV_8U, 255); });
 }
 void BytesToReversedFloats(benchmark::State& s) {
   Frame a(kFormatBGRA8), b(kFormatARGBF);
@@ -158,11 +216,27 @@ void BytesToReversedFloats(benchmark::State& s) {
 }
 void FloatsToReversedBytes(benchmark::State& s) {
   Frame a(kFormatARGBF), b(kFormatBGRA8);
-  Run(s, b.Bytes(), [&] { ConvertFormat(&a.view, &b.view); });
+  Run(s, a.Bytes(), [&] { ConvertFormat(&a.view, &b.view); });
 }
+template <uint32_t kFormat>
 void Gray(benchmark::State& s) {
-  Frame a(kFormatBGRA8), b(kFormatBGRA8);
+  Frame a(kFormat), b(kFormat);
   Run(s, b.Bytes(), [&] { ToGray(&a.view, &b.view); });
+}
+template <int kType>
+void GrayCv(benchmark::State& s) {
+  Frame a(kType == CV_8UC4 ? kFormatBGRA8 : kFormatBGRAF);
+  cv::Mat src = a.Mat(kType), dst;
+  Run(s, a.Bytes(), [&] { cv::cvtColor(src, dst, cv::COLOR_BGRA2GRAY); });
+}
+void SpreadAlpha(benchmark::State& s) {
+  Frame a(kFormatGray8), b(kFormatBGRA8);
+  Run(s, b.Bytes(), [&] { AlphaToColor(&a.view, &b.view); });
+}
+void SpreadAlphaCv(benchmark::State& s) {
+  Frame a(kFormatGray8), b(kFormatBGRA8);
+  cv::Mat src = a.Mat(CV_8UC1), dst = b.Mat(CV_8UC4);
+  Run(s, b.Bytes(), [&] { cv::cvtColor(src, dst, cv::COLOR_GRAY2BGRA); });
 }
 
 // ---- Per-channel arithmetic
@@ -238,6 +312,16 @@ void AddColour(benchmark::State& s) {
   const float v[3] = {0.1f, 0.2f, 0.3f};
   Run(s, b.Bytes(), [&] { AddConstant(&a.view, &b.view, v); });
 }
+void MultiplyColour(benchmark::State& s) {
+  Frame a(kFormatARGBF), b(kFormatARGBF);
+  const float v[3] = {0.5f, 0.75f, 1.25f};
+  Run(s, b.Bytes(), [&] { MultiplyConstant(&a.view, &b.view, v); });
+}
+void MultiplyColourCv(benchmark::State& s) {
+  Frame a(kFormatARGBF), b(kFormatARGBF);
+  cv::Mat src = a.Mat(CV_32FC4), dst = b.Mat(CV_32FC4);
+  Run(s, b.Bytes(), [&] { cv::multiply(src, cv::Scalar(1, 0.5, 0.75, 1.25), dst); });
+}
 void AddColourCv(benchmark::State& s) {
   Frame a(kFormatARGBF), b(kFormatARGBF);
   cv::Mat src = a.Mat(CV_32FC4), dst = b.Mat(CV_32FC4);
@@ -268,7 +352,7 @@ void ToYCbCr(benchmark::State& s) {
 }
 void ToYCbCrCv(benchmark::State& s) {
   Frame a(kFormatBGRAF);
-  cv::Mat src = ThreeChannels(a, CV_32F), dst;
+  cv::Mat src = a.Mat(CV_32FC4), dst;
   Run(s, a.Bytes(), [&] { cv::cvtColor(src, dst, cv::COLOR_BGR2YCrCb); });
 }
 void FromYCbCr(benchmark::State& s) {
@@ -276,9 +360,9 @@ void FromYCbCr(benchmark::State& s) {
   Run(s, b.Bytes(), [&] { YCbCrToRGB(&a.view, &b.view); });
 }
 void FromYCbCrCv(benchmark::State& s) {
-  Frame a(kFormatBGRAF);
-  cv::Mat src = ThreeChannels(a, CV_32F), dst;
-  Run(s, a.Bytes(), [&] { cv::cvtColor(src, dst, cv::COLOR_YCrCb2BGR); });
+  Frame a(kFormatBGRAF), b(kFormatBGRAF);
+  cv::Mat src = ThreeChannels(a, CV_32F), dst = b.Mat(CV_32FC4);
+  Run(s, a.Bytes(), [&] { cv::cvtColor(src, dst, cv::COLOR_YCrCb2BGR, 4); });
 }
 
 template <uint32_t kFormat>
@@ -291,11 +375,19 @@ void FromHsv(benchmark::State& s) {
   Frame a(kFormat), b(kFormat);
   Run(s, b.Bytes(), [&] { HSVToRGB(&a.view, &b.view); });
 }
+// OpenCV's HSV and YCrCb conversions read four channels but write three, and read three
+// but write four: the peer reads or writes our four-channel frame on the RGB side.
 template <int kDepth, int kCode>
-void HsvCv(benchmark::State& s) {
+void ToHsvCv(benchmark::State& s) {
   Frame a(kDepth == CV_8U ? kFormatBGRA8 : kFormatBGRAF);
-  cv::Mat src = ThreeChannels(a, kDepth), dst;
+  cv::Mat src = a.Mat(CV_MAKETYPE(kDepth, 4)), dst;
   Run(s, a.Bytes(), [&] { cv::cvtColor(src, dst, kCode); });
+}
+template <int kDepth, int kCode>
+void FromHsvCv(benchmark::State& s) {
+  Frame a(kDepth == CV_8U ? kFormatBGRA8 : kFormatBGRAF), b(a.view.format);
+  cv::Mat src = ThreeChannels(a, kDepth), dst = b.Mat(CV_MAKETYPE(kDepth, 4));
+  Run(s, a.Bytes(), [&] { cv::cvtColor(src, dst, kCode, 4); });
 }
 
 // ---- Blends and compositing
@@ -319,6 +411,11 @@ void BlendLightenCv(benchmark::State& s) {
   Frame a(kFormatBGRA8), b(kFormatBGRA8), out(kFormatBGRA8);
   cv::Mat ma = a.Mat(CV_8UC4), mb = b.Mat(CV_8UC4), mo = out.Mat(CV_8UC4);
   Run(s, out.Bytes(), [&] { cv::max(ma, mb, mo); });
+}
+void BlendDarkenCv(benchmark::State& s) {
+  Frame a(kFormatBGRA8), b(kFormatBGRA8), out(kFormatBGRA8);
+  cv::Mat ma = a.Mat(CV_8UC4), mb = b.Mat(CV_8UC4), mo = out.Mat(CV_8UC4);
+  Run(s, out.Bytes(), [&] { cv::min(ma, mb, mo); });
 }
 void HueTransfer(benchmark::State& s) {
   Frame a(kFormatBGRA8), b(kFormatBGRA8);
@@ -362,30 +459,48 @@ JOB("CopyImage bgra8", CopyBytes);
 PEER("CopyImage bgra8", CopyBytesCv);
 JOB("CopyImage bgraf", CopyFloats);
 PEER("CopyImage bgraf", CopyFloatsCv);
+JOB("CopyImageRect bgra8 960x540", CopyRect);
+PEER("CopyImageRect bgra8 960x540", CopyRectCv);
 JOB("CopyChannel 4->1 bytes", ExtractChannel);
 PEER("CopyChannel 4->1 bytes", ExtractChannelCv);
 JOB("CopyChannel 1->4 bytes", InsertChannel);
 PEER("CopyChannel 1->4 bytes", InsertChannelCv);
+JOB("CopyChannel 4->1 floats", ExtractFloatChannel);
+PEER("CopyChannel 4->1 floats", ExtractFloatChannelCv);
+JOB("CopyChannel 1->4 floats", InsertFloatChannel);
+PEER("CopyChannel 1->4 floats", InsertFloatChannelCv);
 JOB("FillImage bgra8", Fill);
 PEER("FillImage bgra8", FillCv);
 JOB("FillImage argbf", FillFloats);
 PEER("FillImage argbf", FillFloatsCv);
 JOB("SetChannel bgra8", SetAlpha);
-JOB("CopyImage+ReorderChannels BGRA->RGBA", SwapRedBlue);
-PEER("CopyImage+ReorderChannels BGRA->RGBA", SwapRedBlueCv);
+JOB("SetChannel argbf", SetAlphaFloats);
+JOB("InvertChannel bgra8", InvertAlpha);
+JOB("InvertChannel argbf", InvertAlphaFloats);
+JOB("ReorderChannels bgra8 BGRA->RGBA", SwapRedBlue);
+PEER("ReorderChannels bgra8 BGRA->RGBA", SwapRedBlueCv);
+JOB("ReorderChannels bgraf BGRA->RGBA", SwapRedBlueFloats);
+PEER("ReorderChannels bgraf BGRA->RGBA", SwapRedBlueFloatsCv);
 JOB("ReverseChannelOrder bytes", ReverseBytes);
 PEER("ReverseChannelOrder bytes", ReverseBytesCv);
 JOB("ReverseChannelOrder floats", ReverseFloats);
 PEER("ReverseChannelOrder floats", ReverseFloatsCv);
 JOB("FlipVertical bgra8", Flip);
 PEER("FlipVertical bgra8", FlipCv);
+JOB("FlipVertical bgraf", FlipFloats);
+PEER("FlipVertical bgraf", FlipFloatsCv);
+JOB("AlphaToColor gray8->bgra8", SpreadAlpha);
+PEER("AlphaToColor gray8->bgra8", SpreadAlphaCv);
 JOB("ConvertFormat 0->3", BytesToFloats);
 PEER("ConvertFormat 0->3", BytesToFloatsCv);
 JOB("ConvertFormat 3->0", FloatsToBytes);
 PEER("ConvertFormat 3->0", FloatsToBytesCv);
 JOB("ConvertFormat 0->4", BytesToReversedFloats);
 JOB("ConvertFormat 4->0", FloatsToReversedBytes);
-JOB("ToGray bgra8", Gray);
+JOB("ToGray bgra8", Gray<kFormatBGRA8>);
+PEER("ToGray bgra8", GrayCv<CV_8UC4>);
+JOB("ToGray bgraf", Gray<kFormatBGRAF>);
+PEER("ToGray bgraf", GrayCv<CV_32FC4>);
 JOB("MultiplyByColor bgra8", MultiplyBytes);
 PEER("MultiplyByColor bgra8", MultiplyBytesCv);
 JOB("MultiplyByColor bgraf", MultiplyFloats);
@@ -402,6 +517,8 @@ JOB("SquareRootImage", SquareRoot);
 PEER("SquareRootImage", SquareRootCv);
 JOB("AddConstant", AddColour);
 PEER("AddConstant", AddColourCv);
+JOB("MultiplyConstant", MultiplyColour);
+PEER("MultiplyConstant", MultiplyColourCv);
 JOB("ColorTwist", Twist);
 PEER("ColorTwist", TwistCv);
 JOB("RGBToYCbCr", ToYCbCr);
@@ -410,16 +527,16 @@ JOB("YCbCrToRGB", FromYCbCr);
 PEER("YCbCrToRGB", FromYCbCrCv);
 JOB("RGBToHSV bgra8", ToHsv<kFormatBGRA8>);
 JOB("RGBToHSV argb8", ToHsv<kFormatARGB8>);
-PEER("RGBToHSV bgra8", (HsvCv<CV_8U, cv::COLOR_BGR2HSV_FULL>));
-PEER("RGBToHSV argb8", (HsvCv<CV_8U, cv::COLOR_BGR2HSV_FULL>));
+PEER("RGBToHSV bgra8", (ToHsvCv<CV_8U, cv::COLOR_BGR2HSV_FULL>));
+PEER("RGBToHSV argb8", (ToHsvCv<CV_8U, cv::COLOR_BGR2HSV_FULL>));
 JOB("RGBToHSV bgraf", ToHsv<kFormatBGRAF>);
-PEER("RGBToHSV bgraf", (HsvCv<CV_32F, cv::COLOR_BGR2HSV>));
+PEER("RGBToHSV bgraf", (ToHsvCv<CV_32F, cv::COLOR_BGR2HSV>));
 JOB("HSVToRGB bgra8", FromHsv<kFormatBGRA8>);
 JOB("HSVToRGB argb8", FromHsv<kFormatARGB8>);
-PEER("HSVToRGB bgra8", (HsvCv<CV_8U, cv::COLOR_HSV2BGR_FULL>));
-PEER("HSVToRGB argb8", (HsvCv<CV_8U, cv::COLOR_HSV2BGR_FULL>));
+PEER("HSVToRGB bgra8", (FromHsvCv<CV_8U, cv::COLOR_HSV2BGR_FULL>));
+PEER("HSVToRGB argb8", (FromHsvCv<CV_8U, cv::COLOR_HSV2BGR_FULL>));
 JOB("HSVToRGB bgraf", FromHsv<kFormatBGRAF>);
-PEER("HSVToRGB bgraf", (HsvCv<CV_32F, cv::COLOR_HSV2BGR>));
+PEER("HSVToRGB bgraf", (FromHsvCv<CV_32F, cv::COLOR_HSV2BGR>));
 JOB("BlendImages Pop bgra8", (Blend<kFormatBGRA8, 0>));
 JOB("BlendImages Screen bgra8", (Blend<kFormatBGRA8, 1>));
 JOB("BlendImages Multiply bgra8", (Blend<kFormatBGRA8, 2>));
@@ -427,9 +544,11 @@ PEER("BlendImages Multiply bgra8", BlendMultiplyCv);
 JOB("BlendImages Lighten bgra8", (Blend<kFormatBGRA8, 3>));
 PEER("BlendImages Lighten bgra8", BlendLightenCv);
 JOB("BlendImages Darken bgra8", (Blend<kFormatBGRA8, 4>));
+PEER("BlendImages Darken bgra8", BlendDarkenCv);
 JOB("BlendImages ColorDodge bgra8", (Blend<kFormatBGRA8, 5>));
 JOB("BlendImages ColorBurn bgra8", (Blend<kFormatBGRA8, 6>));
 JOB("BlendImages Negation bgra8", (Blend<kFormatBGRA8, 7>));
+JOB("BlendImages Screen argb8", (Blend<kFormatARGB8, 1>));
 JOB("BlendImages Multiply bgraf", (Blend<kFormatBGRAF, 2>));
 PEER("BlendImages Multiply bgraf", BlendMultiplyFloatsCv);
 JOB("BlendImages ColorDodge bgraf", (Blend<kFormatBGRAF, 5>));
@@ -440,9 +559,13 @@ JOB("Crossfade bgraf", Fade<kFormatBGRAF>);
 PEER("Crossfade bgraf", FadeCv<CV_32FC4>);
 JOB("AlphaComposite bgra8 straight", (Over<kFormatBGRA8, 0>));
 JOB("AlphaComposite argb8 straight", (Over<kFormatARGB8, 0>));
+JOB("AlphaComposite bgra8 premultiplied", (Over<kFormatBGRA8, 1>));
+JOB("AlphaComposite argbf straight", (Over<kFormatARGBF, 0>));
 JOB("AlphaComposite bgraf premultiplied", (Over<kFormatBGRAF, 1>));
 JOB("Premultiply bgra8", Premultiplied<kFormatBGRA8>);
 JOB("Premultiply argb8", Premultiplied<kFormatARGB8>);
 JOB("Premultiply bgraf", Premultiplied<kFormatBGRAF>);
+JOB("Premultiply argbf", Premultiplied<kFormatARGBF>);
 JOB("CompositeOver bgra8", Layer<kFormatBGRA8>);
+JOB("CompositeOver argb8", Layer<kFormatARGB8>);
 JOB("CompositeOver bgraf", Layer<kFormatBGRAF>);

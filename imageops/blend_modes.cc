@@ -1,9 +1,11 @@
 #include "imageops/blend_modes.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <type_traits>
 
 #include "imageops/pixel_formats.h"
+#include "kit/hot_loop.h"
 #include "kit/image_rows.h"
 
 namespace {
@@ -35,15 +37,19 @@ int Blend(int a, int b) {
   if constexpr (kMode == kMultiply) return (a * b) >> 8;
   if constexpr (kMode == kLighten) return a > b ? a : b;
   if constexpr (kMode == kDarken) return a < b ? a : b;
+  // The integer quotients are taken as truncated float quotients, which vectorize: both
+  // operands are exact in single precision and a quotient that is not a whole number lies
+  // at least 1/255 from one, far beyond the rounding error, so the truncation is the same.
   if constexpr (kMode == kColorDodge) {
-    if (b > 254) return 255;
-    const int q = (a * 256) / (255 - b);
-    return q < 255 ? q : 255;
+    const int q =
+        static_cast<int>(static_cast<float>(a * 256) / static_cast<float>(b > 254 ? 1 : 255 - b));
+    return b > 254 ? 255 : std::min(q, 255);
   }
   if constexpr (kMode == kColorBurn) {
-    if (b < 1) return 0;
-    const int q = ((a - 255) * 256) / b + 255;
-    return q > 0 ? q : 0;
+    const int q =
+        static_cast<int>(static_cast<float>((a - 255) * 256) / static_cast<float>(b < 1 ? 1 : b)) +
+        255;
+    return std::min(std::max(q, 0), b < 1 ? 0 : 255);
   }
   if constexpr (kMode == kNegation) return 255 - std::abs(255 - a - b);
 }
@@ -68,40 +74,106 @@ float Blend(float a, float b) {
   if constexpr (kMode == kNegation) return 1.0f - std::abs(1.0f - a - b);
 }
 
-// Colour channels are kFirst .. kFirst + 2; out's alpha is written back with its own value
-// so that the store is one whole pixel.
-template <typename Sample, int kMode, int kFirst>
-[[gnu::target_clones("avx2", "default")]] void BlendRows(const uint8_t* a, int a_step,
-                                                         const uint8_t* b, int b_step, uint8_t* out,
-                                                         int out_step, int width, int height) {
-  using Value = std::conditional_t<std::is_same_v<Sample, float>, float, int>;
-  constexpr int kAlpha = kFirst == 0 ? 3 : 0;
-  for (int y = 0; y < height; ++y) {
-    const Sample* pa = kit::RowOf<Sample>(a, a_step, y);
-    const Sample* pb = kit::RowOf<Sample>(b, b_step, y);
-    Sample* po = kit::RowOf<Sample>(out, out_step, y);
-    for (int x = 0; x < width; ++x) {
-      Sample pixel[4];
-      for (int c = 0; c < 4; ++c)
-        pixel[c] = c == kAlpha
-                       ? po[4 * x + c]
-                       : static_cast<Sample>(Blend<kMode>(static_cast<Value>(pa[4 * x + c]),
-                                                          static_cast<Value>(pb[4 * x + c])));
-      for (int c = 0; c < 4; ++c) po[4 * x + c] = pixel[c];
+// Bytes: out = blended where the mask of the sample is 0, out kept where it is 0xFF;
+// one loop over the samples of a row with a mask that repeats every pixel, which
+// vectorizes at byte width.
+template <int kAlpha>
+struct AlphaMask {
+  static constexpr int kSamples = 4096;
+  uint8_t keep[kSamples];
+  constexpr AlphaMask() : keep() {
+    for (int i = 0; i < kSamples; ++i) keep[i] = i % 4 == kAlpha ? 0xFF : 0;
+  }
+};
+
+template <int kMode, int kAlpha>
+KIT_INLINE void BlendRow(const uint8_t* a, const uint8_t* b, uint8_t* out, int width) {
+  static constexpr AlphaMask<kAlpha> kMask;
+  for (int i0 = 0; i0 < 4 * width; i0 += kMask.kSamples) {
+    const int n = std::min(kMask.kSamples, 4 * width - i0);
+    const uint8_t* ca = a + i0;
+    const uint8_t* cb = b + i0;
+    uint8_t* co = out + i0;
+    for (int i = 0; i < n; ++i) {
+      const auto blended = static_cast<uint8_t>(Blend<kMode>(int{ca[i]}, int{cb[i]}));
+      co[i] = static_cast<uint8_t>((blended & ~kMask.keep[i]) | (co[i] & kMask.keep[i]));
     }
   }
 }
 
-using BlendFunction = void (*)(const uint8_t*, int, const uint8_t*, int, uint8_t*, int, int, int);
+template <int kMode, int kAlpha>
+KIT_INLINE void BlendRow(const float* a, const float* b, float* out, int width) {
+  // Floats: out's alpha is written back with its own value, so that the store is one
+  // whole pixel.
+  for (int x = 0; x < width; ++x) {
+    float pixel[4];
+    for (int c = 0; c < 4; ++c)
+      pixel[c] = c == kAlpha ? out[4 * x + c] : Blend<kMode>(a[4 * x + c], b[4 * x + c]);
+    for (int c = 0; c < 4; ++c) out[4 * x + c] = pixel[c];
+  }
+}
+
+// Colour channels are kFirst .. kFirst + 2.
+template <typename Sample, int kMode, int kFirst>
+KIT_INLINE void BlendRowsOf(const uint8_t* a, int a_step, const uint8_t* b, int b_step,
+                            uint8_t* out, int out_step, int width, int height) {
+  constexpr int kAlpha = kFirst == 0 ? 3 : 0;
+  for (int y = 0; y < height; ++y)
+    BlendRow<kMode, kAlpha>(kit::RowOf<Sample>(a, a_step, y), kit::RowOf<Sample>(b, b_step, y),
+                            kit::RowOf<Sample>(out, out_step, y), width);
+}
 
 template <typename Sample, int kFirst>
-BlendFunction BlendFor(int32_t mode) {
-  static constexpr BlendFunction kTable[] = {
-      BlendRows<Sample, kPop, kFirst>,       BlendRows<Sample, kScreen, kFirst>,
-      BlendRows<Sample, kMultiply, kFirst>,  BlendRows<Sample, kLighten, kFirst>,
-      BlendRows<Sample, kDarken, kFirst>,    BlendRows<Sample, kColorDodge, kFirst>,
-      BlendRows<Sample, kColorBurn, kFirst>, BlendRows<Sample, kNegation, kFirst>};
-  return kTable[mode];
+KIT_INLINE void BlendModeRows(int32_t mode, const uint8_t* a, int a_step, const uint8_t* b,
+                              int b_step, uint8_t* out, int out_step, int width, int height) {
+  switch (mode) {
+    case kPop:
+      return BlendRowsOf<Sample, kPop, kFirst>(a, a_step, b, b_step, out, out_step, width, height);
+    case kScreen:
+      return BlendRowsOf<Sample, kScreen, kFirst>(a, a_step, b, b_step, out, out_step, width,
+                                                  height);
+    case kMultiply:
+      return BlendRowsOf<Sample, kMultiply, kFirst>(a, a_step, b, b_step, out, out_step, width,
+                                                    height);
+    case kLighten:
+      return BlendRowsOf<Sample, kLighten, kFirst>(a, a_step, b, b_step, out, out_step, width,
+                                                   height);
+    case kDarken:
+      return BlendRowsOf<Sample, kDarken, kFirst>(a, a_step, b, b_step, out, out_step, width,
+                                                  height);
+    case kColorDodge:
+      return BlendRowsOf<Sample, kColorDodge, kFirst>(a, a_step, b, b_step, out, out_step, width,
+                                                      height);
+    case kColorBurn:
+      return BlendRowsOf<Sample, kColorBurn, kFirst>(a, a_step, b, b_step, out, out_step, width,
+                                                     height);
+    default:
+      return BlendRowsOf<Sample, kNegation, kFirst>(a, a_step, b, b_step, out, out_step, width,
+                                                    height);
+  }
+}
+
+// mode is one of kPop .. kNegation; the colour channels come first when alpha is last.
+template <typename Sample>
+KIT_INLINE void BlendLayoutRows(int32_t mode, bool alpha_last, const uint8_t* a, int a_step,
+                                const uint8_t* b, int b_step, uint8_t* out, int out_step, int width,
+                                int height) {
+  if (alpha_last)
+    BlendModeRows<Sample, 0>(mode, a, a_step, b, b_step, out, out_step, width, height);
+  else
+    BlendModeRows<Sample, 1>(mode, a, a_step, b, b_step, out, out_step, width, height);
+}
+
+KIT_HOT void BlendByteRows(int32_t mode, bool alpha_last, const uint8_t* a, int a_step,
+                           const uint8_t* b, int b_step, uint8_t* out, int out_step, int width,
+                           int height) {
+  BlendLayoutRows<uint8_t>(mode, alpha_last, a, a_step, b, b_step, out, out_step, width, height);
+}
+
+KIT_HOT void BlendFloatRows(int32_t mode, bool alpha_last, const uint8_t* a, int a_step,
+                            const uint8_t* b, int b_step, uint8_t* out, int out_step, int width,
+                            int height) {
+  BlendLayoutRows<float>(mode, alpha_last, a, a_step, b, b_step, out, out_step, width, height);
 }
 
 // A view's row step in bytes, from its pixels per row.
@@ -115,9 +187,8 @@ bool Holds(const ImageBuffer& image, int width, int height, int sample_bytes) {
          imageops::PixelRowsHold(image, width, sample_bytes);
 }
 
-[[gnu::target_clones("avx2", "default")]] void HueTransferRows(const uint8_t* a, int a_step,
-                                                               uint8_t* b, int b_step, int width,
-                                                               int height) {
+KIT_HOT void HueTransferRows(const uint8_t* a, int a_step, uint8_t* b, int b_step, int width,
+                             int height) {
   for (int y = 0; y < height; ++y) {
     const uint8_t* pa = a + static_cast<ptrdiff_t>(y) * a_step;
     uint8_t* pb = b + static_cast<ptrdiff_t>(y) * b_step;
@@ -135,8 +206,11 @@ bool BlendImages(ImageBuffer* a, ImageBuffer* b, ImageBuffer* out, int32_t mode)
   const int width = a->width, height = a->height;
   if (mode == kHueTransfer) {
     if (width < 1 || height < 1) return true;
-    // b is read and written over a's area: a smaller b would be overrun.
-    if (!Holds(*a, width, height, 1) || !Holds(*b, width, height, 1)) return false;
+    // b is read and written over a's area as four-byte pixels: a smaller b, or an image
+    // of narrower pixels, would be overrun.
+    if (a->bytes_per_pixel < 4 || b->bytes_per_pixel < 4 || !Holds(*a, width, height, 1) ||
+        !Holds(*b, width, height, 1))
+      return false;
     HueTransferRows(a->data, RowStep(*a, 4), b->data, RowStep(*b, 4), width, height);
     return true;
   }
@@ -149,10 +223,8 @@ bool BlendImages(ImageBuffer* a, ImageBuffer* b, ImageBuffer* out, int32_t mode)
       !Holds(*out, width, height, sample))
     return false;
   const bool alpha_last = imageops::IsAlphaLast(a->format);
-  const BlendFunction rows =
-      is_float ? (alpha_last ? BlendFor<float, 0>(mode) : BlendFor<float, 1>(mode))
-               : (alpha_last ? BlendFor<uint8_t, 0>(mode) : BlendFor<uint8_t, 1>(mode));
-  rows(a->data, RowStep(*a, pixel), b->data, RowStep(*b, pixel), out->data, RowStep(*out, pixel),
-       width, height);
+  const auto rows = is_float ? BlendFloatRows : BlendByteRows;
+  rows(mode, alpha_last, a->data, RowStep(*a, pixel), b->data, RowStep(*b, pixel), out->data,
+       RowStep(*out, pixel), width, height);
   return true;
 }

@@ -6,6 +6,7 @@
 #include "imageops/pixel_formats.h"
 #include "kit/arithmetic.h"
 #include "kit/colour_channels.h"
+#include "kit/hot_loop.h"
 #include "kit/image_rows.h"
 #include "kit/samples.h"
 
@@ -21,21 +22,44 @@ uint8_t ByteFactor(float f) {
 // d = full - s for the channels marked in invert, d = s for the others; the whole pixel
 // is written so that the loop is one vector blend.
 template <typename Sample, int kChannels>
-[[gnu::target_clones("avx2", "default")]] void InvertRows(const uint8_t* src, int src_stride,
-                                                          uint8_t* dst, int dst_stride, int width,
-                                                          int height, const bool* invert) {
+KIT_INLINE void InvertRowsOf(const uint8_t* src, int src_stride, uint8_t* dst, int dst_stride,
+                             int width, int height, const bool* invert) {
   constexpr Sample kFull = std::is_same_v<Sample, float> ? Sample(1) : Sample(255);
   bool mask[kChannels];
   for (int c = 0; c < kChannels; ++c) mask[c] = invert[c];
-  for (int y = 0; y < height; ++y) {
-    const Sample* s = kit::RowOf<Sample>(src, src_stride, y);
-    Sample* d = kit::RowOf<Sample>(dst, dst_stride, y);
-    for (int x = 0; x < width; ++x)
-      for (int c = 0; c < kChannels; ++c) {
-        const Sample v = s[kChannels * x + c];
-        d[kChannels * x + c] = mask[c] ? static_cast<Sample>(kFull - v) : v;
-      }
+  if constexpr (sizeof(Sample) == 1 && kChannels == 4) {
+    // 255 - v is v ^ 0xFF: four-byte pixels are inverted as words under one mask.
+    uint32_t flip = 0;
+    for (int c = 0; c < 4; ++c) flip |= mask[c] ? 0xFFu << (8 * c) : 0u;
+    for (int y = 0; y < height; ++y) {
+      const uint8_t* s = kit::RowOf<uint8_t>(src, src_stride, y);
+      uint8_t* d = kit::RowOf<uint8_t>(dst, dst_stride, y);
+      for (int x = 0; x < width; ++x) kit::StoreWord(d + 4 * x, kit::LoadWord(s + 4 * x) ^ flip);
+    }
+  } else {
+    for (int y = 0; y < height; ++y) {
+      const Sample* s = kit::RowOf<Sample>(src, src_stride, y);
+      Sample* d = kit::RowOf<Sample>(dst, dst_stride, y);
+      for (int x = 0; x < width; ++x)
+        for (int c = 0; c < kChannels; ++c) {
+          const Sample v = s[kChannels * x + c];
+          d[kChannels * x + c] = mask[c] ? static_cast<Sample>(kFull - v) : v;
+        }
+    }
   }
+}
+
+// Samples of sample_bytes (1 or 4), pixels of one or four channels.
+KIT_HOT void InvertRows(int sample_bytes, int channels, const uint8_t* src, int src_stride,
+                        uint8_t* dst, int dst_stride, int width, int height, const bool* invert) {
+  if (sample_bytes == 1 && channels == 4)
+    InvertRowsOf<uint8_t, 4>(src, src_stride, dst, dst_stride, width, height, invert);
+  else if (sample_bytes == 1)
+    InvertRowsOf<uint8_t, 1>(src, src_stride, dst, dst_stride, width, height, invert);
+  else if (channels == 4)
+    InvertRowsOf<float, 4>(src, src_stride, dst, dst_stride, width, height, invert);
+  else
+    InvertRowsOf<float, 1>(src, src_stride, dst, dst_stride, width, height, invert);
 }
 
 template <typename Sample, int kChannels>
@@ -45,8 +69,8 @@ bool Invert(const ImageBuffer& src, ImageBuffer& dst, Area area, int channel) {
     return false;
   bool invert[kChannels];
   for (int c = 0; c < kChannels; ++c) invert[c] = channel < 0 || c == channel;
-  InvertRows<Sample, kChannels>(src.data, src.stride, dst.data, dst.stride, area.width, area.height,
-                                invert);
+  InvertRows(sizeof(Sample), kChannels, src.data, src.stride, dst.data, dst.stride, area.width,
+             area.height, invert);
   return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "imageops/pixel_formats.h"
 #include "kit/alpha_composite.h"
+#include "kit/hot_loop.h"
 #include "kit/image_rows.h"
 #include "kit/samples.h"
 
@@ -24,8 +25,7 @@ struct Rows {
 // Over operator of the alpha-first byte code and of the float codes (alpha at kAlpha).
 // The byte form divides by 255 with truncation.
 template <typename Sample, int kAlpha, bool kPremultiplied>
-[[gnu::target_clones("avx2", "default")]] void OverRows(Rows top, Rows bottom, Rows out, int width,
-                                                        int height) {
+KIT_INLINE void OverRowsOf(Rows top, Rows bottom, Rows out, int width, int height) {
   for (int y = 0; y < height; ++y) {
     const Sample* t = reinterpret_cast<const Sample*>(top.data + y * top.step);
     const Sample* b = reinterpret_cast<const Sample*>(bottom.data + y * bottom.step);
@@ -53,11 +53,24 @@ template <typename Sample, int kAlpha, bool kPremultiplied>
   }
 }
 
-using OverFunction = void (*)(Rows, Rows, Rows, int, int);
-
 template <typename Sample, int kAlpha>
-OverFunction OverFor(bool premultiplied) {
-  return premultiplied ? OverRows<Sample, kAlpha, true> : OverRows<Sample, kAlpha, false>;
+KIT_INLINE void OverRowsOf(bool premultiplied, Rows top, Rows bottom, Rows out, int width,
+                           int height) {
+  if (premultiplied)
+    OverRowsOf<Sample, kAlpha, true>(top, bottom, out, width, height);
+  else
+    OverRowsOf<Sample, kAlpha, false>(top, bottom, out, width, height);
+}
+
+// Images of one of the formats ARGB8, BGRAF, ARGBF.
+KIT_HOT void OverRows(uint32_t format, bool premultiplied, Rows top, Rows bottom, Rows out,
+                      int width, int height) {
+  if (format == kFormatARGB8)
+    OverRowsOf<uint8_t, 0>(premultiplied, top, bottom, out, width, height);
+  else if (format == kFormatBGRAF)
+    OverRowsOf<float, 3>(premultiplied, top, bottom, out, width, height);
+  else
+    OverRowsOf<float, 0>(premultiplied, top, bottom, out, width, height);
 }
 
 bool FrameUsable(const HostFrame& frame, int sample_bytes) {
@@ -67,9 +80,8 @@ bool FrameUsable(const HostFrame& frame, int sample_bytes) {
 // Colour times alpha on the colour channels; dst's alpha is written back with its own
 // value, so it is not changed.
 template <typename Sample, int kAlpha>
-[[gnu::target_clones("avx2", "default")]] void PremultiplyRows(const uint8_t* src, int src_step,
-                                                               uint8_t* dst, int dst_step,
-                                                               int width, int height) {
+KIT_INLINE void PremultiplyRowsOf(const uint8_t* src, int src_step, uint8_t* dst, int dst_step,
+                                  int width, int height) {
   for (int y = 0; y < height; ++y) {
     const Sample* s = kit::RowOf<Sample>(src, src_step, y);
     Sample* d = kit::RowOf<Sample>(dst, dst_step, y);
@@ -88,10 +100,20 @@ template <typename Sample, int kAlpha>
   }
 }
 
+// Images of one of the formats ARGB8, BGRAF, ARGBF.
+KIT_HOT void PremultiplyRows(uint32_t format, const uint8_t* src, int src_step, uint8_t* dst,
+                             int dst_step, int width, int height) {
+  if (format == kFormatARGB8)
+    PremultiplyRowsOf<uint8_t, 0>(src, src_step, dst, dst_step, width, height);
+  else if (format == kFormatBGRAF)
+    PremultiplyRowsOf<float, 3>(src, src_step, dst, dst_step, width, height);
+  else
+    PremultiplyRowsOf<float, 0>(src, src_step, dst, dst_step, width, height);
+}
+
 template <typename Sample>
-[[gnu::target_clones("avx2", "default")]] void CrossfadeRows(Rows a, Rows b, Rows out, int samples,
-                                                             int height, Sample wa, Sample wb,
-                                                             bool limit) {
+KIT_INLINE void CrossfadeRowsOf(Rows a, Rows b, Rows out, int samples, int height, Sample wa,
+                                Sample wb, bool limit) {
   for (int y = 0; y < height; ++y) {
     const Sample* pa = reinterpret_cast<const Sample*>(a.data + y * a.step);
     const Sample* pb = reinterpret_cast<const Sample*>(b.data + y * b.step);
@@ -102,21 +124,33 @@ template <typename Sample>
       else
         for (int x = 0; x < samples; ++x) po[x] = wa * pa[x] + wb * pb[x];
     } else {
-      // Both weights are at most 255, so the sum fits 16 bits before the division.
       const int ia = wa, ib = wb;
-      if (limit)
+      if (limit) {
         for (int x = 0; x < samples; ++x)
           po[x] = static_cast<uint8_t>(std::min(255, (pa[x] * ia + pb[x] * ib) / 255));
-      else
+      } else {
+        // The weights sum to at most 255, so the sum of products fits 16 bits, and the
+        // division runs at that width.
+        const auto wa16 = static_cast<uint16_t>(ia), wb16 = static_cast<uint16_t>(ib);
         for (int x = 0; x < samples; ++x)
-          po[x] = static_cast<uint8_t>((pa[x] * ia + pb[x] * ib) / 255);
+          po[x] = static_cast<uint8_t>(static_cast<uint16_t>(pa[x] * wa16 + pb[x] * wb16) / 255);
+      }
     }
   }
 }
 
+KIT_HOT void CrossfadeRows(Rows a, Rows b, Rows out, int samples, int height, float wa, float wb,
+                           bool limit) {
+  CrossfadeRowsOf(a, b, out, samples, height, wa, wb, limit);
+}
+
+KIT_HOT void CrossfadeRows(Rows a, Rows b, Rows out, int samples, int height, uint8_t wa,
+                           uint8_t wb, bool limit) {
+  CrossfadeRowsOf(a, b, out, samples, height, wa, wb, limit);
+}
+
 template <int kAlpha>
-[[gnu::target_clones("avx2", "default")]] void LayerFloatRows(Rows fg, Rows bg, Rows out, int width,
-                                                              int height) {
+KIT_INLINE void LayerFloatRowsOf(Rows fg, Rows bg, Rows out, int width, int height) {
   for (int y = 0; y < height; ++y) {
     const float* f = reinterpret_cast<const float*>(fg.data + y * fg.step);
     const float* b = reinterpret_cast<const float*>(bg.data + y * bg.step);
@@ -145,31 +179,48 @@ template <int kAlpha>
 }
 
 template <int kAlpha>
-[[gnu::target_clones("avx2", "default")]] void LayerByteRows(Rows fg, Rows bg, Rows out, int width,
-                                                             int height) {
+KIT_INLINE void LayerByteRowsOf(Rows fg, Rows bg, Rows out, int width, int height) {
   for (int y = 0; y < height; ++y) {
     const uint8_t* f = fg.data + y * fg.step;
     const uint8_t* b = bg.data + y * bg.step;
     uint8_t* o = out.data + y * out.step;
     for (int x = 0; x < width; ++x) {
-      const int af = f[4 * x + kAlpha], ab = b[4 * x + kAlpha];
+      const uint32_t fw = kit::LoadWord(f + 4 * x), bw = kit::LoadWord(b + 4 * x);
+      const int af = kit::ByteOf(fw, kAlpha), ab = kit::ByteOf(bw, kAlpha);
       const int k = (ab * (255 - af)) >> 8;
-      int alpha = af + k, wf = 0, wb = 0;
-      if (alpha > 255) {
-        alpha = 255;
-        wf = af;
-        wb = k;
-      } else if (alpha > 0) {
-        wf = std::min(255, af * 255 / alpha);
-        wb = std::min(255, k * 255 / alpha);
-      }
-      uint8_t pixel[4];
+      const int alpha = af + k;
+      // Both cases are computed and one selected, so that the loop vectorizes. The integer
+      // quotients are truncated float quotients: a numerator below 2^16 and a divisor of
+      // at most 255 are exact in single precision, and a quotient that is not a whole
+      // number lies at least 1/255 from one, far beyond the rounding error.
+      const float divisor = static_cast<float>(alpha > 0 ? alpha : 1);
+      const int qf = static_cast<int>(static_cast<float>(af * 255) / divisor);
+      const int qk = static_cast<int>(static_cast<float>(k * 255) / divisor);
+      const bool over = alpha > 255;
+      const int wf = over ? af : alpha > 0 ? std::min(255, qf) : 0;
+      const int wb = over ? k : alpha > 0 ? std::min(255, qk) : 0;
+      int pixel[4];
       for (int c = 0; c < 4; ++c)
-        pixel[c] = static_cast<uint8_t>((b[4 * x + c] * wb + f[4 * x + c] * wf) >> 8);
-      pixel[kAlpha] = static_cast<uint8_t>(alpha);
-      for (int c = 0; c < 4; ++c) o[4 * x + c] = pixel[c];
+        pixel[c] = (kit::ByteOf(bw, c) * wb + kit::ByteOf(fw, c) * wf) >> 8;
+      pixel[kAlpha] = std::min(alpha, 255);
+      kit::StoreWord(o + 4 * x, kit::WordOf(pixel[0], pixel[1], pixel[2], pixel[3]));
     }
   }
+}
+
+// Alpha is channel 3 when it is last, else channel 0.
+KIT_HOT void LayerFloatRows(bool alpha_last, Rows fg, Rows bg, Rows out, int width, int height) {
+  if (alpha_last)
+    LayerFloatRowsOf<3>(fg, bg, out, width, height);
+  else
+    LayerFloatRowsOf<0>(fg, bg, out, width, height);
+}
+
+KIT_HOT void LayerByteRows(bool alpha_last, Rows fg, Rows bg, Rows out, int width, int height) {
+  if (alpha_last)
+    LayerByteRowsOf<3>(fg, bg, out, width, height);
+  else
+    LayerByteRowsOf<0>(fg, bg, out, width, height);
 }
 
 // The row step of a view in bytes, from its pixels per row.
@@ -207,11 +258,7 @@ bool AlphaComposite(const HostFrame* top, const HostFrame* bottom, HostFrame* ou
   const auto rows = [pixel](const HostFrame& f) {
     return Rows{f.pixels, static_cast<ptrdiff_t>(f.stride / f.bytes_per_pixel) * pixel};
   };
-  const bool pre = premultiplied != 0;
-  const OverFunction over = top->format == kFormatARGB8   ? OverFor<uint8_t, 0>(pre)
-                            : top->format == kFormatBGRAF ? OverFor<float, 3>(pre)
-                                                          : OverFor<float, 0>(pre);
-  over(rows(*top), rows(*bottom), rows(*out), width, height);
+  OverRows(top->format, premultiplied != 0, rows(*top), rows(*bottom), rows(*out), width, height);
   return true;
 }
 
@@ -237,10 +284,7 @@ bool Premultiply(ImageBuffer* src, ImageBuffer* dst) {
   if (!imageops::RowsUsable(*src, sample) || !imageops::RowsUsable(*dst, sample)) return false;
   const int src_step = imageops::WholePixelStride(*src, pixel);
   const int dst_step = imageops::WholePixelStride(*dst, pixel);
-  const auto rows = src->format == kFormatARGB8   ? PremultiplyRows<uint8_t, 0>
-                    : src->format == kFormatBGRAF ? PremultiplyRows<float, 3>
-                                                  : PremultiplyRows<float, 0>;
-  rows(src->data, src_step, dst->data, dst_step, area.width, area.height);
+  PremultiplyRows(src->format, src->data, src_step, dst->data, dst_step, area.width, area.height);
   return true;
 }
 
@@ -259,13 +303,12 @@ bool Crossfade(ImageBuffer* a, ImageBuffer* b, ImageBuffer* out, float wa, float
   const int samples = area.width * channels;
   if (is_float) {
     const float w1 = ClampWeight(wa), w2 = ClampWeight(wb);
-    CrossfadeRows<float>(RowsOf(*a, pixel), RowsOf(*b, pixel), RowsOf(*out, pixel), samples,
-                         area.height, w1, w2, w1 + w2 > 1.0f);
+    CrossfadeRows(RowsOf(*a, pixel), RowsOf(*b, pixel), RowsOf(*out, pixel), samples, area.height,
+                  w1, w2, w1 + w2 > 1.0f);
   } else {
     const int i1 = ByteWeight(wa), i2 = ByteWeight(wb);
-    CrossfadeRows<uint8_t>(RowsOf(*a, pixel), RowsOf(*b, pixel), RowsOf(*out, pixel), samples,
-                           area.height, static_cast<uint8_t>(i1), static_cast<uint8_t>(i2),
-                           i1 + i2 > 255);
+    CrossfadeRows(RowsOf(*a, pixel), RowsOf(*b, pixel), RowsOf(*out, pixel), samples, area.height,
+                  static_cast<uint8_t>(i1), static_cast<uint8_t>(i2), i1 + i2 > 255);
   }
   return true;
 }
@@ -284,8 +327,8 @@ bool CompositeOver(ImageBuffer* fg, ImageBuffer* bg, ImageBuffer* out) {
       !imageops::PixelRowsHold(*out, area.width, sample))
     return false;
   const bool alpha_last = imageops::IsAlphaLast(format);
-  const auto rows = is_float ? (alpha_last ? LayerFloatRows<3> : LayerFloatRows<0>)
-                             : (alpha_last ? LayerByteRows<3> : LayerByteRows<0>);
-  rows(RowsOf(*fg, pixel), RowsOf(*bg, pixel), RowsOf(*out, pixel), area.width, area.height);
+  const auto rows = is_float ? LayerFloatRows : LayerByteRows;
+  rows(alpha_last, RowsOf(*fg, pixel), RowsOf(*bg, pixel), RowsOf(*out, pixel), area.width,
+       area.height);
   return true;
 }

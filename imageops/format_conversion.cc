@@ -5,6 +5,7 @@
 
 #include "imageops/image_copies.h"
 #include "imageops/pixel_formats.h"
+#include "kit/hot_loop.h"
 #include "kit/image_rows.h"
 #include "kit/samples.h"
 
@@ -23,16 +24,35 @@ To ConvertSample(From s) {
 // Byte to float or float to byte, destination channel i from source channel i, or from
 // 3 - i when the channel order is reversed.
 template <typename From, typename To, bool kReverse>
-[[gnu::target_clones("avx2", "default")]] void ConvertRows(const uint8_t* src, int src_stride,
-                                                           uint8_t* dst, int dst_stride, int width,
-                                                           int height) {
+KIT_INLINE void ConvertRowsOf(const uint8_t* src, int src_stride, uint8_t* dst, int dst_stride,
+                              int width, int height) {
   for (int y = 0; y < height; ++y) {
     const From* s = kit::RowOf<From>(src, src_stride, y);
     To* d = kit::RowOf<To>(dst, dst_stride, y);
-    for (int x = 0; x < width; ++x)
-      for (int i = 0; i < 4; ++i)
-        d[4 * x + i] = ConvertSample<To>(s[4 * x + (kReverse ? 3 - i : i)]);
+    if constexpr (kReverse) {
+      for (int x = 0; x < width; ++x)
+        for (int i = 0; i < 4; ++i) d[4 * x + i] = ConvertSample<To>(s[4 * x + 3 - i]);
+    } else {
+      for (int i = 0; i < 4 * width; ++i) d[i] = ConvertSample<To>(s[i]);
+    }
   }
+}
+
+template <typename From, typename To>
+KIT_INLINE void ConvertRowsOf(bool reverse, const uint8_t* src, int src_stride, uint8_t* dst,
+                              int dst_stride, int width, int height) {
+  if (reverse)
+    ConvertRowsOf<From, To, true>(src, src_stride, dst, dst_stride, width, height);
+  else
+    ConvertRowsOf<From, To, false>(src, src_stride, dst, dst_stride, width, height);
+}
+
+KIT_HOT void ConvertRows(bool from_bytes, bool reverse, const uint8_t* src, int src_stride,
+                         uint8_t* dst, int dst_stride, int width, int height) {
+  if (from_bytes)
+    ConvertRowsOf<uint8_t, float>(reverse, src, src_stride, dst, dst_stride, width, height);
+  else
+    ConvertRowsOf<float, uint8_t>(reverse, src, src_stride, dst, dst_stride, width, height);
 }
 
 template <typename From, typename To>
@@ -41,12 +61,8 @@ bool Convert(const ImageBuffer& src, ImageBuffer& dst, bool reverse) {
   if (area.IsEmpty()) return true;
   if (!imageops::RowsUsable(src, sizeof(From)) || !imageops::RowsUsable(dst, sizeof(To)))
     return false;
-  if (reverse)
-    ConvertRows<From, To, true>(src.data, src.stride, dst.data, dst.stride, area.width,
-                                area.height);
-  else
-    ConvertRows<From, To, false>(src.data, src.stride, dst.data, dst.stride, area.width,
-                                 area.height);
+  ConvertRows(sizeof(From) == 1, reverse, src.data, src.stride, dst.data, dst.stride, area.width,
+              area.height);
   return true;
 }
 
@@ -54,30 +70,53 @@ bool Convert(const ImageBuffer& src, ImageBuffer& dst, bool reverse) {
 // byte-to-float factor), colour trunc(L * 255), alpha trunc(L). Floats: L = min(S, 1),
 // colour L, alpha L times the byte-to-float factor.
 template <typename Sample, bool kAlphaLast>
-[[gnu::target_clones("avx2", "default")]] void GrayRows(const uint8_t* src, int src_stride,
-                                                        uint8_t* dst, int dst_stride, int width,
-                                                        int height) {
+KIT_INLINE void GrayRowsOf(const uint8_t* src, int src_stride, uint8_t* dst, int dst_stride,
+                           int width, int height) {
   constexpr int kAlpha = kAlphaLast ? 3 : 0;
   constexpr int kRed = kAlphaLast ? 2 : 1, kGreen = kAlphaLast ? 1 : 2, kBlue = kAlphaLast ? 0 : 3;
   for (int y = 0; y < height; ++y) {
     const Sample* s = kit::RowOf<Sample>(src, src_stride, y);
     Sample* d = kit::RowOf<Sample>(dst, dst_stride, y);
     for (int x = 0; x < width; ++x) {
-      const float sum = 0.298f * static_cast<float>(s[4 * x + kRed]) +
-                        0.586f * static_cast<float>(s[4 * x + kGreen]) +
-                        0.113f * static_cast<float>(s[4 * x + kBlue]);
-      Sample colour, alpha;
       if constexpr (std::is_same_v<Sample, float>) {
-        colour = std::min(sum, 1.0f);
-        alpha = colour * kit::kByteToFloat;
+        const float sum =
+            0.298f * s[4 * x + kRed] + 0.586f * s[4 * x + kGreen] + 0.113f * s[4 * x + kBlue];
+        const float colour = std::min(sum, 1.0f);
+        const float alpha = colour * kit::kByteToFloat;
+        for (int c = 0; c < 4; ++c) d[4 * x + c] = c == kAlpha ? alpha : colour;
       } else {
+        // The samples are taken out of the pixel's word, which vectorizes as shifts, and
+        // the pixel is stored as one word: the colour byte in every channel, then the
+        // alpha byte in its own.
+        const uint32_t w = kit::LoadWord(s + 4 * x);
+        const float sum = 0.298f * static_cast<float>(static_cast<int>(w >> (8 * kRed) & 0xFF)) +
+                          0.586f * static_cast<float>(static_cast<int>(w >> (8 * kGreen) & 0xFF)) +
+                          0.113f * static_cast<float>(static_cast<int>(w >> (8 * kBlue) & 0xFF));
         const float luma = sum * kit::kByteToFloat;
-        colour = static_cast<uint8_t>(static_cast<int>(luma * 255.0f));
-        alpha = static_cast<uint8_t>(static_cast<int>(luma));
+        const auto colour = static_cast<uint32_t>(static_cast<int>(luma * 255.0f));
+        const auto alpha = static_cast<uint32_t>(static_cast<int>(luma));
+        constexpr uint32_t kAlphaMask = 0xFFu << (8 * kAlpha);
+        kit::StoreWord(d + 4 * x, ((colour * 0x01010101u) & ~kAlphaMask) | alpha << (8 * kAlpha));
       }
-      for (int c = 0; c < 4; ++c) d[4 * x + c] = c == kAlpha ? alpha : colour;
     }
   }
+}
+
+template <typename Sample>
+KIT_INLINE void GrayRowsOf(bool alpha_last, const uint8_t* src, int src_stride, uint8_t* dst,
+                           int dst_stride, int width, int height) {
+  if (alpha_last)
+    GrayRowsOf<Sample, true>(src, src_stride, dst, dst_stride, width, height);
+  else
+    GrayRowsOf<Sample, false>(src, src_stride, dst, dst_stride, width, height);
+}
+
+KIT_HOT void GrayRows(bool bytes, bool alpha_last, const uint8_t* src, int src_stride, uint8_t* dst,
+                      int dst_stride, int width, int height) {
+  if (bytes)
+    GrayRowsOf<uint8_t>(alpha_last, src, src_stride, dst, dst_stride, width, height);
+  else
+    GrayRowsOf<float>(alpha_last, src, src_stride, dst, dst_stride, width, height);
 }
 
 template <typename Sample>
@@ -86,10 +125,8 @@ bool Gray(const ImageBuffer& src, ImageBuffer& dst) {
   if (area.IsEmpty()) return true;
   if (!imageops::RowsUsable(src, sizeof(Sample)) || !imageops::RowsUsable(dst, sizeof(Sample)))
     return false;
-  if (imageops::IsAlphaLast(src.format))
-    GrayRows<Sample, true>(src.data, src.stride, dst.data, dst.stride, area.width, area.height);
-  else
-    GrayRows<Sample, false>(src.data, src.stride, dst.data, dst.stride, area.width, area.height);
+  GrayRows(sizeof(Sample) == 1, imageops::IsAlphaLast(src.format), src.data, src.stride, dst.data,
+           dst.stride, area.width, area.height);
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include "imageops/pixel_formats.h"
 #include "kit/copy.h"
 #include "kit/fill.h"
+#include "kit/hot_loop.h"
 #include "kit/image_rows.h"
 #include "kit/samples.h"
 
@@ -127,9 +128,8 @@ namespace {
 
 // Every pixel is read whole before it is written, so src and dst may be one image.
 template <typename Sample>
-[[gnu::target_clones("avx2", "default")]] void ReverseRows(const uint8_t* src, int src_stride,
-                                                           uint8_t* dst, int dst_stride, int width,
-                                                           int height) {
+KIT_INLINE void ReverseRowsOf(const uint8_t* src, int src_stride, uint8_t* dst, int dst_stride,
+                              int width, int height) {
   for (int y = 0; y < height; ++y) {
     const Sample* s = kit::RowOf<Sample>(src, src_stride, y);
     Sample* d = kit::RowOf<Sample>(dst, dst_stride, y);
@@ -143,9 +143,17 @@ template <typename Sample>
   }
 }
 
-[[gnu::target_clones("avx2", "default")]] void ReorderFloatRows(uint8_t* image, int stride,
-                                                                int width, int height,
-                                                                const uint32_t order[4]) {
+// Samples of sample_bytes, 1 or 4.
+KIT_HOT void ReverseRows(int sample_bytes, const uint8_t* src, int src_stride, uint8_t* dst,
+                         int dst_stride, int width, int height) {
+  if (sample_bytes == 1)
+    ReverseRowsOf<uint8_t>(src, src_stride, dst, dst_stride, width, height);
+  else
+    ReverseRowsOf<float>(src, src_stride, dst, dst_stride, width, height);
+}
+
+KIT_HOT void ReorderFloatRows(uint8_t* image, int stride, int width, int height,
+                              const uint32_t order[4]) {
   for (int y = 0; y < height; ++y) {
     float* p = kit::RowOf<float>(image, stride, y);
     for (int x = 0; x < width; ++x, p += 4) {
@@ -174,10 +182,7 @@ bool ReverseChannelOrder(const ImageBuffer* src, ImageBuffer* dst) {
   const Area area = in_place ? imageops::AreaOf(*dst) : CommonArea(*src, *dst);
   if (area.IsEmpty()) return true;
   if (!imageops::RowsUsable(from, sample) || !imageops::RowsUsable(*dst, sample)) return false;
-  if (sample == 1)
-    ReverseRows<uint8_t>(from.data, from.stride, dst->data, dst->stride, area.width, area.height);
-  else
-    ReverseRows<float>(from.data, from.stride, dst->data, dst->stride, area.width, area.height);
+  ReverseRows(sample, from.data, from.stride, dst->data, dst->stride, area.width, area.height);
   return true;
 }
 
@@ -212,9 +217,40 @@ bool FlipVertical(ImageBuffer* img) {
   return kit::FlipRows(img->data, img->stride, img->width, img->height, pixel_bytes) == kit::kOk;
 }
 
+namespace {
+
+// The bytes that the three channel copies and the alpha set write, in one pass: every
+// pixel becomes the mask byte in each colour channel and 255 in the alpha channel.
+KIT_HOT void SpreadByteRows(const uint8_t* src, int src_stride, uint8_t* dst, int dst_stride,
+                            int width, int height, int alpha) {
+  const uint32_t colour = ~(0xFFu << (8 * alpha)), opaque = 0xFFu << (8 * alpha);
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* s = kit::RowOf<uint8_t>(src, src_stride, y);
+    uint8_t* d = kit::RowOf<uint8_t>(dst, dst_stride, y);
+    for (int x = 0; x < width; ++x)
+      kit::StoreWord(d + 4 * x, (s[x] * 0x01010101u & colour) | opaque);
+  }
+}
+
+// True when the four steps of AlphaToColor would all succeed on a one-byte mask and a
+// four-byte image that the mask covers, so that one pass can do them.
+bool SpreadsInOnePass(const ImageBuffer& src, const ImageBuffer& dst) {
+  return src.bytes_per_pixel == 1 && !imageops::IsFloatCode(src.format) &&
+         imageops::IsFourByteCode(dst.format) && dst.bytes_per_pixel == 4 &&
+         dst.width <= src.width && dst.height <= src.height &&
+         kit::CheckImage(src.data, src.stride, dst.width, dst.height) == kit::kOk &&
+         kit::CheckImage(dst.data, dst.stride, dst.width, dst.height) == kit::kOk;
+}
+
+}  // namespace
+
 bool AlphaToColor(const ImageBuffer* src, ImageBuffer* dst) {
   if (src == nullptr || dst == nullptr) return false;
   const int alpha = imageops::IsAlphaLast(dst->format) ? 3 : 0;
+  if (SpreadsInOnePass(*src, *dst)) {
+    SpreadByteRows(src->data, src->stride, dst->data, dst->stride, dst->width, dst->height, alpha);
+    return true;
+  }
   for (int c = 0; c < 4; ++c)
     if (c != alpha && !CopyChannel(src, dst, 0, c)) return false;
   return SetChannel(dst, alpha, 255);

@@ -7,13 +7,12 @@
 #include <type_traits>
 
 #include "kit/cubic_weights.h"
+#include "kit/hot_loop.h"
 #include "kit/image_rows.h"
 #include "kit/pixel_vector.h"
 
 namespace kit {
 namespace {
-
-#define KIT_HOT __attribute__((target_clones("avx2", "default")))
 
 struct Inverse {
   // Source position (u, v) of destination point (x, y): u = a x + b y + c, v = d x + e y + f.
@@ -47,8 +46,8 @@ void Narrow(double p, double q, double limit, double* lo, double* hi) {
 }
 
 template <int C, typename S, WarpInterpolation kInterp, bool kSmooth>
-KIT_HOT void WarpRows(const uint8_t* src, int src_stride, int width, int height, uint8_t* dst,
-                      int dst_stride, int dst_width, int dst_height, const Inverse& inv) {
+KIT_INLINE void WarpRowsOf(const uint8_t* src, int src_stride, int width, int height, uint8_t* dst,
+                           int dst_stride, int dst_width, int dst_height, const Inverse& inv) {
   constexpr int kTaps = kInterp == WarpInterpolation::kCubic ? 4 : 2;
   const double w_limit = width, h_limit = height;
   for (int y = 0; y < dst_height; ++y) {
@@ -112,14 +111,44 @@ KIT_HOT void WarpRows(const uint8_t* src, int src_stride, int width, int height,
 }
 
 template <int C, typename S, WarpInterpolation kInterp>
-void WarpWith(bool smooth, const uint8_t* src, int src_stride, int width, int height, uint8_t* dst,
-              int dst_stride, int dst_width, int dst_height, const Inverse& inv) {
+KIT_INLINE void WarpWith(bool smooth, const uint8_t* src, int src_stride, int width, int height,
+                         uint8_t* dst, int dst_stride, int dst_width, int dst_height,
+                         const Inverse& inv) {
   if (smooth)
-    WarpRows<C, S, kInterp, true>(src, src_stride, width, height, dst, dst_stride, dst_width,
-                                  dst_height, inv);
+    WarpRowsOf<C, S, kInterp, true>(src, src_stride, width, height, dst, dst_stride, dst_width,
+                                    dst_height, inv);
   else
-    WarpRows<C, S, kInterp, false>(src, src_stride, width, height, dst, dst_stride, dst_width,
-                                   dst_height, inv);
+    WarpRowsOf<C, S, kInterp, false>(src, src_stride, width, height, dst, dst_stride, dst_width,
+                                     dst_height, inv);
+}
+
+template <typename S>
+KIT_INLINE void WarpAny(int channels, bool cubic, bool smooth, const uint8_t* s, int src_stride,
+                        int width, int height, uint8_t* d, int dst_stride, int dst_width,
+                        int dst_height, const Inverse& inv) {
+  if (channels == 4) {
+    cubic ? WarpWith<4, S, WarpInterpolation::kCubic>(smooth, s, src_stride, width, height, d,
+                                                      dst_stride, dst_width, dst_height, inv)
+          : WarpWith<4, S, WarpInterpolation::kLinear>(smooth, s, src_stride, width, height, d,
+                                                       dst_stride, dst_width, dst_height, inv);
+  } else {
+    cubic ? WarpWith<1, S, WarpInterpolation::kCubic>(smooth, s, src_stride, width, height, d,
+                                                      dst_stride, dst_width, dst_height, inv)
+          : WarpWith<1, S, WarpInterpolation::kLinear>(smooth, s, src_stride, width, height, d,
+                                                       dst_stride, dst_width, dst_height, inv);
+  }
+}
+
+// Samples of sample_bytes (1 or 4), pixels of one or four channels.
+KIT_HOT void WarpRows(int sample_bytes, int channels, bool cubic, bool smooth, const uint8_t* s,
+                      int src_stride, int width, int height, uint8_t* d, int dst_stride,
+                      int dst_width, int dst_height, const Inverse& inv) {
+  if (sample_bytes == 1)
+    WarpAny<uint8_t>(channels, cubic, smooth, s, src_stride, width, height, d, dst_stride,
+                     dst_width, dst_height, inv);
+  else
+    WarpAny<float>(channels, cubic, smooth, s, src_stride, width, height, d, dst_stride, dst_width,
+                   dst_height, inv);
 }
 
 template <typename S>
@@ -139,17 +168,8 @@ Status Warp(const S* src, int src_stride, int width, int height, S* dst, int dst
   const auto* s = reinterpret_cast<const uint8_t*>(src);
   auto* d = reinterpret_cast<uint8_t*>(dst);
   const bool cubic = interpolation == WarpInterpolation::kCubic;
-  if (channels == 4) {
-    cubic ? WarpWith<4, S, WarpInterpolation::kCubic>(smooth, s, src_stride, width, height, d,
-                                                      dst_stride, dst_width, dst_height, inv)
-          : WarpWith<4, S, WarpInterpolation::kLinear>(smooth, s, src_stride, width, height, d,
-                                                       dst_stride, dst_width, dst_height, inv);
-  } else {
-    cubic ? WarpWith<1, S, WarpInterpolation::kCubic>(smooth, s, src_stride, width, height, d,
-                                                      dst_stride, dst_width, dst_height, inv)
-          : WarpWith<1, S, WarpInterpolation::kLinear>(smooth, s, src_stride, width, height, d,
-                                                       dst_stride, dst_width, dst_height, inv);
-  }
+  WarpRows(sizeof(S), channels, cubic, smooth, s, src_stride, width, height, d, dst_stride,
+           dst_width, dst_height, inv);
   return kOk;
 }
 

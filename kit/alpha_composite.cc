@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "kit/hot_loop.h"
 #include "kit/image_rows.h"
 #include "kit/samples.h"
 
@@ -10,10 +11,8 @@ namespace kit {
 namespace {
 
 template <bool kPremultiplied>
-[[gnu::target_clones("avx2", "default")]] void OverRows(const uint8_t* top, int top_stride,
-                                                        const uint8_t* bottom, int bottom_stride,
-                                                        uint8_t* dst, int dst_stride, int width,
-                                                        int height) {
+KIT_INLINE void OverRowsOf(const uint8_t* top, int top_stride, const uint8_t* bottom,
+                           int bottom_stride, uint8_t* dst, int dst_stride, int width, int height) {
   for (int y = 0; y < height; ++y) {
     const uint8_t* t = RowOf<uint8_t>(top, top_stride, y);
     const uint8_t* b = RowOf<uint8_t>(bottom, bottom_stride, y);
@@ -33,9 +32,16 @@ template <bool kPremultiplied>
   }
 }
 
-[[gnu::target_clones("avx2", "default")]] void PremultiplyRows(const uint8_t* src, int src_stride,
-                                                               uint8_t* dst, int dst_stride,
-                                                               int width, int height) {
+KIT_HOT void OverRows(const uint8_t* top, int top_stride, const uint8_t* bottom, int bottom_stride,
+                      uint8_t* dst, int dst_stride, int width, int height, bool premultiplied) {
+  if (premultiplied)
+    OverRowsOf<true>(top, top_stride, bottom, bottom_stride, dst, dst_stride, width, height);
+  else
+    OverRowsOf<false>(top, top_stride, bottom, bottom_stride, dst, dst_stride, width, height);
+}
+
+KIT_HOT void PremultiplyRows(const uint8_t* src, int src_stride, uint8_t* dst, int dst_stride,
+                             int width, int height) {
   for (int y = 0; y < height; ++y) {
     const uint8_t* s = RowOf<uint8_t>(src, src_stride, y);
     uint8_t* d = RowOf<uint8_t>(dst, dst_stride, y);
@@ -59,10 +65,7 @@ Status AlphaCompositeOver8x4(const void* top, int top_stride, const void* bottom
   const auto* t = static_cast<const uint8_t*>(top);
   const auto* b = static_cast<const uint8_t*>(bottom);
   auto* d = static_cast<uint8_t*>(dst);
-  if (premultiplied)
-    OverRows<true>(t, top_stride, b, bottom_stride, d, dst_stride, width, height);
-  else
-    OverRows<false>(t, top_stride, b, bottom_stride, d, dst_stride, width, height);
+  OverRows(t, top_stride, b, bottom_stride, d, dst_stride, width, height, premultiplied);
   return kOk;
 }
 

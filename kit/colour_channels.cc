@@ -2,6 +2,7 @@
 
 #include <tuple>
 
+#include "kit/hot_loop.h"
 #include "kit/image_rows.h"
 
 namespace kit {
@@ -43,9 +44,10 @@ struct Chain {
 };
 
 template <typename Op>
-[[gnu::target_clones("avx2", "default")]] void ColourRows(const uint8_t* src, int src_stride,
-                                                          uint8_t* dst, int dst_stride, int width,
-                                                          int height, const Op op) {
+KIT_INLINE void ColourRowsOf(const uint8_t* src, int src_stride, uint8_t* dst, int dst_stride,
+                             int width, int height, const Op& op) {
+  // A local copy: the rows written cannot alias it, so its constants stay in registers.
+  const Op local = op;
   for (int y = 0; y < height; ++y) {
     const float* s = RowOf<float>(src, src_stride, y);
     float* d = RowOf<float>(dst, dst_stride, y);
@@ -53,13 +55,42 @@ template <typename Op>
       // Channel 0 is written back with its own value, which keeps the store one whole
       // pixel wide.
       const float alpha = d[4 * x];
-      const Colour out = op(Colour{s[4 * x + 1], s[4 * x + 2], s[4 * x + 3]});
+      const Colour out = local(Colour{s[4 * x + 1], s[4 * x + 2], s[4 * x + 3]});
       d[4 * x] = alpha;
       d[4 * x + 1] = out.c1;
       d[4 * x + 2] = out.c2;
       d[4 * x + 3] = out.c3;
     }
   }
+}
+
+using ToYCbCr = Chain<Twist, Multiply, Add>;
+using FromYCbCr = Chain<Add, Multiply, Add, Twist>;
+
+// One hot kernel per operation.
+KIT_HOT void ColourRows(const uint8_t* src, int src_stride, uint8_t* dst, int dst_stride, int width,
+                        int height, const Add& op) {
+  ColourRowsOf(src, src_stride, dst, dst_stride, width, height, op);
+}
+
+KIT_HOT void ColourRows(const uint8_t* src, int src_stride, uint8_t* dst, int dst_stride, int width,
+                        int height, const Multiply& op) {
+  ColourRowsOf(src, src_stride, dst, dst_stride, width, height, op);
+}
+
+KIT_HOT void ColourRows(const uint8_t* src, int src_stride, uint8_t* dst, int dst_stride, int width,
+                        int height, const Twist& op) {
+  ColourRowsOf(src, src_stride, dst, dst_stride, width, height, op);
+}
+
+KIT_HOT void ColourRows(const uint8_t* src, int src_stride, uint8_t* dst, int dst_stride, int width,
+                        int height, const ToYCbCr& op) {
+  ColourRowsOf(src, src_stride, dst, dst_stride, width, height, op);
+}
+
+KIT_HOT void ColourRows(const uint8_t* src, int src_stride, uint8_t* dst, int dst_stride, int width,
+                        int height, const FromYCbCr& op) {
+  ColourRowsOf(src, src_stride, dst, dst_stride, width, height, op);
 }
 
 template <typename Op>
@@ -117,14 +148,14 @@ Status ColorTwistColour(const void* src, int src_stride, void* dst, int dst_stri
 Status RGBToYCbCrColour(const void* src, int src_stride, void* dst, int dst_stride, int width,
                         int height) {
   return ForEachColour(src, src_stride, dst, dst_stride, width, height,
-                       Chain<Twist, Multiply, Add>{{kRGBToYCbCr, kToStudioRange, kStudioOffset}});
+                       ToYCbCr{{kRGBToYCbCr, kToStudioRange, kStudioOffset}});
 }
 
 Status YCbCrToRGBColour(const void* src, int src_stride, void* dst, int dst_stride, int width,
                         int height) {
-  return ForEachColour(src, src_stride, dst, dst_stride, width, height,
-                       Chain<Add, Multiply, Add, Twist>{
-                           {kRemoveStudioOffset, kFromStudioRange, kCentreChroma, kYCbCrToRGB}});
+  return ForEachColour(
+      src, src_stride, dst, dst_stride, width, height,
+      FromYCbCr{{kRemoveStudioOffset, kFromStudioRange, kCentreChroma, kYCbCrToRGB}});
 }
 
 }  // namespace kit

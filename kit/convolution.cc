@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "kit/convolution_engine.h"
+#include "kit/hot_loop.h"
 #include "kit/image_rows.h"
 #include "kit/work_buffer.h"
 
@@ -11,8 +12,6 @@ namespace kit {
 namespace {
 
 using engine::TentSumType;
-
-#define KIT_HOT __attribute__((target_clones("avx2", "default")))
 
 template <typename S, typename K>
 struct Job {
@@ -95,7 +94,7 @@ struct WindowRows {
 // Rows.
 
 template <QuotientMode kMode, typename Acc>
-KIT_HOT void RowsDirect8u(const Job8u& job, uint8_t* out, const ByteDivisor& div) {
+KIT_INLINE void RowsDirect8uOf(const Job8u& job, uint8_t* out, const ByteDivisor& div) {
   for (int y = 0; y < job.height; ++y) {
     const RowTaps<uint8_t> taps{job.SrcRow(y), job.anchor, job.channels};
     engine::DirectConvolve8u<kMode, Acc>(taps, out, job.count(), job.kernel, job.n, div);
@@ -112,7 +111,8 @@ KIT_HOT void RowsDirect32f(const Job32f& job, float* out) {
 }
 
 template <int C, QuotientMode kMode>
-KIT_HOT void RowsTent8u(const Job8u& job, uint8_t* out, int32_t* sums, const ByteDivisor& div) {
+KIT_INLINE void RowsTent8uOf(const Job8u& job, uint8_t* out, int32_t* sums,
+                             const ByteDivisor& div) {
   for (int y = 0; y < job.height; ++y) {
     const uint8_t* window = job.SrcRow(y) + (job.anchor - job.n + 1) * C;
     engine::TentRowSums<C>(window, sums, job.width, job.n);
@@ -122,7 +122,7 @@ KIT_HOT void RowsTent8u(const Job8u& job, uint8_t* out, int32_t* sums, const Byt
 }
 
 template <int C>
-KIT_HOT void RowsTent32f(const Job32f& job, float* out, double* sums) {
+KIT_INLINE void RowsTent32fOf(const Job32f& job, float* out, double* sums) {
   const double scale = 1.0 / static_cast<double>(TentSumFloat(job.n));
   for (int y = 0; y < job.height; ++y) {
     const float* window = job.SrcRow(y) + (job.anchor - job.n + 1) * C;
@@ -141,7 +141,7 @@ KIT_HOT void RowsTent32f(const Job32f& job, float* out, double* sums) {
 // Columns.
 
 template <QuotientMode kMode, typename Acc>
-KIT_HOT void ColumnsDirect8u(const Job8u& job, uint8_t* out, const ByteDivisor& div) {
+KIT_INLINE void ColumnsDirect8uOf(const Job8u& job, uint8_t* out, const ByteDivisor& div) {
   for (int y = 0; y < job.height; ++y) {
     const ColumnTaps<uint8_t, uint32_t> taps{&job, y};
     engine::DirectConvolve8u<kMode, Acc>(taps, out, job.count(), job.kernel, job.n, div);
@@ -174,8 +174,8 @@ template <typename S, typename K, typename Finish>
 }
 
 template <QuotientMode kMode>
-KIT_HOT void ColumnsTent8u(const Job8u& job, const engine::TentColumnState<uint8_t>& state,
-                           uint8_t* out, const ByteDivisor& div) {
+KIT_INLINE void ColumnsTent8uOf(const Job8u& job, const engine::TentColumnState<uint8_t>& state,
+                                uint8_t* out, const ByteDivisor& div) {
   ColumnsTent(
       job, state, [&](int y) __attribute__((always_inline)) {
         engine::FinishSums<kMode>(state.t, out, job.count(), div);
@@ -191,6 +191,62 @@ KIT_HOT void ColumnsTent32f(const Job32f& job, const engine::TentColumnState<flo
         engine::FinishSums(state.t, out, job.count(), scale);
         engine::StoreRow(job.DstRow(y), out, job.count(), job.channels, job.skip);
       });
+}
+
+// ---------------------------------------------------------------------------------
+// Hot kernels: the loops above for the quotient mode, accumulator and channel count of
+// a job.
+
+// Calls f.template operator()<kMode>() for the run-time mode.
+template <typename F>
+KIT_INLINE void WithMode(QuotientMode mode, F f) {
+  switch (mode) {
+    case QuotientMode::kOddSmall:
+      return f.template operator()<QuotientMode::kOddSmall>();
+    case QuotientMode::kExact32:
+      return f.template operator()<QuotientMode::kExact32>();
+    case QuotientMode::kWide:
+      return f.template operator()<QuotientMode::kWide>();
+  }
+}
+
+template <QuotientMode kMode, typename Acc>
+KIT_INLINE void Direct8uOf(bool rows, const Job8u& job, uint8_t* out, const ByteDivisor& div) {
+  rows ? RowsDirect8uOf<kMode, Acc>(job, out, div) : ColumnsDirect8uOf<kMode, Acc>(job, out, div);
+}
+
+// sum_bits is 16, 32 or 64, the width of the accumulator.
+KIT_HOT void Direct8u(bool rows, int sum_bits, const Job8u& job, uint8_t* out,
+                      const ByteDivisor& div) {
+  WithMode(
+      div.mode, [&]<QuotientMode kMode>() __attribute__((always_inline)) {
+        if (sum_bits == 16)
+          Direct8uOf<kMode, uint16_t>(rows, job, out, div);
+        else if (sum_bits == 32)
+          Direct8uOf<kMode, uint32_t>(rows, job, out, div);
+        else
+          Direct8uOf<kMode, uint64_t>(rows, job, out, div);
+      });
+}
+
+KIT_HOT void RowsTent8u(const Job8u& job, uint8_t* out, int32_t* sums, const ByteDivisor& div) {
+  WithMode(
+      div.mode, [&]<QuotientMode kMode>() __attribute__((always_inline)) {
+        job.channels == 1 ? RowsTent8uOf<1, kMode>(job, out, sums, div)
+                          : RowsTent8uOf<4, kMode>(job, out, sums, div);
+      });
+}
+
+KIT_HOT void ColumnsTent8u(const Job8u& job, const engine::TentColumnState<uint8_t>& state,
+                           uint8_t* out, const ByteDivisor& div) {
+  WithMode(
+      div.mode, [&]<QuotientMode kMode>() __attribute__((always_inline)) {
+        ColumnsTent8uOf<kMode>(job, state, out, div);
+      });
+}
+
+KIT_HOT void RowsTent32f(const Job32f& job, float* out, double* sums) {
+  job.channels == 1 ? RowsTent32fOf<1>(job, out, sums) : RowsTent32fOf<4>(job, out, sums);
 }
 
 // ---------------------------------------------------------------------------------
@@ -217,58 +273,29 @@ int SumBits(const uint32_t* kernel, int n) {
   return 64;
 }
 
-template <QuotientMode kMode>
-Status Direct8u(const Job8u& job, bool rows, uint8_t* out, const ByteDivisor& div) {
-  switch (SumBits(job.kernel, job.n)) {
-    case 16:
-      rows ? RowsDirect8u<kMode, uint16_t>(job, out, div)
-           : ColumnsDirect8u<kMode, uint16_t>(job, out, div);
-      return kOk;
-    case 32:
-      rows ? RowsDirect8u<kMode, uint32_t>(job, out, div)
-           : ColumnsDirect8u<kMode, uint32_t>(job, out, div);
-      return kOk;
-    case 64:
-      rows ? RowsDirect8u<kMode, uint64_t>(job, out, div)
-           : ColumnsDirect8u<kMode, uint64_t>(job, out, div);
-      return kOk;
-    default:
-      return kBadArgument;
-  }
-}
-
-template <QuotientMode kMode>
-Status Filter8uIn(const Job8u& job, bool rows, const ByteDivisor& div) {
+Status Filter8u(const Job8u& job, bool rows, int32_t divisor) {
+  if (divisor < 1) return kBadArgument;
+  const ByteDivisor div(divisor);
   const size_t count = static_cast<size_t>(job.count());
   WorkBuffer<uint8_t> out(count);
   if (!out) return kNoMemory;
   const bool tent = job.n > engine::kDirectTentTaps && IsTent(job.kernel, job.n);
-  if (!tent) return Direct8u<kMode>(job, rows, out.get(), div);
+  if (!tent) {
+    const int bits = SumBits(job.kernel, job.n);
+    if (bits == 0) return kBadArgument;
+    Direct8u(rows, bits, job, out.get(), div);
+    return kOk;
+  }
   WorkBuffer<int32_t> sums(count * (rows ? 1 : 3));
   if (!sums) return kNoMemory;
   if (rows) {
-    job.channels == 1 ? RowsTent8u<1, kMode>(job, out.get(), sums.get(), div)
-                      : RowsTent8u<4, kMode>(job, out.get(), sums.get(), div);
+    RowsTent8u(job, out.get(), sums.get(), div);
   } else {
     const engine::TentColumnState<uint8_t> state{sums.get(), sums.get() + count,
                                                  sums.get() + 2 * count};
-    ColumnsTent8u<kMode>(job, state, out.get(), div);
+    ColumnsTent8u(job, state, out.get(), div);
   }
   return kOk;
-}
-
-Status Filter8u(const Job8u& job, bool rows, int32_t divisor) {
-  if (divisor < 1) return kBadArgument;
-  const ByteDivisor div(divisor);
-  switch (div.mode) {
-    case QuotientMode::kOddSmall:
-      return Filter8uIn<QuotientMode::kOddSmall>(job, rows, div);
-    case QuotientMode::kExact32:
-      return Filter8uIn<QuotientMode::kExact32>(job, rows, div);
-    case QuotientMode::kWide:
-      return Filter8uIn<QuotientMode::kWide>(job, rows, div);
-  }
-  return kBadArgument;
 }
 
 Status Filter32f(const Job32f& job, bool rows) {
@@ -284,8 +311,7 @@ Status Filter32f(const Job32f& job, bool rows) {
   WorkBuffer<double> sums(count * (rows ? 1 : 3));
   if (!sums) return kNoMemory;
   if (rows) {
-    job.channels == 1 ? RowsTent32f<1>(job, out.get(), sums.get())
-                      : RowsTent32f<4>(job, out.get(), sums.get());
+    RowsTent32f(job, out.get(), sums.get());
   } else {
     const engine::TentColumnState<float> state{sums.get(), sums.get() + count,
                                                sums.get() + 2 * count};

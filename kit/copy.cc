@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "kit/hot_loop.h"
 #include "kit/image_rows.h"
 
 namespace kit {
@@ -15,10 +16,8 @@ bool IsChannelCount(int channels) {
 // One kernel for every pairing of sample type and channel counts: the compiler turns the
 // constant strides into vector loads and stores.
 template <typename Sample, int kSrcChannels, int kDstChannels>
-[[gnu::target_clones("avx2", "default")]] void CopyChannelRows(const uint8_t* src, int src_stride,
-                                                               int src_channel, uint8_t* dst,
-                                                               int dst_stride, int dst_channel,
-                                                               int width, int height) {
+KIT_INLINE void CopyChannelRows(const uint8_t* src, int src_stride, int src_channel, uint8_t* dst,
+                                int dst_stride, int dst_channel, int width, int height) {
   for (int y = 0; y < height; ++y) {
     const Sample* s = RowOf<Sample>(src, src_stride, y) + src_channel;
     Sample* d = RowOf<Sample>(dst, dst_stride, y) + dst_channel;
@@ -26,28 +25,72 @@ template <typename Sample, int kSrcChannels, int kDstChannels>
   }
 }
 
+// Into four-byte pixels: each pixel is one word with the channel's byte replaced under a
+// mask, which vectorizes where a store to every fourth byte does not.
+template <int kSrcChannels>
+KIT_INLINE void InsertByteRows(const uint8_t* src, int src_stride, int src_channel, uint8_t* dst,
+                               int dst_stride, int dst_channel, int width, int height) {
+  const int shift = 8 * dst_channel;
+  const uint32_t keep = ~(0xFFu << shift);
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* s = RowOf<uint8_t>(src, src_stride, y) + src_channel;
+    uint8_t* d = RowOf<uint8_t>(dst, dst_stride, y);
+    for (int x = 0; x < width; ++x)
+      StoreWord(d + 4 * x, (LoadWord(d + 4 * x) & keep) | uint32_t{s[x * kSrcChannels]} << shift);
+  }
+}
+
+// Into four-float pixels: each pixel is rewritten whole, its other samples with their own
+// values, which vectorizes as a blend where a store to every fourth float does not.
+template <int kSrcChannels>
+KIT_INLINE void InsertFloatRows(const uint8_t* src, int src_stride, int src_channel, uint8_t* dst,
+                                int dst_stride, int dst_channel, int width, int height) {
+  for (int y = 0; y < height; ++y) {
+    const float* s = RowOf<float>(src, src_stride, y) + src_channel;
+    float* d = RowOf<float>(dst, dst_stride, y);
+    for (int x = 0; x < width; ++x) {
+      const float v = s[x * kSrcChannels];
+      float pixel[4];
+      for (int c = 0; c < 4; ++c) pixel[c] = c == dst_channel ? v : d[4 * x + c];
+      for (int c = 0; c < 4; ++c) d[4 * x + c] = pixel[c];
+    }
+  }
+}
+
 template <typename Sample>
-void CopyChannelOf(const uint8_t* src, int src_stride, int src_channels, int src_channel,
-                   uint8_t* dst, int dst_stride, int dst_channels, int dst_channel, int width,
-                   int height) {
+KIT_INLINE void CopyChannelOf(const uint8_t* src, int src_stride, int src_channels, int src_channel,
+                              uint8_t* dst, int dst_stride, int dst_channels, int dst_channel,
+                              int width, int height) {
   if (src_channels == 4 && dst_channels == 1)
     CopyChannelRows<Sample, 4, 1>(src, src_stride, src_channel, dst, dst_stride, dst_channel, width,
                                   height);
+  else if (src_channels == 1 && dst_channels == 4 && sizeof(Sample) == 1)
+    InsertByteRows<1>(src, src_stride, src_channel, dst, dst_stride, dst_channel, width, height);
   else if (src_channels == 1 && dst_channels == 4)
-    CopyChannelRows<Sample, 1, 4>(src, src_stride, src_channel, dst, dst_stride, dst_channel, width,
-                                  height);
+    InsertFloatRows<1>(src, src_stride, src_channel, dst, dst_stride, dst_channel, width, height);
+  else if (src_channels == 4 && sizeof(Sample) == 1)
+    InsertByteRows<4>(src, src_stride, src_channel, dst, dst_stride, dst_channel, width, height);
   else if (src_channels == 4)
-    CopyChannelRows<Sample, 4, 4>(src, src_stride, src_channel, dst, dst_stride, dst_channel, width,
-                                  height);
+    InsertFloatRows<4>(src, src_stride, src_channel, dst, dst_stride, dst_channel, width, height);
   else
     CopyChannelRows<Sample, 1, 1>(src, src_stride, src_channel, dst, dst_stride, dst_channel, width,
                                   height);
 }
 
+KIT_HOT void CopyChannelRows(const uint8_t* src, int src_stride, int src_channels, int src_channel,
+                             uint8_t* dst, int dst_stride, int dst_channels, int dst_channel,
+                             int width, int height, int sample_bytes) {
+  if (sample_bytes == 1)
+    CopyChannelOf<uint8_t>(src, src_stride, src_channels, src_channel, dst, dst_stride,
+                           dst_channels, dst_channel, width, height);
+  else
+    CopyChannelOf<float>(src, src_stride, src_channels, src_channel, dst, dst_stride, dst_channels,
+                         dst_channel, width, height);
+}
+
 // A pixel is one word with channel i in bits 8i..8i+7: each new channel is a shift of
 // the word by the same amount in every pixel, which vectorizes.
-[[gnu::target_clones("avx2", "default")]] void ReorderRows8x4(uint8_t* image, int stride, int width,
-                                                              int height, const int order[4]) {
+KIT_HOT void ReorderRows8x4(uint8_t* image, int stride, int width, int height, const int order[4]) {
   const int s0 = 8 * order[0], s1 = 8 * order[1], s2 = 8 * order[2], s3 = 8 * order[3];
   for (int y = 0; y < height; ++y) {
     uint8_t* p = RowOf<uint8_t>(image, stride, y);
@@ -59,7 +102,7 @@ void CopyChannelOf(const uint8_t* src, int src_stride, int src_channels, int src
   }
 }
 
-[[gnu::target_clones("avx2", "default")]] void SwapRows(uint8_t* a, uint8_t* b, size_t bytes) {
+KIT_HOT void SwapRows(uint8_t* a, uint8_t* b, size_t bytes) {
   for (size_t i = 0; i < bytes; ++i) {
     const uint8_t t = a[i];
     a[i] = b[i];
@@ -106,12 +149,8 @@ Status CopyChannel(const void* src, int src_stride, int src_channels, int src_ch
     return kBadArgument;
   const auto* s = static_cast<const uint8_t*>(src);
   auto* d = static_cast<uint8_t*>(dst);
-  if (sample_bytes == 1)
-    CopyChannelOf<uint8_t>(s, src_stride, src_channels, src_channel, d, dst_stride, dst_channels,
-                           dst_channel, width, height);
-  else
-    CopyChannelOf<float>(s, src_stride, src_channels, src_channel, d, dst_stride, dst_channels,
-                         dst_channel, width, height);
+  CopyChannelRows(s, src_stride, src_channels, src_channel, d, dst_stride, dst_channels,
+                  dst_channel, width, height, sample_bytes);
   return kOk;
 }
 

@@ -6,13 +6,12 @@
 #include <type_traits>
 
 #include "kit/cubic_weights.h"
+#include "kit/hot_loop.h"
 #include "kit/pixel_vector.h"
 #include "kit/work_buffer.h"
 
 namespace kit {
 namespace {
-
-#define KIT_HOT __attribute__((target_clones("avx2", "default")))
 
 // The four source taps (already clamped, in samples) and their weights of one output
 // position along one axis.
@@ -35,8 +34,8 @@ bool MakeTaps(Taps* taps, int count, int source_size, double factor, int step) {
 }
 
 template <int C, typename S>
-KIT_HOT void ResampleRow(const S* __restrict in, float* __restrict out, const Taps* __restrict taps,
-                         int count) {
+KIT_INLINE void ResampleRowOf(const S* __restrict in, float* __restrict out,
+                              const Taps* __restrict taps, int count) {
   using Ops = PixelOps<C, S>;
   for (int x = 0; x < count; ++x) {
     const Taps& t = taps[x];
@@ -47,10 +46,27 @@ KIT_HOT void ResampleRow(const S* __restrict in, float* __restrict out, const Ta
   }
 }
 
+// Rows of one or four channels.
+KIT_HOT void ResampleRow(int channels, const uint8_t* __restrict in, float* __restrict out,
+                         const Taps* __restrict taps, int count) {
+  if (channels == 1)
+    ResampleRowOf<1>(in, out, taps, count);
+  else
+    ResampleRowOf<4>(in, out, taps, count);
+}
+
+KIT_HOT void ResampleRow(int channels, const float* __restrict in, float* __restrict out,
+                         const Taps* __restrict taps, int count) {
+  if (channels == 1)
+    ResampleRowOf<1>(in, out, taps, count);
+  else
+    ResampleRowOf<4>(in, out, taps, count);
+}
+
 template <typename S>
-KIT_HOT void CombineRows(const float* __restrict r0, const float* __restrict r1,
-                         const float* __restrict r2, const float* __restrict r3, const float* w,
-                         S* __restrict out, int count) {
+KIT_INLINE void CombineRowsOf(const float* __restrict r0, const float* __restrict r1,
+                              const float* __restrict r2, const float* __restrict r3,
+                              const float* w, S* __restrict out, int count) {
   const float w0 = w[0], w1 = w[1], w2 = w[2], w3 = w[3];
   for (int i = 0; i < count; ++i) {
     const float v = w0 * r0[i] + w1 * r1[i] + w2 * r2[i] + w3 * r3[i];
@@ -61,6 +77,18 @@ KIT_HOT void CombineRows(const float* __restrict r0, const float* __restrict r1,
       out[i] = v;
     }
   }
+}
+
+KIT_HOT void CombineRows(const float* __restrict r0, const float* __restrict r1,
+                         const float* __restrict r2, const float* __restrict r3, const float* w,
+                         uint8_t* __restrict out, int count) {
+  CombineRowsOf(r0, r1, r2, r3, w, out, count);
+}
+
+KIT_HOT void CombineRows(const float* __restrict r0, const float* __restrict r1,
+                         const float* __restrict r2, const float* __restrict r3, const float* w,
+                         float* __restrict out, int count) {
+  CombineRowsOf(r0, r1, r2, r3, w, out, count);
 }
 
 template <typename S>
@@ -96,10 +124,7 @@ Status Resize(const S* src, int src_stride, int width, int height, S* dst, int d
     if (held[slot] != y) {
       const S* in = reinterpret_cast<const S*>(reinterpret_cast<const uint8_t*>(src) +
                                                static_cast<ptrdiff_t>(y) * src_stride);
-      if (channels == 1)
-        ResampleRow<1>(in, rows[slot], x_taps.get(), dst_width);
-      else
-        ResampleRow<4>(in, rows[slot], x_taps.get(), dst_width);
+      ResampleRow(channels, in, rows[slot], x_taps.get(), dst_width);
       held[slot] = y;
     }
     return rows[slot];

@@ -1,29 +1,36 @@
 #include "kit/fill.h"
 
-#include <type_traits>
-
+#include "kit/hot_loop.h"
 #include "kit/image_rows.h"
 
 namespace kit {
 namespace {
 
-// The pixel is rewritten whole, its other samples with their own values, so that the
-// loop is one vector blend rather than a store with gaps.
-template <typename Sample, int kChannels>
-[[gnu::target_clones("avx2", "default")]] void SetChannelRows(uint8_t* image, int stride, int width,
-                                                              int height, int channel,
-                                                              Sample value) {
+// Floats: the pixel is rewritten whole, its other samples with their own values, so
+// that the loop is one vector blend rather than a store with gaps.
+KIT_HOT void SetChannelRows(uint8_t* image, int stride, int width, int height, int channel,
+                            float value) {
   for (int y = 0; y < height; ++y) {
-    Sample* p = RowOf<Sample>(image, stride, y);
+    float* p = RowOf<float>(image, stride, y);
     for (int x = 0; x < width; ++x)
-      for (int c = 0; c < kChannels; ++c)
-        p[x * kChannels + c] = c == channel ? value : p[x * kChannels + c];
+      for (int c = 0; c < 4; ++c) p[x * 4 + c] = c == channel ? value : p[x * 4 + c];
+  }
+}
+
+// Bytes: each pixel is one word, the channel's byte replaced under a mask, which
+// vectorizes where a store to every fourth byte would not.
+KIT_HOT void SetChannelRows(uint8_t* image, int stride, int width, int height, int channel,
+                            uint8_t value) {
+  const uint32_t mask = 0xFFu << (8 * channel);
+  const uint32_t bits = uint32_t{value} << (8 * channel);
+  for (int y = 0; y < height; ++y) {
+    uint8_t* p = RowOf<uint8_t>(image, stride, y);
+    for (int x = 0; x < width; ++x) StoreWord(p + 4 * x, (LoadWord(p + 4 * x) & ~mask) | bits);
   }
 }
 
 template <typename Sample, int kChannels>
-[[gnu::target_clones("avx2", "default")]] void FillRows(uint8_t* image, int stride, int width,
-                                                        int height, const Sample* value) {
+KIT_INLINE void FillRowsOf(uint8_t* image, int stride, int width, int height, const Sample* value) {
   Sample pixel[kChannels];
   for (int c = 0; c < kChannels; ++c) pixel[c] = value[c];
   for (int y = 0; y < height; ++y) {
@@ -33,16 +40,21 @@ template <typename Sample, int kChannels>
   }
 }
 
-// Four-byte pixels as words: the channel's byte is masked out and the value put in, one
-// and and one or per pixel.
-[[gnu::target_clones("avx2", "default")]] void SetByteChannelRows(uint8_t* image, int stride,
-                                                                  int width, int height,
-                                                                  int channel, uint8_t value) {
-  const uint32_t keep = ~(0xFFu << (8 * channel)), set = uint32_t{value} << (8 * channel);
-  for (int y = 0; y < height; ++y) {
-    uint8_t* __restrict p = RowOf<uint8_t>(image, stride, y);
-    for (int x = 0; x < width; ++x) StoreWord(p + 4 * x, (LoadWord(p + 4 * x) & keep) | set);
-  }
+// Images of one or four channels.
+KIT_HOT void FillRows(uint8_t* image, int stride, int width, int height, int channels,
+                      const uint8_t* value) {
+  if (channels == 4)
+    FillRowsOf<uint8_t, 4>(image, stride, width, height, value);
+  else
+    FillRowsOf<uint8_t, 1>(image, stride, width, height, value);
+}
+
+KIT_HOT void FillRows(uint8_t* image, int stride, int width, int height, int channels,
+                      const float* value) {
+  if (channels == 4)
+    FillRowsOf<float, 4>(image, stride, width, height, value);
+  else
+    FillRowsOf<float, 1>(image, stride, width, height, value);
 }
 
 template <typename Sample>
@@ -51,14 +63,10 @@ Status SetChannelOf(void* image, int stride, int width, int height, int channels
   if (Status s = CheckImage(image, stride, width, height, sizeof(Sample)); s != kOk) return s;
   if ((channels != 1 && channels != 4) || channel < 0 || channel >= channels) return kBadArgument;
   auto* p = static_cast<uint8_t*>(image);
-  if (channels == 4) {
-    if constexpr (std::is_same_v<Sample, uint8_t>)
-      SetByteChannelRows(p, stride, width, height, channel, value);
-    else
-      SetChannelRows<Sample, 4>(p, stride, width, height, channel, value);
-  } else {
-    FillRows<Sample, 1>(p, stride, width, height, &value);
-  }
+  if (channels == 4)
+    SetChannelRows(p, stride, width, height, channel, value);
+  else
+    FillRows(p, stride, width, height, 1, &value);
   return kOk;
 }
 
@@ -67,12 +75,8 @@ Status FillOf(void* image, int stride, int width, int height, int channels, cons
   if (Status s = CheckImage(image, stride, width, height, sizeof(Sample)); s != kOk) return s;
   if (value == nullptr) return kNullPointer;
   auto* p = static_cast<uint8_t*>(image);
-  if (channels == 4)
-    FillRows<Sample, 4>(p, stride, width, height, value);
-  else if (channels == 1)
-    FillRows<Sample, 1>(p, stride, width, height, value);
-  else
-    return kBadArgument;
+  if (channels != 1 && channels != 4) return kBadArgument;
+  FillRows(p, stride, width, height, channels, value);
   return kOk;
 }
 

@@ -3,22 +3,23 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "kit/hot_loop.h"
 #include "kit/image_rows.h"
+#include "kit/samples.h"
 
 namespace kit {
 namespace {
 
 // Every case of the conversion is computed and the right one selected, so that the
 // loop has no branch and vectorizes; divisions by a zero range are steered away from.
-[[gnu::target_clones("avx2", "default")]] void RGBToHSVRows(const uint8_t* src, int src_stride,
-                                                            uint8_t* dst, int dst_stride, int width,
-                                                            int height) {
+KIT_HOT void RGBToHSVRows(const uint8_t* src, int src_stride, uint8_t* dst, int dst_stride,
+                          int width, int height) {
   for (int y = 0; y < height; ++y) {
     const uint8_t* s = RowOf<uint8_t>(src, src_stride, y);
     uint8_t* d = RowOf<uint8_t>(dst, dst_stride, y);
     for (int x = 0; x < width; ++x) {
-      const int p0 = s[4 * x], p1 = s[4 * x + 1], p2 = s[4 * x + 2];
-      const uint8_t alpha = s[4 * x + 3];
+      const uint32_t w = LoadWord(s + 4 * x);
+      const int p0 = ByteOf(w, 0), p1 = ByteOf(w, 1), p2 = ByteOf(w, 2);
       const int v = std::max(std::max(p0, p1), p2);
       const int m = std::min(std::min(p0, p1), p2);
       const bool grey = v == 0 || v == m;
@@ -34,39 +35,58 @@ namespace {
       float hue = h * 255.0f / 6.0f;
       hue = hue < 0.0f ? hue + 255.0f : hue;
       const int sat = static_cast<int>(static_cast<float>(range) / fv * 255.0f + 0.5f);
-      d[4 * x] = grey ? 0 : static_cast<uint8_t>(static_cast<int>(hue + 0.5f));
-      d[4 * x + 1] = grey ? 0 : static_cast<uint8_t>(sat);
-      d[4 * x + 2] = static_cast<uint8_t>(v);
-      d[4 * x + 3] = alpha;
+      StoreWord(d + 4 * x,
+                WordOf(grey ? 0 : static_cast<int>(hue + 0.5f), grey ? 0 : sat, v, ByteOf(w, 3)));
     }
   }
 }
 
-[[gnu::target_clones("avx2", "default")]] void HSVToRGBRows(const uint8_t* src, int src_stride,
-                                                            uint8_t* dst, int dst_stride, int width,
-                                                            int height) {
+// Rows go in chunks of pixels: the chunk's H, S and V are spread into one array each,
+// the conversion runs over those arrays as plain vector arithmetic, every sector being
+// computed and one selected, and the results are gathered into pixels again.
+constexpr int kChunk = 256;
+
+KIT_HOT void HSVToRGBRows(const uint8_t* src, int src_stride, uint8_t* dst, int dst_stride,
+                          int width, int height) {
+  int hb[kChunk], sb[kChunk], vb[kChunk];
+  int c0[kChunk], c1[kChunk], c2[kChunk];
   for (int y = 0; y < height; ++y) {
     const uint8_t* s = RowOf<uint8_t>(src, src_stride, y);
     uint8_t* d = RowOf<uint8_t>(dst, dst_stride, y);
-    for (int x = 0; x < width; ++x) {
-      const int hb = s[4 * x], sb = s[4 * x + 1], vb = s[4 * x + 2];
-      const uint8_t alpha = s[4 * x + 3];
-      const float sat = static_cast<float>(sb) / 255.0f;
-      const float v = static_cast<float>(vb);
-      const float h = hb == 255 ? 0.0f : static_cast<float>(hb) * 360.0f / 255.0f / 60.0f;
-      const int i = static_cast<int>(h);  // floor: h is not negative
-      const float f = h - static_cast<float>(i);
-      const float p = (1.0f - sat) * v;
-      const float q = (1.0f - sat * f) * v;
-      const float t = (1.0f - sat * (1.0f - f)) * v;
-      float c0 = i == 0 || i == 5 ? v : i == 1 ? q : i == 4 ? t : p;
-      float c1 = i == 1 || i == 2 ? v : i == 0 ? t : i == 3 ? q : p;
-      float c2 = i == 3 || i == 4 ? v : i == 2 ? t : i == 5 ? q : p;
-      if (sb == 0) c0 = c1 = c2 = v;
-      d[4 * x] = static_cast<uint8_t>(static_cast<int>(c0 + 0.5f));
-      d[4 * x + 1] = static_cast<uint8_t>(static_cast<int>(c1 + 0.5f));
-      d[4 * x + 2] = static_cast<uint8_t>(static_cast<int>(c2 + 0.5f));
-      d[4 * x + 3] = alpha;
+    for (int x0 = 0; x0 < width; x0 += kChunk) {
+      const int n = std::min(kChunk, width - x0);
+      const uint8_t* ps = s + 4 * x0;
+      uint8_t* pd = d + 4 * x0;
+      for (int x = 0; x < n; ++x) {
+        const uint32_t w = LoadWord(ps + 4 * x);
+        hb[x] = ByteOf(w, 0);
+        sb[x] = ByteOf(w, 1);
+        vb[x] = ByteOf(w, 2);
+      }
+      for (int x = 0; x < n; ++x) {
+        const float sat = static_cast<float>(sb[x]) / 255.0f;
+        const float v = static_cast<float>(vb[x]);
+        const float scaled = static_cast<float>(hb[x]) * 360.0f / 255.0f / 60.0f;
+        const float h = Choose(hb[x] == 255, 0.0f, scaled);
+        const int i = static_cast<int>(h);  // floor: h is not negative
+        const float f = h - static_cast<float>(i);
+        const float p = (1.0f - sat) * v;
+        const float q = (1.0f - sat * f) * v;
+        const float t = (1.0f - sat * (1.0f - f)) * v;
+        // (v, t, p), (q, v, p), (p, v, t), (p, q, v), (t, p, v), (v, p, q) for i = 0 .. 5.
+        const bool gray = sb[x] == 0;
+        float r0 = Choose(i == 4, t, Choose(i == 1, q, p));
+        float r1 = Choose(i == 0, t, Choose(i == 3, q, p));
+        float r2 = Choose(i == 2, t, Choose(i == 5, q, p));
+        r0 = Choose(gray | (i == 0) | (i == 5), v, r0);
+        r1 = Choose(gray | (i == 1) | (i == 2), v, r1);
+        r2 = Choose(gray | (i == 3) | (i == 4), v, r2);
+        c0[x] = static_cast<int>(r0 + 0.5f);
+        c1[x] = static_cast<int>(r1 + 0.5f);
+        c2[x] = static_cast<int>(r2 + 0.5f);
+      }
+      for (int x = 0; x < n; ++x)
+        StoreWord(pd + 4 * x, WordOf(c0[x], c1[x], c2[x], ByteOf(LoadWord(ps + 4 * x), 3)));
     }
   }
 }

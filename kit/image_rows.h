@@ -50,4 +50,16 @@ inline void StoreWord(uint8_t* p, uint32_t w) {
   std::memcpy(p, &w, sizeof w);
 }
 
+// Channel c of a pixel's word; taking samples out of words vectorizes as shifts where
+// loads of every fourth byte do not.
+inline int ByteOf(uint32_t w, int c) {
+  return static_cast<int>(w >> (8 * c) & 0xFFu);
+}
+
+// The word of a pixel whose channels 0 to 3 are the low bytes of c0 to c3.
+inline uint32_t WordOf(int c0, int c1, int c2, int c3) {
+  return (static_cast<uint32_t>(c0) & 0xFFu) | (static_cast<uint32_t>(c1) & 0xFFu) << 8 |
+         (static_cast<uint32_t>(c2) & 0xFFu) << 16 | (static_cast<uint32_t>(c3) & 0xFFu) << 24;
+}
+
 }  // namespace kit

@@ -5,12 +5,11 @@
 #include <cstring>
 #include <vector>
 
+#include "kit/hot_loop.h"
 #include "kit/work_buffer.h"
 
 namespace kit {
 namespace {
-
-#define KIT_HOT __attribute__((target_clones("avx2", "default")))
 
 // One rectangle of the element, relative to the anchor.
 struct Rect {
@@ -113,8 +112,8 @@ template <typename S>
 // The output row y: columns of the source rows under each rectangle are folded into
 // column, then the row maximum of each rectangle's width is taken by doubling.
 template <typename S, MorphologyOp kOp>
-KIT_HOT void MorphRow(const S* src, S* out, const Geometry& g, const Rect* rects, int count, int y,
-                      S* column, S* level) {
+KIT_INLINE void MorphRowOf(const S* src, S* out, const Geometry& g, const Rect* rects, int count,
+                           int y, S* column, S* level) {
   const int c = g.channels;
   const int inner = g.width * c;
   S* column_inner = column + g.pad_left * c;
@@ -153,6 +152,25 @@ KIT_HOT void MorphRow(const S* src, S* out, const Geometry& g, const Rect* rects
   }
 }
 
+template <typename S>
+KIT_INLINE void MorphRowWith(MorphologyOp op, const S* src, S* out, const Geometry& g,
+                             const Rect* rects, int count, int y, S* column, S* level) {
+  if (op == MorphologyOp::kDilate)
+    MorphRowOf<S, MorphologyOp::kDilate>(src, out, g, rects, count, y, column, level);
+  else
+    MorphRowOf<S, MorphologyOp::kErode>(src, out, g, rects, count, y, column, level);
+}
+
+KIT_HOT void MorphRow(MorphologyOp op, const uint8_t* src, uint8_t* out, const Geometry& g,
+                      const Rect* rects, int count, int y, uint8_t* column, uint8_t* level) {
+  MorphRowWith(op, src, out, g, rects, count, y, column, level);
+}
+
+KIT_HOT void MorphRow(MorphologyOp op, const float* src, float* out, const Geometry& g,
+                      const Rect* rects, int count, int y, float* column, float* level) {
+  MorphRowWith(op, src, out, g, rects, count, y, column, level);
+}
+
 template <typename S, MorphologyOp kOp>
 Status Run(const S* src, int src_stride, S* dst, int dst_stride, int width, int height,
            int channels, const std::vector<Rect>& rects) {
@@ -181,8 +199,8 @@ Status Run(const S* src, int src_stride, S* dst, int dst_stride, int width, int 
   for (int y = 0; y < height; ++y) {
     S* out = reinterpret_cast<S*>(reinterpret_cast<uint8_t*>(dst) +
                                   static_cast<ptrdiff_t>(y) * dst_stride);
-    MorphRow<S, kOp>(src, out, g, rects.data(), static_cast<int>(rects.size()), y, column.get(),
-                     level.get());
+    MorphRow(kOp, src, out, g, rects.data(), static_cast<int>(rects.size()), y, column.get(),
+             level.get());
   }
   return kOk;
 }

@@ -7,13 +7,12 @@
 #include <utility>
 
 #include "kit/convolution_engine.h"
+#include "kit/hot_loop.h"
 #include "kit/image_rows.h"
 #include "kit/work_buffer.h"
 
 namespace kit {
 namespace {
-
-#define KIT_HOT __attribute__((target_clones("avx2", "default")))
 
 using engine::TentSumType;
 
@@ -194,7 +193,7 @@ template <int C, typename S>
 }
 
 template <int C, typename S, QuotientMode kModeX, QuotientMode kModeY>
-KIT_HOT Status Run(const Sweep<S>& s) {
+KIT_INLINE Status RunOf(const Sweep<S>& s) {
   using Sum = TentSumType<S>;
   const int hx = s.nx >> 1;
   const size_t padded = static_cast<size_t>(s.width + 2 * hx) * C;
@@ -231,11 +230,21 @@ QuotientMode ModeOf(int n) {
 }
 
 template <int C>
-Status Dispatch8u(const Sweep<uint8_t>& s) {
+KIT_INLINE Status Run8u(const Sweep<uint8_t>& s) {
   constexpr QuotientMode kOdd = QuotientMode::kOddSmall, kExact = QuotientMode::kExact32;
   const bool odd_x = ModeOf(s.nx) == kOdd, odd_y = ModeOf(s.ny) == kOdd;
-  if (odd_x) return odd_y ? Run<C, uint8_t, kOdd, kOdd>(s) : Run<C, uint8_t, kOdd, kExact>(s);
-  return odd_y ? Run<C, uint8_t, kExact, kOdd>(s) : Run<C, uint8_t, kExact, kExact>(s);
+  if (odd_x) return odd_y ? RunOf<C, uint8_t, kOdd, kOdd>(s) : RunOf<C, uint8_t, kOdd, kExact>(s);
+  return odd_y ? RunOf<C, uint8_t, kExact, kOdd>(s) : RunOf<C, uint8_t, kExact, kExact>(s);
+}
+
+// Sweeps of one or four channels.
+KIT_HOT Status Run(const Sweep<uint8_t>& s) {
+  return s.channels == 1 ? Run8u<1>(s) : Run8u<4>(s);
+}
+
+KIT_HOT Status Run(const Sweep<float>& s) {
+  constexpr QuotientMode kExact = QuotientMode::kExact32;
+  return s.channels == 1 ? RunOf<1, float, kExact, kExact>(s) : RunOf<4, float, kExact, kExact>(s);
 }
 
 template <typename S>
@@ -251,11 +260,7 @@ Status Blur(const Sweep<S>& s) {
   if (s.inset < 0 || s.width <= 2 * int64_t{s.inset} || s.height <= 2 * int64_t{s.inset})
     return kBadSize;
   if (s.skip < -1 || s.skip >= s.channels) return kBadArgument;
-  if constexpr (std::is_same_v<S, uint8_t>)
-    return s.channels == 1 ? Dispatch8u<1>(s) : Dispatch8u<4>(s);
-  else
-    return s.channels == 1 ? Run<1, float, QuotientMode::kExact32, QuotientMode::kExact32>(s)
-                           : Run<4, float, QuotientMode::kExact32, QuotientMode::kExact32>(s);
+  return Run(s);
 }
 
 }  // namespace

@@ -54,15 +54,17 @@ float ReferenceF(int mode, float a, float b) {
 }
 
 TEST(BlendImages, BytesMatchTheModeTableOnEveryPair) {
+  constexpr int kWidth = 1100;
   for (uint32_t format : {kFormatBGRA8, kFormatARGB8}) {
     const int alpha = format == kFormatBGRA8 ? 3 : 0;
-    TestImage a = MakeImage(256, 86, format), b = MakeImage(256, 86, format),
-              out = MakeImage(256, 86, format);
-    // Pixel (x, y) holds a = x and b = 3 y + channel, so every pair (a, b) occurs.
+    TestImage a = MakeImage(kWidth, 86, format), b = MakeImage(kWidth, 86, format),
+              out = MakeImage(kWidth, 86, format);
+    // Pixel (x, y) holds a = x mod 256 and b = 3 y + channel, so every pair (a, b) occurs;
+    // rows are long enough to cross the blocks that the row loops work in.
     for (int y = 0; y < 86; ++y)
-      for (int x = 0; x < 256; ++x)
+      for (int x = 0; x < kWidth; ++x)
         for (int c = 0; c < 4; ++c) {
-          a.Byte(x, y, c) = static_cast<uint8_t>(x);
+          a.Byte(x, y, c) = static_cast<uint8_t>(x % 256);
           b.Byte(x, y, c) = static_cast<uint8_t>(std::min(255, 3 * y + (c + 3 - alpha) % 4));
         }
     for (int mode = 0; mode < 8; ++mode) {
@@ -70,7 +72,7 @@ TEST(BlendImages, BytesMatchTheModeTableOnEveryPair) {
       out.Fill<uint8_t>(42);
       ASSERT_TRUE(BlendImages(&a.view, &b.view, &out.view, mode));
       for (int y = 0; y < 86; ++y)
-        for (int x = 0; x < 256; ++x)
+        for (int x = 0; x < kWidth; ++x)
           for (int c = 0; c < 4; ++c) {
             const int expected =
                 c == alpha ? 42 : Reference8(mode, a.Byte(x, y, c), b.Byte(x, y, c));
@@ -175,6 +177,16 @@ TEST(BlendImages, HueTransferMixesChannelZeroOfBByAlphaOfA) {
   EXPECT_EQ(b.Byte(1, 1, 0), 99);   // (100 * 255) >> 8
   EXPECT_EQ(b.Byte(2, 1, 0), (100 * 128 + 255 * 127) >> 8);
   for (int c = 1; c < 4; ++c) EXPECT_EQ(b.Byte(2, 1, c), 50 + 10 * (c - 1));
+  EXPECT_TRUE(b.GuardIntact());
+}
+
+TEST(BlendImages, HueTransferRefusesImagesOfLessThanFourBytesAPixel) {
+  // Its rows are stepped as four-byte pixels: on a one-byte mask they would run past it.
+  TestImage a = MakeImage(4, 3, kFormatGray8), b = MakeImage(4, 3, kFormatGray8);
+  a.Fill<uint8_t>(200);
+  b.Fill<uint8_t>(100);
+  EXPECT_FALSE(BlendImages(&a.view, &b.view, nullptr, 8));
+  EXPECT_EQ(b.Byte(0, 0), 100);
   EXPECT_TRUE(b.GuardIntact());
 }
 

@@ -225,6 +225,15 @@ TEST(AlphaToColor, SpreadsTheMaskAndMakesOpaque) {
     const int alpha = format == kFormatBGRA8 ? 3 : 0;
     for (int c = 0; c < 4; ++c) EXPECT_EQ(dst.Byte(2, 1, c), c == alpha ? 255 : mask.Byte(2, 1));
   }
+  // A destination larger than the mask: the copies stop at the common area, the alpha
+  // set covers the whole destination.
+  TestImage wide = MakeImage(4, 3, kFormatBGRA8);
+  wide.Fill<uint8_t>(7);
+  ASSERT_TRUE(AlphaToColor(&mask.view, &wide.view));
+  EXPECT_EQ(wide.Byte(2, 1, 0), mask.Byte(2, 1));
+  EXPECT_EQ(wide.Byte(3, 2, 0), 7);
+  EXPECT_EQ(wide.Byte(3, 2, 3), 255);
+  EXPECT_TRUE(wide.GuardIntact());
   TestImage fmask = MakeImage(2, 2, kFormatGrayF), fdst = MakeImage(2, 2, kFormatARGBF);
   fmask.Fill(0.75f);
   ASSERT_TRUE(AlphaToColor(&fmask.view, &fdst.view));
