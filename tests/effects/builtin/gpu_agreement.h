@@ -94,7 +94,8 @@ struct AgreementCase {
 
 // Names the case in test listings instead of its bytes, which hold addresses.
 inline void PrintTo(const AgreementCase& c, std::ostream* os) {
-  *os << c.settings.size() << " settings, format " << c.format;
+  *os << "format " << c.format;
+  for (const std::string& setting : c.settings) *os << ' ' << setting;
 }
 
 // The effect's CPU and GPU paths over source with the settings (panel units) agree:
