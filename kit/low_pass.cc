@@ -3,35 +3,34 @@
 #include <algorithm>
 #include <cstring>
 
+#include "kit/hot_loop.h"
 #include "kit/image_rows.h"
 #include "kit/replicate_border.h"
 #include "kit/work_buffer.h"
-
-#define KIT_HOT __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 
 namespace kit {
 namespace {
 
 // Bytes: sums of up to 9 x 255 fit 16-bit lanes, and (S + 5) x 455 >> 12 is the high half
 // of (S + 5) x 7280, one 16-bit multiply.
-KIT_HOT void ColumnSums(const uint8_t* __restrict above, const uint8_t* __restrict row,
+KIT_HOT_WIDE void ColumnSums(const uint8_t* __restrict above, const uint8_t* __restrict row,
                         const uint8_t* __restrict below, uint16_t* __restrict sums, int count) {
   for (int x = 0; x < count; ++x) sums[x] = static_cast<uint16_t>(above[x] + row[x] + below[x]);
 }
 
-KIT_HOT void RowMeans(const uint16_t* __restrict sums, uint8_t* __restrict out, int width) {
+KIT_HOT_WIDE void RowMeans(const uint16_t* __restrict sums, uint8_t* __restrict out, int width) {
   for (int x = 0; x < width; ++x) {
     const uint32_t s = static_cast<uint16_t>(sums[x] + sums[x + 1] + sums[x + 2] + 5);
     out[x] = static_cast<uint8_t>((s * 7280u) >> 16);
   }
 }
 
-KIT_HOT void ColumnSums(const float* __restrict above, const float* __restrict row,
+KIT_HOT_WIDE void ColumnSums(const float* __restrict above, const float* __restrict row,
                         const float* __restrict below, float* __restrict sums, int count) {
   for (int x = 0; x < count; ++x) sums[x] = (above[x] + row[x]) + below[x];
 }
 
-KIT_HOT void RowMeans(const float* __restrict sums, float* __restrict out, int width) {
+KIT_HOT_WIDE void RowMeans(const float* __restrict sums, float* __restrict out, int width) {
   for (int x = 0; x < width; ++x) out[x] = ((sums[x] + sums[x + 1]) + sums[x + 2]) / 9.0f;
 }
 

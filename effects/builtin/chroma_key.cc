@@ -10,6 +10,7 @@
 #include "effects/builtin/key_matte.h"
 #include "gpu/gpu_pass_helper.h"
 #include "gpu/pass_programs.h"
+#include "kit/hot_loop.h"
 
 namespace {
 
@@ -159,7 +160,7 @@ void MakeByteKey(uint32_t colour, const Angles& angles, float sens, ByteKey* k) 
 // One row of 8-bit pixels, each a 32-bit word with its samples at the given bit
 // positions. Both the key and the spill are worked out for every pixel and chosen without
 // branches, so that the loop vectorizes.
-__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void KeyRow8(
+KIT_HOT_WIDE void KeyRow8(
     const uint8_t* __restrict src, uint8_t* __restrict dst, int width, int b_shift, int g_shift,
     int r_shift, int a_shift, const ByteKey& k) {
   const int sens_squared = k.sens_limit * k.sens_limit;

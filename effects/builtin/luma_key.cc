@@ -7,6 +7,7 @@
 #include "effects/builtin/gpu_frame_work.h"
 #include "effects/builtin/key_matte.h"
 #include "gpu/pass_programs.h"
+#include "kit/hot_loop.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ int TruncToInt(float v) {
 // The 8-bit key of one row of pixels, each a 32-bit word with its samples at the given
 // bit positions: the colour is kept and the alpha scaled by a factor of 256ths, 256
 // meaning "alpha kept". Written without branches over whole words so that it vectorizes.
-__attribute__((target_clones("avx2", "default"))) void KeyRow8(
+KIT_HOT void KeyRow8(
     const uint8_t* __restrict src, uint8_t* __restrict dst, int width, int b_shift, int g_shift,
     int r_shift, int a_shift, int threshold, int k, bool invert) {
   // d x 128 and k are small integers: the float quotient truncates as the integer
