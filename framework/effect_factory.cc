@@ -6,6 +6,7 @@
 #include "effects/builtin/alpha_processor.h"
 #include "effects/builtin/chroma_key.h"
 #include "effects/builtin/detail_enhancer.h"
+#include "effects/builtin/garbage_matte.h"
 #include "effects/builtin/luma_key.h"
 #include "framework/static_init_order.h"
 #include "overlay/lib_link.h"
@@ -28,7 +29,7 @@ constexpr BuiltinPair kBuiltinPairs[] = {
     {"Zorvane Kestrova", "Touch Up", nullptr},
     {"Zorvane Kestrova IV", "Luma Key", &CBuiltinEffectWrapper<CLumaKey>::Create},
     {"Zorvane Kestrova V", "Alpha Processor", &CBuiltinEffectWrapper<CAlphaProcessor>::Create},
-    {"Zorvane Kestrova VI", "Garbage Matte", nullptr},
+    {"Zorvane Kestrova VI", "Garbage Matte", &CBuiltinEffectWrapper<CGarbageMatte>::Create},
     {"Zorvane Kestrova II", "Chroma Key", &CBuiltinEffectWrapper<CChromaKey>::Create},
     {"Zorvane Mosaire", "Paper Collage", nullptr},
 };

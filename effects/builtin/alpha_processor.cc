@@ -275,7 +275,7 @@ bool CAlphaProcessor::OnProcessFrameGPU(IVideoHost* host, const GPUFrame* source
   builtin::GpuScratch scratch(this);
   const uint32_t work_format = UnswappedFormat(source->format);
   const ProgramDescriptor common = pass_programs::CommonVertex();
-  const ProgramDescriptor two_stage = builtin::TwoStageVertex();
+  const ProgramDescriptor two_stage = pass_programs::TwoStageVertex();
   if (!scratch.MakeTexture(0, width, height, work_format) ||
       !scratch.MakeTexture(1, width, height, work_format) ||
       !scratch.MakeProgram(kCopyIn, common, pass_programs::CopyFragment()) ||

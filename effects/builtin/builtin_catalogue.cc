@@ -5,6 +5,7 @@
 #include "effects/builtin/alpha_processor.h"
 #include "effects/builtin/chroma_key.h"
 #include "effects/builtin/detail_enhancer.h"
+#include "effects/builtin/garbage_matte.h"
 #include "effects/builtin/luma_key.h"
 
 namespace {
@@ -13,6 +14,7 @@ constexpr BuiltinEffectEntry kEntries[] = {
     {"Chroma Key", "Zorvane Kestrova II", &CBuiltinEffectWrapper<CChromaKey>::Create},
     {"Luma Key", "Zorvane Kestrova IV", &CBuiltinEffectWrapper<CLumaKey>::Create},
     {"Alpha Processor", "Zorvane Kestrova V", &CBuiltinEffectWrapper<CAlphaProcessor>::Create},
+    {"Garbage Matte", "Zorvane Kestrova VI", &CBuiltinEffectWrapper<CGarbageMatte>::Create},
     {"Detail Enhancer", "Zorvane Kestrova", &CBuiltinEffectWrapper<CUnsharpMask>::Create},
 };
 

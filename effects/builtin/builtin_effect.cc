@@ -7,9 +7,8 @@
 #include "imageops/image_copies.h"
 
 namespace builtin {
-namespace {
 
-bool ReadValue(IVideoHost* host, const BuiltinTables& tables, uint32_t index, ParamValue* out) {
+bool ReadParam(IVideoHost* host, const BuiltinTables& tables, uint32_t index, ParamValue* out) {
   const BuiltinParam& param = tables.params[index];
   out->payload = param.default_value;
   out->type = param.type;
@@ -19,7 +18,10 @@ bool ReadValue(IVideoHost* host, const BuiltinTables& tables, uint32_t index, Pa
   return true;
 }
 
-}  // namespace
+float HeldSlider(const BuiltinTables& tables, uint32_t index, float value) {
+  if (std::isnan(value)) return tables.params[index].default_value.slider;
+  return std::clamp(value, 0.0f, 1.0f);
+}
 
 bool FillParamInfo(const BuiltinTables& tables, uint32_t index, ParamInfo* out) {
   if (out == nullptr || index >= tables.params.size()) return false;
@@ -31,6 +33,7 @@ bool FillParamInfo(const BuiltinTables& tables, uint32_t index, ParamInfo* out) 
     out->data.range.maximum = param.maximum;
     out->data.range.display_format = param.precision;
   }
+  if (param.type == kParamGroup) out->data.group_end = param.group_end;
   std::strncpy(out->name, param.name, sizeof out->name - 1);
   out->x = param.x;
   out->y = param.y;
@@ -59,21 +62,19 @@ const char* ToolTip(const BuiltinTables& tables, uint32_t index) {
 
 float ReadSlider(IVideoHost* host, const BuiltinTables& tables, uint32_t index) {
   ParamValue value;
-  ReadValue(host, tables, index, &value);
-  const float slider = value.payload.slider;
-  if (std::isnan(slider)) return tables.params[index].default_value.slider;
-  return std::clamp(slider, 0.0f, 1.0f);
+  ReadParam(host, tables, index, &value);
+  return HeldSlider(tables, index, value.payload.slider);
 }
 
 uint32_t ReadColour(IVideoHost* host, const BuiltinTables& tables, uint32_t index) {
   ParamValue value;
-  ReadValue(host, tables, index, &value);
+  ReadParam(host, tables, index, &value);
   return value.payload.colour & 0x00FFFFFFu;
 }
 
 bool ReadFlag(IVideoHost* host, const BuiltinTables& tables, uint32_t index) {
   ParamValue value;
-  ReadValue(host, tables, index, &value);
+  ReadParam(host, tables, index, &value);
   return value.payload.flag != 0;
 }
 

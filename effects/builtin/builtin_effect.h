@@ -33,6 +33,8 @@ struct BuiltinParam {
   uint32_t precision = 0;
   // The control rectangle in the host's panel.
   int32_t x = 0, y = 0, width = 0, height = 0;
+  // Groups: 0 begins a group, 1 ends it.
+  uint8_t group_end = 0;
 };
 
 // Everything a built-in effect declares about itself.
@@ -48,6 +50,12 @@ struct BuiltinTables {
 };
 
 // Payload constructors for the tables.
+constexpr ParamPayload PointValue(float x, float y) {
+  ParamPayload p{};
+  p.point[0] = x;
+  p.point[1] = y;
+  return p;
+}
 constexpr ParamPayload SliderValue(float value) {
   ParamPayload p{};
   p.slider = value;
@@ -71,6 +79,12 @@ bool FillParamInfo(const BuiltinTables& tables, uint32_t index, ParamInfo* out);
 const char* PresetName(const BuiltinTables& tables, uint32_t preset);
 bool PresetValue(const BuiltinTables& tables, uint32_t preset, uint32_t parameter, void* out);
 const char* ToolTip(const BuiltinTables& tables, uint32_t index);
+
+// One parameter value read from the host with the table's type; false (out holding the
+// table's default) when the host does not give it.
+bool ReadParam(IVideoHost* host, const BuiltinTables& tables, uint32_t index, ParamValue* out);
+// A slider value held to 0..1, a NaN giving the table's default.
+float HeldSlider(const BuiltinTables& tables, uint32_t index, float value);
 
 // Parameter values of one frame, read from the host with the table's types. A value the
 // host does not give is the table's default; a slider is held to 0..1 (a NaN gives the

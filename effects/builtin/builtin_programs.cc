@@ -3,25 +3,6 @@
 namespace builtin {
 namespace {
 
-constexpr char kTwoStageVertex[] = R"(#version 120
-struct TextureStage {
-  vec2 vScale;
-  vec2 vShift;
-};
-uniform TextureStage Texture0;
-uniform TextureStage Texture1;
-uniform vec2 vRT2NORM_Scale;
-uniform vec2 vRT2NORM_Shift;
-varying vec2 texCoord0;
-varying vec2 texCoord1;
-void main() {
-  gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex;
-  vec2 norm = gl_MultiTexCoord0.xy * vRT2NORM_Scale + vRT2NORM_Shift;
-  texCoord0 = Texture0.vShift + norm * Texture0.vScale;
-  texCoord1 = Texture1.vShift + norm * Texture1.vScale;
-}
-)";
-
 // Output texel x reads x + blurSize - i for tap i, with weight min(i + 1, n - i); the sum
 // of the weights is m^2 (n odd) or m (m + 1) (n even), m = (n + 1) / 2. The CPU blurs the
 // columns first and replicates the border of that result again before the rows: its
@@ -64,9 +45,6 @@ constexpr char kTentBlurVertical[] = KESTROVA_TENT_BLUR("vec2(0.0, 1.0)",
 
 }  // namespace
 
-ProgramDescriptor TwoStageVertex() {
-  return PlainProgram(kTwoStageVertex);
-}
 ProgramDescriptor TentBlurHorizontalFragment() {
   return PlainProgram(kTentBlurHorizontal);
 }

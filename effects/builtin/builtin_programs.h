@@ -1,15 +1,10 @@
 #pragma once
-// Program texts that several built-in effects share (plain GLSL 1.20 text): the vertex
-// program of the passes that read two texture stages, and the tent blur along one axis
-// that GPUHelper::SeparableBlur drives through "blurSize" and "isOdd".
+// Program texts that several built-in effects share (plain GLSL 1.20 text): the tent blur
+// along one axis that GPUHelper::SeparableBlur drives through "blurSize" and "isOdd".
 
 #include "gpu/gpu_helper.h"
 
 namespace builtin {
-
-// The common pass vertex program with a second stage: texCoord0 and texCoord1 map the
-// target onto the stage-0 and stage-1 regions.
-ProgramDescriptor TwoStageVertex();
 
 // The CPU's TentBlur along one axis: n = 2 x "blurSize" + "isOdd" taps (n below 2 copies),
 // weights 1, 2, ..., m, ..., 2, 1, the window centred on the output texel (half a texel

@@ -244,7 +244,7 @@ bool CUnsharpMask::OnProcessFrameGPU(IVideoHost* host, const GPUFrame* source, c
   const ProgramDescriptor common = pass_programs::CommonVertex();
   if (!scratch.MakeProgram(kBlurHorizontal, common, builtin::TentBlurHorizontalFragment()) ||
       !scratch.MakeProgram(kBlurVertical, common, builtin::TentBlurVerticalFragment()) ||
-      !scratch.MakeProgram(kEnhance, builtin::TwoStageVertex(), PlainProgram(kEnhanceFragment)) ||
+      !scratch.MakeProgram(kEnhance, pass_programs::TwoStageVertex(), PlainProgram(kEnhanceFragment)) ||
       !scratch.MakeTexture(0, source->width, source->height, source->format) ||
       !scratch.MakeTexture(1, source->width, source->height, source->format)) {
     return false;

@@ -65,6 +65,7 @@ TEST_F(EffectFactoryTest, BuiltInPairsNeverOpenALink) {
   EXPECT_EQ(Created(factory, "Zorvane Kestrova IV", "Luma Key"), "Luma Key");
   EXPECT_EQ(Created(factory, "Zorvane Kestrova V", "Alpha Processor"), "Alpha Processor");
   EXPECT_EQ(Created(factory, "Zorvane Kestrova", "Detail Enhancer"), "Detail Enhancer");
+  EXPECT_EQ(Created(factory, "Zorvane Kestrova VI", "Garbage Matte"), "Garbage Matte");
   const char* pairs[][2] = {{"Zorvane Kestrova", "Pixelator"},
                             {"Zorvane Kestrova", "Touch Up"},
                             {"Zorvane Mosaire", "Paper Collage"}};

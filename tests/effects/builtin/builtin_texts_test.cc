@@ -32,8 +32,10 @@ TEST(BuiltinTexts, EveryEffectsTextsAreInTheLanguageFile) {
     ParamInfo info{};
     for (uint32_t i = 0; effect->GetParamInfo(i, &info); ++i, info = ParamInfo{}) {
       EXPECT_TRUE(found(kEffectParam, name, info.name)) << name << ": " << info.name;
+      const char* tip = tips->GetToolTip(i);
+      if (tip == nullptr) continue;  // a group's bounds have no tip of their own
       ASSERT_TRUE(found(kEffectToolTip, name, info.name)) << name << ": " << info.name;
-      EXPECT_EQ(platform::Utf8ToWide(tips->GetToolTip(i)).value_or(L""), std::wstring(text))
+      EXPECT_EQ(platform::Utf8ToWide(tip).value_or(L""), std::wstring(text))
           << name << ": " << info.name;
     }
     for (uint32_t p = 0; effect->GetPresetName(p) != nullptr; ++p)
