@@ -11,11 +11,11 @@
 namespace {
 
 constexpr BuiltinEffectEntry kEntries[] = {
-    {"Chroma Key", "Zorvane Kestrova II", &CBuiltinEffectWrapper<CChromaKey>::Create},
-    {"Luma Key", "Zorvane Kestrova IV", &CBuiltinEffectWrapper<CLumaKey>::Create},
     {"Alpha Processor", "Zorvane Kestrova V", &CBuiltinEffectWrapper<CAlphaProcessor>::Create},
-    {"Garbage Matte", "Zorvane Kestrova VI", &CBuiltinEffectWrapper<CGarbageMatte>::Create},
+    {"Chroma Key", "Zorvane Kestrova II", &CBuiltinEffectWrapper<CChromaKey>::Create},
     {"Detail Enhancer", "Zorvane Kestrova", &CBuiltinEffectWrapper<CUnsharpMask>::Create},
+    {"Garbage Matte", "Zorvane Kestrova VI", &CBuiltinEffectWrapper<CGarbageMatte>::Create},
+    {"Luma Key", "Zorvane Kestrova IV", &CBuiltinEffectWrapper<CLumaKey>::Create},
 };
 
 }  // namespace

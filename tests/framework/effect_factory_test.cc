@@ -70,7 +70,8 @@ TEST_F(EffectFactoryTest, BuiltInPairsNeverOpenALink) {
                             {"Zorvane Kestrova", "Touch Up"},
                             {"Zorvane Mosaire", "Paper Collage"}};
   for (const auto& pair : pairs) Created(factory, pair[0], pair[1]);
-  for (const char* library : {"Zorvane Kestrova II", "Zorvane Kestrova", "Zorvane Mosaire"})
+  for (const char* library :
+       {"Zorvane Kestrova II", "Zorvane Kestrova VI", "Zorvane Kestrova", "Zorvane Mosaire"})
     EXPECT_FALSE(Loaded(library)) << library;
 }
 
