@@ -7,6 +7,7 @@
 #include "effects/builtin/detail_enhancer.h"
 #include "effects/builtin/garbage_matte.h"
 #include "effects/builtin/luma_key.h"
+#include "effects/builtin/pixelator.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ constexpr BuiltinEffectEntry kEntries[] = {
     {"Detail Enhancer", "Zorvane Kestrova", &CBuiltinEffectWrapper<CUnsharpMask>::Create},
     {"Garbage Matte", "Zorvane Kestrova VI", &CBuiltinEffectWrapper<CGarbageMatte>::Create},
     {"Luma Key", "Zorvane Kestrova IV", &CBuiltinEffectWrapper<CLumaKey>::Create},
+    {"Pixelator", "Zorvane Kestrova", &CBuiltinEffectWrapper<CFacePixelator>::Create},
 };
 
 }  // namespace

@@ -78,6 +78,14 @@ bool ReadFlag(IVideoHost* host, const BuiltinTables& tables, uint32_t index) {
   return value.payload.flag != 0;
 }
 
+void ReadPoint(IVideoHost* host, const BuiltinTables& tables, uint32_t index, float* x, float* y) {
+  ParamValue value;
+  ReadParam(host, tables, index, &value);
+  const ParamPayload& fallback = tables.params[index].default_value;
+  *x = std::isnan(value.payload.point[0]) ? fallback.point[0] : value.payload.point[0];
+  *y = std::isnan(value.payload.point[1]) ? fallback.point[1] : value.payload.point[1];
+}
+
 bool CpuFrame::Attach(const HostFrame* source_frame, HostFrame* destination_frame) {
   return source.AttachHostFrame(source_frame) && destination.AttachHostFrame(destination_frame);
 }

@@ -92,6 +92,9 @@ float HeldSlider(const BuiltinTables& tables, uint32_t index, float value);
 float ReadSlider(IVideoHost* host, const BuiltinTables& tables, uint32_t index);
 uint32_t ReadColour(IVideoHost* host, const BuiltinTables& tables, uint32_t index);
 bool ReadFlag(IVideoHost* host, const BuiltinTables& tables, uint32_t index);
+// A point as the host gives it (x, y); a coordinate that is not a number gives the
+// table's default.
+void ReadPoint(IVideoHost* host, const BuiltinTables& tables, uint32_t index, float* x, float* y);
 
 // The frame around every CPU kernel: the host's allocator for the frame's temporaries and
 // views over the host's source and destination pixels (no copy).

@@ -63,6 +63,13 @@ std::vector<GalleryEntry> Entries() {
         {"no-soften", {"Soften=0"}},
         {"invert-mask", {"Invert=on", "Show Mask=on", "Soften=0"}},
         {"soft-ramp", {"Threshold=45", "Contrast=40", "Soften=20"}}}},
+      // Blocks of 3 pixels tile the sample frames on both paths alike; at other sizes the
+      // GPU pyramid's blocks are the frame divided evenly rather than whole blocks from
+      // the top-left corner.
+      {"Pixelator",
+       {{"default", {}},
+        {"fine-blocks", {"Block Size=8.6"}},
+        {"max", {"Center=0.4883721,0.4651163", "Width=100", "Height=100", "Block Size=100"}}}},
       {"Alpha Processor",
        {{"default", {}},
         {"no-grow-blur-invert", {"Grow=0", "Blur=20", "Invert=on"}},

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "effects/builtin/builtin_catalogue.h"
 #include "platform/registry.h"
 #include "tests/overlay/sibling_plugin.h"
 #include "tests/platform/temporary_registry.h"
@@ -61,14 +62,9 @@ TEST_F(EffectFactoryTest, BuiltInPairsNeverOpenALink) {
   EffectFactory factory;
   // A built-in pair whose class is part of this build creates it inside the module; one
   // whose class is not yet creates nothing. In no case does it open its library's link.
-  EXPECT_EQ(Created(factory, "Zorvane Kestrova II", "Chroma Key"), "Chroma Key");
-  EXPECT_EQ(Created(factory, "Zorvane Kestrova IV", "Luma Key"), "Luma Key");
-  EXPECT_EQ(Created(factory, "Zorvane Kestrova V", "Alpha Processor"), "Alpha Processor");
-  EXPECT_EQ(Created(factory, "Zorvane Kestrova", "Detail Enhancer"), "Detail Enhancer");
-  EXPECT_EQ(Created(factory, "Zorvane Kestrova VI", "Garbage Matte"), "Garbage Matte");
-  const char* pairs[][2] = {{"Zorvane Kestrova", "Pixelator"},
-                            {"Zorvane Kestrova", "Touch Up"},
-                            {"Zorvane Mosaire", "Paper Collage"}};
+  for (const BuiltinEffectEntry& effect : BuiltinEffects())
+    EXPECT_EQ(Created(factory, effect.library, effect.name), effect.name);
+  const char* pairs[][2] = {{"Zorvane Kestrova", "Touch Up"}, {"Zorvane Mosaire", "Paper Collage"}};
   for (const auto& pair : pairs) Created(factory, pair[0], pair[1]);
   for (const char* library :
        {"Zorvane Kestrova II", "Zorvane Kestrova VI", "Zorvane Kestrova", "Zorvane Mosaire"})

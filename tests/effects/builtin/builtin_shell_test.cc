@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -74,10 +75,11 @@ INSTANTIATE_TEST_SUITE_P(Effects, BuiltinShell,
                          ::testing::Values(Shape{"Chroma Key", 0x3C5, 7, 3},
                                            Shape{"Luma Key", 0x3C5, 5, 13},
                                            Shape{"Alpha Processor", 0x3C5, 5, 8},
-                                           Shape{"Detail Enhancer", 0x3C1, 2, 6}),
+                                           Shape{"Detail Enhancer", 0x3C1, 2, 6},
+                                           Shape{"Pixelator", 0x3C1, 4, 5}),
                          [](const auto& info) {
                            std::string name = info.param.name;
-                           name.erase(name.find(' '), 1);
+                           name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
                            return name;
                          });
 
