@@ -20,6 +20,7 @@ extern "C" {
 #include <vector>
 
 #include "bench/bench_report.h"
+#include "bench/builtin_effect_runs.h"
 #include "effects/builtin/builtin_catalogue.h"
 #include "host/com_ptr.h"
 #include "host/gallery/sample_frames.h"
@@ -34,68 +35,7 @@ namespace {
 using bench::kHeight;
 using bench::kWidth;
 
-// The studio sample at 1920 x 1080.
-const host::Frame& StudioFrame() {
-  static const host::Frame frame = [] {
-    const host::Frame small = std::move(host::gallery::DrawSampleFrames()[0].frame);
-    host::Frame big;
-    big.Allocate(kWidth, kHeight, kFormatBGRA8, host::RowOrder::kTopDown);
-    for (int y = 0; y < kHeight; ++y)
-      for (int x = 0; x < kWidth; ++x)
-        std::copy_n(small.PictureRow(y * small.height() / kHeight) + 4 * (x * small.width() / kWidth),
-                    4, big.PictureRow(y) + 4 * x);
-    return big;
-  }();
-  return frame;
-}
-
-std::vector<ParamValue> Values(IVideoGPUEffect* effect, const std::vector<std::string>& settings) {
-  host::ParameterSet parameters(effect);
-  std::string error;
-  for (const std::string& s : settings) parameters.SetAssignment(s, &error);
-  return parameters.values();
-}
-
-void RunKey(benchmark::State& state, const char* name, std::vector<std::string> settings) {
-  const host::ComPtr<IVideoGPUEffect> effect(FindBuiltinEffect(name)->create());
-  const host::ComPtr<host::VideoHost> video_host(new host::VideoHost());
-  video_host->SetParamValues(Values(effect.get(), settings));
-  const host::Frame& source = StudioFrame();
-  host::Frame destination;
-  destination.Allocate(kWidth, kHeight, kFormatBGRA8, host::RowOrder::kTopDown);
-  const HostFrame in = source.ToHostFrame();
-  HostFrame out = destination.ToHostFrame();
-  const FrameInfo info = host::StillFrameInfo();
-  for (auto _ : state) {
-    effect->ProcessFrame(video_host.get(), &in, nullptr, &out, &info);
-    benchmark::ClobberMemory();
-  }
-  bench::SetFrameBytes(state, static_cast<size_t>(kWidth) * kHeight * 4);
-}
-
-void RunKeyGPU(benchmark::State& state, const char* name, std::vector<std::string> settings) {
-  std::string error;
-  static std::unique_ptr<host::GPUSession> session = host::GPUSession::Create(&error);
-  if (session == nullptr) {
-    state.SkipWithError(("no GL context: " + error).c_str());
-    return;
-  }
-  const host::ComPtr<IVideoGPUEffect> effect(FindBuiltinEffect(name)->create());
-  const host::ComPtr<host::VideoHost> video_host(new host::VideoHost());
-  video_host->SetParamValues(Values(effect.get(), settings));
-  video_host->Offer(IID_IVideoGPUHost, &session->services());
-  host::Frame destination;
-  destination.Allocate(kWidth, kHeight, kFormatBGRA8, host::RowOrder::kTopDown);
-  for (auto _ : state) {
-    if (!session->Render(effect.get(), video_host.get(), StudioFrame(), &destination,
-                         host::StillFrameInfo(), &error)) {
-      state.SkipWithError(error.c_str());
-      break;
-    }
-  }
-  video_host->Offer<IUnknown>(IID_IVideoGPUHost, nullptr);
-  bench::SetFrameBytes(state, static_cast<size_t>(kWidth) * kHeight * 4);
-}
+using bench::StudioFrame;
 
 // FFmpeg: one filter over the studio frame as YUVA 4:4:4 (BT.601, studio range).
 void RunFFmpeg(benchmark::State& state, const char* filter) {
@@ -206,24 +146,24 @@ const std::vector<std::string> kChromaMaxSoften = {"Soften=100"};
 const std::vector<std::string> kLumaNoSoften = {"Soften=0"};
 const std::vector<std::string> kLumaMaxSoften = {"Soften=100"};
 
-void ChromaDefault(benchmark::State& s) { RunKey(s, "Chroma Key", kChromaDefault); }
+void ChromaDefault(benchmark::State& s) { bench::RunEffect(s, "Chroma Key", kChromaDefault); }
 void ChromaDefaultNoSoften(benchmark::State& s) {
-  RunKey(s, "Chroma Key", {"Soften=0", "Shrink=0"});
+  bench::RunEffect(s, "Chroma Key", {"Soften=0", "Shrink=0"});
 }
-void ChromaMaxSoften(benchmark::State& s) { RunKey(s, "Chroma Key", kChromaMaxSoften); }
+void ChromaMaxSoften(benchmark::State& s) { bench::RunEffect(s, "Chroma Key", kChromaMaxSoften); }
 void ChromaFFmpeg(benchmark::State& s) {
   RunFFmpeg(s, "chromakey=color=0x00FF00:similarity=0.3:blend=0.1");
 }
-void LumaNoSoften(benchmark::State& s) { RunKey(s, "Luma Key", kLumaNoSoften); }
-void LumaDefault(benchmark::State& s) { RunKey(s, "Luma Key", {}); }
-void LumaMaxSoften(benchmark::State& s) { RunKey(s, "Luma Key", kLumaMaxSoften); }
+void LumaNoSoften(benchmark::State& s) { bench::RunEffect(s, "Luma Key", kLumaNoSoften); }
+void LumaDefault(benchmark::State& s) { bench::RunEffect(s, "Luma Key", {}); }
+void LumaMaxSoften(benchmark::State& s) { bench::RunEffect(s, "Luma Key", kLumaMaxSoften); }
 void LumaFFmpeg(benchmark::State& s) {
   RunFFmpeg(s, "lumakey=threshold=0.765:tolerance=0.1:softness=0");
 }
-void ChromaGPU(benchmark::State& s) { RunKeyGPU(s, "Chroma Key", kChromaDefault); }
-void LumaGPU(benchmark::State& s) { RunKeyGPU(s, "Luma Key", {}); }
-void ChromaCPUForGPU(benchmark::State& s) { RunKey(s, "Chroma Key", kChromaDefault); }
-void LumaCPUForGPU(benchmark::State& s) { RunKey(s, "Luma Key", {}); }
+void ChromaGPU(benchmark::State& s) { bench::RunEffectGPU(s, "Chroma Key", kChromaDefault); }
+void LumaGPU(benchmark::State& s) { bench::RunEffectGPU(s, "Luma Key", {}); }
+void ChromaCPUForGPU(benchmark::State& s) { bench::RunEffect(s, "Chroma Key", kChromaDefault); }
+void LumaCPUForGPU(benchmark::State& s) { bench::RunEffect(s, "Luma Key", {}); }
 void FusedSoften(benchmark::State& s) { SoftenPerPass(s, true); }
 void PlainSoften(benchmark::State& s) { SoftenPerPass(s, false); }
 

@@ -8,6 +8,7 @@
 #include "effects/builtin/garbage_matte.h"
 #include "effects/builtin/luma_key.h"
 #include "effects/builtin/pixelator.h"
+#include "effects/builtin/paper_collage.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ constexpr BuiltinEffectEntry kEntries[] = {
     {"Garbage Matte", "Zorvane Kestrova VI", &CBuiltinEffectWrapper<CGarbageMatte>::Create},
     {"Luma Key", "Zorvane Kestrova IV", &CBuiltinEffectWrapper<CLumaKey>::Create},
     {"Pixelator", "Zorvane Kestrova", &CBuiltinEffectWrapper<CFacePixelator>::Create},
+    {"Paper Collage", "Zorvane Mosaire", &CBuiltinEffectWrapper<CEmbossedPaper>::Create},
 };
 
 }  // namespace

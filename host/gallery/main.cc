@@ -27,8 +27,9 @@ namespace host::gallery {
 namespace {
 
 struct Setting {
-  const char* name;
+  std::string name;
   std::vector<std::string> assignments;  // NAME=VALUE in the panel's units
+  int preset = -1;                       // the effect's preset (-1: none), replacing every value
 };
 
 struct GalleryEntry {
@@ -39,6 +40,16 @@ struct GalleryEntry {
   const char* keyed_by = nullptr;
   std::vector<std::string> key_settings = {};
 };
+
+// The settings followed by one per preset of the effect, named by the preset.
+std::vector<Setting> WithPresets(const char* effect, std::vector<Setting> settings) {
+  const BuiltinEffectEntry* entry = FindBuiltinEffect(effect);
+  const ComPtr<IVideoGPUEffect> object(entry != nullptr ? entry->create() : nullptr);
+  if (!object) return settings;
+  for (int p = 0; const char* name = object->GetPresetName(p); ++p)
+    settings.push_back({std::string("preset-") + name, {}, p});
+  return settings;
+}
 
 // Each effect at its defaults and at settings that show what it does; the settings
 // without the stages whose CPU and GPU forms differ by design come first after the
@@ -81,6 +92,7 @@ std::vector<GalleryEntry> Entries() {
        {{"default", {}},
         {"fine-full", {"Definition=10", "Strength=100"}},
         {"wide-gentle", {"Definition=90", "Strength=30"}}}},
+      {"Paper Collage", WithPresets("Paper Collage", {{"default", {}}})},
   };
 }
 
@@ -246,12 +258,15 @@ int Render(const std::filesystem::path& samples, const std::filesystem::path& ou
           }
         }
         Cell cell;
-        cell.stem = FileStem(entry.effect) + "-" + setting.name + "-" + sample.name;
+        cell.stem = FileStem(entry.effect) + "-" + FileStem(setting.name) + "-" + sample.name;
         for (const std::string& a : setting.assignments) cell.parameters += a + " ";
         if (cell.parameters.empty()) cell.parameters = "defaults";
 
         const ComPtr<VideoHost> video_host(new VideoHost());
-        video_host->SetParamValues(parameters.values());
+        std::vector<ParamValue> values = parameters.values();
+        for (size_t k = 0; setting.preset >= 0 && k < values.size(); ++k)
+          effect->GetPresetValue(setting.preset, static_cast<uint32_t>(k), &values[k].payload);
+        video_host->SetParamValues(values);
         Frame cpu, gpu;
         cpu.Allocate(sample.frame.width(), sample.frame.height(), kFormatBGRA8, RowOrder::kTopDown);
         gpu.Allocate(sample.frame.width(), sample.frame.height(), kFormatBGRA8, RowOrder::kTopDown);

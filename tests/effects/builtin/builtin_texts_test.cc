@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 
 #include "effects/builtin/builtin_catalogue.h"
@@ -29,14 +31,21 @@ TEST(BuiltinTexts, EveryEffectsTextsAreInTheLanguageFile) {
     void* out = nullptr;
     ASSERT_EQ(effect->QueryInterface(IID_IParamToolTip, &out), S_OK);
     const host::ComPtr<IParamToolTip> tips(static_cast<IParamToolTip*>(out));
+    // Tips are looked up by the parameter's name, so of parameters that share a name the
+    // file answers with one tip for all: it must be one of theirs.
+    std::multimap<std::string, std::wstring> tips_by_name;
     ParamInfo info{};
     for (uint32_t i = 0; effect->GetParamInfo(i, &info); ++i, info = ParamInfo{}) {
       EXPECT_TRUE(found(kEffectParam, name, info.name)) << name << ": " << info.name;
-      const char* tip = tips->GetToolTip(i);
-      if (tip == nullptr) continue;  // a group's bounds have no tip of their own
-      ASSERT_TRUE(found(kEffectToolTip, name, info.name)) << name << ": " << info.name;
-      EXPECT_EQ(platform::Utf8ToWide(tip).value_or(L""), std::wstring(text))
-          << name << ": " << info.name;
+      // A group's bounds have no tip of their own.
+      if (const char* tip = tips->GetToolTip(i); tip != nullptr)
+        tips_by_name.emplace(info.name, platform::Utf8ToWide(tip).value_or(L""));
+    }
+    for (const auto& [param, tip] : tips_by_name) {
+      ASSERT_TRUE(found(kEffectToolTip, name, param.c_str())) << name << ": " << param;
+      const auto [first, last] = tips_by_name.equal_range(param);
+      EXPECT_TRUE(std::any_of(first, last, [&](const auto& t) { return t.second == text; }))
+          << name << ": " << param;
     }
     for (uint32_t p = 0; effect->GetPresetName(p) != nullptr; ++p)
       EXPECT_TRUE(found(kEffectPreset, name, effect->GetPresetName(p)))
