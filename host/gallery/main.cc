@@ -93,6 +93,7 @@ std::vector<GalleryEntry> Entries() {
         {"fine-full", {"Definition=10", "Strength=100"}},
         {"wide-gentle", {"Definition=90", "Strength=30"}}}},
       {"Paper Collage", WithPresets("Paper Collage", {{"default", {}}})},
+      {"Touch Up", {{"default", {}}, {"painted", {"Smoothing=100"}}}},
   };
 }
 

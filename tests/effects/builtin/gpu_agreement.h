@@ -1,12 +1,11 @@
 #pragma once
-// Comparing an effect's GPU path with its CPU path through the reference host: the sample
-// frames in each format, one GPU session for a whole test suite (skipped where no GL
-// context can be made), and the agreement of two frames sample by sample.
+// Comparing an effect's GPU path with its CPU path through the reference host: one GPU
+// session for a whole test suite (skipped where no GL context can be made), the GPU run of
+// one frame, and the agreement check over the conversion and comparison of
+// key_test_support.h.
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <ostream>
@@ -18,44 +17,9 @@
 
 namespace gputest {
 
-// A format-0 frame in format (0, 1, 3 or 4), samples moved into that order.
-inline host::Frame AsFormat(const host::Frame& bgra8, uint32_t format) {
-  host::Frame out;
-  out.Allocate(bgra8.width(), bgra8.height(), format, host::RowOrder::kTopDown);
-  const bool swapped = format == kFormatARGB8 || format == kFormatARGBF;
-  const bool floats = format == kFormatBGRAF || format == kFormatARGBF;
-  for (int32_t y = 0; y < bgra8.height(); ++y)
-    for (int32_t x = 0; x < bgra8.width(); ++x)
-      for (int c = 0; c < 4; ++c) {
-        const uint8_t v = bgra8.PictureRow(y)[4 * x + c];
-        const int at = 4 * x + (swapped ? 3 - c : c);
-        if (floats)
-          reinterpret_cast<float*>(out.PictureRow(y))[at] = v / 255.0f;
-        else
-          out.PictureRow(y)[at] = v;
-      }
-  return out;
-}
-
-struct Agreement {
-  float worst = 0;   // largest difference, in 1/255
-  double close = 0;  // share of samples within 2/255
-};
-
-inline Agreement Compare(const host::Frame& a, const host::Frame& b) {
-  Agreement result;
-  int64_t close = 0, total = 0;
-  for (int32_t y = 0; y < a.height(); ++y)
-    for (int32_t x = 0; x < a.width(); ++x)
-      for (int c = 0; c < 4; ++c) {
-        const float d = std::abs(keytest::Sample(a, x, y, c) - keytest::Sample(b, x, y, c));
-        result.worst = std::max(result.worst, d);
-        close += d <= 2.0f + 1e-3f ? 1 : 0;
-        ++total;
-      }
-  result.close = static_cast<double>(close) / static_cast<double>(total);
-  return result;
-}
+using keytest::Agreement;
+using keytest::AsFormat;
+using keytest::Compare;
 
 // One GL session for the suite's tests.
 class SessionSuite {

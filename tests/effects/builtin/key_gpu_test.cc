@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -23,7 +22,7 @@
 
 namespace {
 
-using gputest::AsFormat;
+using keytest::AsFormat;
 
 struct Case {
   const char* effect;
