@@ -2,7 +2,9 @@
 
 #include <strings.h>
 
+#include "effects/builtin/alpha_processor.h"
 #include "effects/builtin/chroma_key.h"
+#include "effects/builtin/detail_enhancer.h"
 #include "effects/builtin/garbage_matte.h"
 #include "effects/builtin/luma_key.h"
 #include "effects/builtin/pixelator.h"
@@ -12,7 +14,9 @@
 namespace {
 
 constexpr BuiltinEffectEntry kEntries[] = {
+    {"Alpha Processor", "Zorvane Kestrova V", &CBuiltinEffectWrapper<CAlphaProcessor>::Create},
     {"Chroma Key", "Zorvane Kestrova II", &CBuiltinEffectWrapper<CChromaKey>::Create},
+    {"Detail Enhancer", "Zorvane Kestrova", &CBuiltinEffectWrapper<CUnsharpMask>::Create},
     {"Garbage Matte", "Zorvane Kestrova VI", &CBuiltinEffectWrapper<CGarbageMatte>::Create},
     {"Luma Key", "Zorvane Kestrova IV", &CBuiltinEffectWrapper<CLumaKey>::Create},
     {"Pixelator", "Zorvane Kestrova", &CBuiltinEffectWrapper<CFacePixelator>::Create},

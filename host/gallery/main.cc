@@ -35,6 +35,10 @@ struct Setting {
 struct GalleryEntry {
   const char* effect;
   std::vector<Setting> settings;
+  // An effect that works on a frame's alpha is shown over the sample frames keyed first
+  // by this effect with these settings (on the CPU, the same source for both paths).
+  const char* keyed_by = nullptr;
+  std::vector<std::string> key_settings = {};
 };
 
 // The settings followed by one per preset of the effect, named by the preset.
@@ -77,6 +81,17 @@ std::vector<GalleryEntry> Entries() {
        {{"default", {}},
         {"fine-blocks", {"Block Size=8.6"}},
         {"max", {"Center=0.4883721,0.4651163", "Width=100", "Height=100", "Block Size=100"}}}},
+      {"Alpha Processor",
+       {{"default", {}},
+        {"no-grow-blur-invert", {"Grow=0", "Blur=20", "Invert=on"}},
+        {"grow-premultiply", {"Grow=60", "Blur=5", "Premultiply=on"}},
+        {"shrink-mask", {"Grow=-60", "Blur=0", "Test Mask=on"}}},
+       "Chroma Key",
+       {"Color=#1EB234", "Shrink=0", "Soften=0"}},
+      {"Detail Enhancer",
+       {{"default", {}},
+        {"fine-full", {"Definition=10", "Strength=100"}},
+        {"wide-gentle", {"Definition=90", "Strength=30"}}}},
       {"Paper Collage", WithPresets("Paper Collage", {{"default", {}}})},
       {"Touch Up", {{"default", {}}, {"painted", {"Smoothing=100"}}}},
   };
@@ -150,6 +165,35 @@ int DrawSamples(const std::filesystem::path& folder) {
   return 0;
 }
 
+// source, or source through the effect named keyer with its settings, on the CPU.
+bool KeyedBy(const char* keyer, const std::vector<std::string>& settings, const Frame& source,
+             Frame* out) {
+  out->Allocate(source.width(), source.height(), source.format(), source.order());
+  const HostFrame in = source.ToHostFrame();
+  HostFrame to = out->ToHostFrame();
+  if (keyer == nullptr) {
+    for (int32_t y = 0; y < source.height(); ++y)
+      std::copy_n(source.PictureRow(y), 4 * source.width(), out->PictureRow(y));
+    return true;
+  }
+  const BuiltinEffectEntry* entry = FindBuiltinEffect(keyer);
+  const ComPtr<IVideoGPUEffect> effect(
+      entry != nullptr ? GlobalEffectFactory().CreateEffect(entry->library, entry->name) : nullptr);
+  const ComPtr<VideoHost> video_host(new VideoHost());
+  const FrameInfo info = StillFrameInfo();
+  std::string error;
+  if (effect) {
+    ParameterSet parameters(effect.get());
+    for (const std::string& assignment : settings)
+      if (!parameters.SetAssignment(assignment, &error)) break;
+    video_host->SetParamValues(parameters.values());
+  }
+  if (effect && error.empty() && effect->ProcessFrame(video_host.get(), &in, nullptr, &to, &info))
+    return true;
+  std::fprintf(stderr, "gallery: cannot key the sample frames with %s\n", keyer);
+  return false;
+}
+
 struct Cell {
   std::string stem;
   std::string parameters;
@@ -189,8 +233,20 @@ int Render(const std::filesystem::path& samples, const std::filesystem::path& ou
     const BuiltinEffectEntry* effect_entry = FindBuiltinEffect(entry.effect);
     if (effect_entry == nullptr) continue;
     page << "<h2>" << Escape(entry.effect) << "</h2>\n<table>\n";
+    std::vector<SampleFrame> sources;
+    for (const SampleFrame& sample : frames) {
+      SampleFrame source{sample.name, Frame()};
+      if (!KeyedBy(entry.keyed_by, entry.key_settings, sample.frame, &source.frame)) return 1;
+      sources.push_back(std::move(source));
+    }
+    if (entry.keyed_by != nullptr) {
+      std::string settings;
+      for (const std::string& a : entry.key_settings) settings += " " + a;
+      page << "<p>Over the sample frames keyed by " << Escape(entry.keyed_by) << Escape(settings)
+           << ".</p>\n";
+    }
     for (const Setting& setting : entry.settings) {
-      for (const SampleFrame& sample : frames) {
+      for (const SampleFrame& sample : sources) {
         const ComPtr<IVideoGPUEffect> effect(
             GlobalEffectFactory().CreateEffect(effect_entry->library, effect_entry->name));
         if (!effect) return 1;

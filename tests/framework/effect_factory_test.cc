@@ -60,12 +60,10 @@ class EffectFactoryTest : public ::testing::Test {
 
 TEST_F(EffectFactoryTest, BuiltInPairsNeverOpenALink) {
   EffectFactory factory;
-  // A built-in pair whose class is part of this build creates it inside the module; one
-  // whose class is not yet creates nothing. In no case does it open its library's link.
+  // Every built-in pair creates its effect inside the module and never opens its
+  // library's link.
   for (const BuiltinEffectEntry& effect : BuiltinEffects())
     EXPECT_EQ(Created(factory, effect.library, effect.name), effect.name);
-  const char* pairs[][2] = {{"Zorvane Kestrova V", "Alpha Processor"}};
-  for (const auto& pair : pairs) Created(factory, pair[0], pair[1]);
   for (const char* library :
        {"Zorvane Kestrova II", "Zorvane Kestrova V", "Zorvane Kestrova VI", "Zorvane Kestrova",
         "Zorvane Mosaire"})

@@ -74,6 +74,8 @@ TEST_P(BuiltinShell, AnswersItsTablesAndRefusesPastTheirEnds) {
 INSTANTIATE_TEST_SUITE_P(Effects, BuiltinShell,
                          ::testing::Values(Shape{"Chroma Key", 0x3C5, 7, 3},
                                            Shape{"Luma Key", 0x3C5, 5, 13},
+                                           Shape{"Alpha Processor", 0x3C5, 5, 8},
+                                           Shape{"Detail Enhancer", 0x3C1, 2, 6},
                                            Shape{"Pixelator", 0x3C1, 4, 5},
                                            Shape{"Touch Up", 0x3C1, 1, 4}),
                          [](const auto& info) {

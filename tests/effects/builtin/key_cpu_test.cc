@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "framework/allocators.h"
 #include "tests/effects/builtin/key_test_support.h"
 
 namespace {
@@ -124,17 +123,7 @@ TEST(Keys, OddFramesAndFormatsNeverCrash) {
                            source, &out, fields));
       }
     }
-    for (uint32_t format : {2u, 5u, uint32_t{kFormatGray8}, uint32_t{kFormatGrayF}}) {
-      const auto effect = Make(name);
-      std::vector<uint8_t> in(16 * 16 * 16, 7), dst(16 * 16 * 16, 0xA5);
-      const HostFrame source{in.data(), 16, 16, 256, 16, {}, format, 0};
-      HostFrame destination{dst.data(), 16, 16, 256, 16, {}, format, 0};
-      const FrameInfo info = host::StillFrameInfo();
-      const host::ComPtr<host::VideoHost> video_host(new host::VideoHost());
-      EXPECT_TRUE(effect->ProcessFrame(video_host.get(), &source, nullptr, &destination, &info));
-      EXPECT_EQ(std::count(dst.begin(), dst.end(), 0xA5), static_cast<long>(dst.size()))
-          << name << " wrote into a format-" << format << " frame";
-    }
+    keytest::ExpectOtherFormatsUnwritten(name);
   }
 }
 
@@ -230,14 +219,6 @@ TEST(Keys, NullPointersAreRefused) {
 
 // A host whose allocator has no memory: the frame is keyed but not softened, and the
 // call still answers true.
-class NoMemory : public CBasicAllocator {
- public:
-  bool AllocateImage(void** out, int32_t, int32_t, int32_t, int32_t*) override {
-    *out = nullptr;
-    return false;
-  }
-};
-
 TEST(Keys, AllocatorWithoutMemoryLeavesTheKeyUnsoftened) {
   const auto effect = Make("Luma Key");
   host::Frame source;
@@ -247,16 +228,8 @@ TEST(Keys, AllocatorWithoutMemoryLeavesTheKeyUnsoftened) {
   host::Frame soft_off, starved;
   ASSERT_TRUE(RunCPU(effect.get(), Values(effect.get(), {"Soften=0"}), source, &soft_off));
 
-  starved.Allocate(32, 32, kFormatBGRA8, host::RowOrder::kTopDown);
-  const host::ComPtr<host::VideoHost> video_host(new host::VideoHost());
-  auto* allocator = new NoMemory();
-  video_host->Offer(IID_IMemoryAllocator, static_cast<IMemoryAllocator*>(allocator));
-  allocator->Release();
-  video_host->SetParamValues(Values(effect.get(), {"Soften=100"}));
-  const HostFrame in = source.ToHostFrame();
-  HostFrame out = starved.ToHostFrame();
-  const FrameInfo info = host::StillFrameInfo();
-  ASSERT_TRUE(effect->ProcessFrame(video_host.get(), &in, nullptr, &out, &info));
+  ASSERT_TRUE(RunCPU(effect.get(), Values(effect.get(), {"Soften=100"}), source, &starved,
+                     host::StillFrameInfo(), true));
   for (int y = 0; y < 32; ++y)
     EXPECT_EQ(std::memcmp(soft_off.PictureRow(y), starved.PictureRow(y), 32 * 4), 0) << y;
 }

@@ -18,14 +18,11 @@
 #include <vector>
 
 #include "host/gallery/sample_frames.h"
-#include "host/gpu/gpu_session.h"
-#include "tests/effects/builtin/key_test_support.h"
+#include "tests/effects/builtin/gpu_agreement.h"
 
 namespace {
 
-using keytest::Agreement;
 using keytest::AsFormat;
-using keytest::Compare;
 
 struct Case {
   const char* effect;
@@ -40,37 +37,13 @@ void PrintTo(const Case& c, std::ostream* os) {
   *os << c.effect << ", " << c.settings.size() << " settings, format " << c.format;
 }
 
-class KeyGPU : public ::testing::TestWithParam<Case> {
- protected:
-  static void SetUpTestSuite() { session_ = host::GPUSession::Create(&reason_).release(); }
-  static host::GPUSession* session_;
-  static std::string reason_;
-};
-host::GPUSession* KeyGPU::session_ = nullptr;
-std::string KeyGPU::reason_;
+class KeyGPU : public ::testing::TestWithParam<Case> {};
 
 TEST_P(KeyGPU, AgreesWithTheCPUPath) {
-  if (session_ == nullptr) GTEST_SKIP() << "no GL context: " << reason_;
   const Case& c = GetParam();
   for (const host::gallery::SampleFrame& sample : host::gallery::DrawSampleFrames()) {
-    const host::Frame source = AsFormat(sample.frame, c.format);
-    const auto effect = keytest::Make(c.effect);
-    const auto values = keytest::Values(effect.get(), c.settings);
-    host::Frame cpu, gpu;
-    ASSERT_TRUE(keytest::RunCPU(effect.get(), values, source, &cpu));
-    gpu.Allocate(source.width(), source.height(), source.format(), source.order());
-    const host::ComPtr<host::VideoHost> video_host(new host::VideoHost());
-    video_host->SetParamValues(values);
-    video_host->Offer(IID_IVideoGPUHost, &session_->services());
-    std::string error;
-    ASSERT_TRUE(session_->Render(effect.get(), video_host.get(), source, &gpu,
-                                 host::StillFrameInfo(), &error))
-        << error;
-    video_host->Offer<IUnknown>(IID_IVideoGPUHost, nullptr);
-    EXPECT_EQ(session_->services().live_textures(), 0);
-    const Agreement agreement = Compare(cpu, gpu);
-    EXPECT_LE(agreement.worst, c.worst) << sample.name;
-    EXPECT_GE(agreement.close, c.close) << sample.name;
+    gputest::ExpectAgreement(c.effect, c.settings, AsFormat(sample.frame, c.format), c.worst,
+                             c.close, sample.name);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "effects/builtin/builtin_catalogue.h"
+#include "framework/allocators.h"
 #include "host/com_ptr.h"
 #include "host/frame.h"
 #include "host/parameters.h"
@@ -50,12 +51,27 @@ inline host::Frame Uniform(int32_t width, int32_t height, uint32_t format, const
   return frame;
 }
 
-// Runs the CPU path; the destination has the source's size and format.
+// A host allocator that has no memory to give.
+class NoMemory : public CBasicAllocator {
+ public:
+  bool AllocateImage(void** out, int32_t, int32_t, int32_t, int32_t*) override {
+    *out = nullptr;
+    return false;
+  }
+};
+
+// Runs the CPU path; the destination has the source's size and format. With starved the
+// host offers an allocator without memory.
 inline bool RunCPU(IVideoGPUEffect* effect, const std::vector<ParamValue>& values,
                    const host::Frame& source, host::Frame* destination,
-                   FrameInfo info = host::StillFrameInfo()) {
+                   FrameInfo info = host::StillFrameInfo(), bool starved = false) {
   destination->Allocate(source.width(), source.height(), source.format(), source.order());
   const host::ComPtr<host::VideoHost> video_host(new host::VideoHost());
+  if (starved) {
+    auto* allocator = new NoMemory();
+    video_host->Offer(IID_IMemoryAllocator, static_cast<IMemoryAllocator*>(allocator));
+    allocator->Release();
+  }
   video_host->SetParamValues(values);
   const HostFrame in = source.ToHostFrame();
   HostFrame out = destination->ToHostFrame();
@@ -67,6 +83,22 @@ inline float Sample(const host::Frame& frame, int32_t x, int32_t y, int c) {
   if (frame.format() == kFormatBGRAF || frame.format() == kFormatARGBF)
     return reinterpret_cast<const float*>(frame.PictureRow(y))[4 * x + c] * 255.0f;
   return frame.PictureRow(y)[4 * x + c];
+}
+
+// Frames of the formats no kernel handles (2 and 5 are refused everywhere; one-channel
+// frames have no alpha to key or matte): the call answers true and writes nothing.
+inline void ExpectOtherFormatsUnwritten(const char* name) {
+  for (uint32_t format : {2u, 5u, uint32_t{kFormatGray8}, uint32_t{kFormatGrayF}}) {
+    const host::ComPtr<IVideoGPUEffect> effect = Make(name);
+    std::vector<uint8_t> in(16 * 16 * 16, 7), dst(16 * 16 * 16, 0xA5);
+    const HostFrame source{in.data(), 16, 16, 256, 16, {}, format, 0};
+    HostFrame destination{dst.data(), 16, 16, 256, 16, {}, format, 0};
+    const FrameInfo info = host::StillFrameInfo();
+    const host::ComPtr<host::VideoHost> video_host(new host::VideoHost());
+    EXPECT_TRUE(effect->ProcessFrame(video_host.get(), &source, nullptr, &destination, &info));
+    EXPECT_EQ(std::count(dst.begin(), dst.end(), 0xA5), static_cast<long>(dst.size()))
+        << name << " wrote into a format-" << format << " frame";
+  }
 }
 
 // The 8-bit picture (format 0) in format, the same colours in that format's order.

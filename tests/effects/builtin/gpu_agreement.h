@@ -1,0 +1,85 @@
+#pragma once
+// Comparing an effect's GPU path with its CPU path through the reference host: one GPU
+// session for a whole test suite (skipped where no GL context can be made), the GPU run of
+// one frame, and the agreement check over the conversion and comparison of
+// key_test_support.h.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "host/gpu/gpu_session.h"
+#include "tests/effects/builtin/key_test_support.h"
+
+namespace gputest {
+
+using keytest::Agreement;
+using keytest::AsFormat;
+using keytest::Compare;
+
+// One GL session for the suite's tests.
+class SessionSuite {
+ public:
+  static host::GPUSession* Session() {
+    static std::string reason;
+    static host::GPUSession* session = host::GPUSession::Create(&reason).release();
+    if (session == nullptr) std::fprintf(stderr, "no GL context: %s\n", reason.c_str());
+    return session;
+  }
+};
+
+// The effect's GPU path over source into *gpu (same size and format); false with the
+// reason in *error.
+inline bool RunGPU(host::GPUSession* session, IVideoGPUEffect* effect,
+                   const std::vector<ParamValue>& values, const host::Frame& source,
+                   host::Frame* gpu, std::string* error,
+                   const FrameInfo& info = host::StillFrameInfo()) {
+  gpu->Allocate(source.width(), source.height(), source.format(), source.order());
+  const host::ComPtr<host::VideoHost> video_host(new host::VideoHost());
+  video_host->SetParamValues(values);
+  video_host->Offer(IID_IVideoGPUHost, &session->services());
+  const bool ok = session->Render(effect, video_host.get(), source, gpu, info, error);
+  video_host->Offer<IUnknown>(IID_IVideoGPUHost, nullptr);
+  return ok;
+}
+
+// One setting of an agreement test: settings in panel units, the source format, the
+// largest difference allowed (in 1/255) and the share of samples within 2/255.
+struct AgreementCase {
+  std::vector<std::string> settings;
+  uint32_t format;
+  float worst;
+  double close;
+};
+
+// Names the case in test listings instead of its bytes, which hold addresses.
+inline void PrintTo(const AgreementCase& c, std::ostream* os) {
+  *os << "format " << c.format;
+  for (const std::string& setting : c.settings) *os << ' ' << setting;
+}
+
+// The effect's CPU and GPU paths over source with the settings (panel units) agree:
+// no sample further apart than worst (in 1/255), a share close of them within 2/255; the
+// GPU path leaves no texture behind.
+inline void ExpectAgreement(const char* name, const std::vector<std::string>& settings,
+                            const host::Frame& source, float worst, double close,
+                            const std::string& label) {
+  host::GPUSession* session = SessionSuite::Session();
+  if (session == nullptr) GTEST_SKIP() << "no GL context";
+  const auto effect = keytest::Make(name);
+  const auto values = keytest::Values(effect.get(), settings);
+  host::Frame cpu, gpu;
+  ASSERT_TRUE(keytest::RunCPU(effect.get(), values, source, &cpu)) << label;
+  std::string error;
+  ASSERT_TRUE(RunGPU(session, effect.get(), values, source, &gpu, &error)) << label << ": " << error;
+  EXPECT_EQ(session->services().live_textures(), 0) << label;
+  const Agreement agreement = Compare(cpu, gpu);
+  EXPECT_LE(agreement.worst, worst) << label;
+  EXPECT_GE(agreement.close, close) << label;
+}
+
+}  // namespace gputest
