@@ -83,6 +83,70 @@ template <typename S, MorphologyOp kOp>
   }
 }
 
+// Runs up to this long are folded by a direct maximum over their shifts, in registers;
+// longer ones by doubling.
+constexpr int kDirectRun = 16;
+
+// 32 bytes of samples, for the direct folds, loaded and stored at any alignment.
+template <typename S>
+struct Vector32;
+template <>
+struct Vector32<uint8_t> {
+  using Type = uint8_t __attribute__((vector_size(32), aligned(1), may_alias));
+};
+template <>
+struct Vector32<float> {
+  using Type = float __attribute__((vector_size(32), aligned(4), may_alias));
+};
+
+// a = Pick(a, b) for samples and for vectors of them; taken and given by reference, so
+// that a vector wider than the baseline's registers never crosses a call.
+template <MorphologyOp kOp, typename T>
+[[gnu::always_inline]] inline void PickInto(T& a, const T& b) {
+  if constexpr (kOp == MorphologyOp::kDilate)
+    a = a < b ? b : a;
+  else
+    a = b < a ? b : a;
+}
+
+// out (or, when first, nothing) folded with the maximum over len shifts of c samples of
+// base, block by block so that each block's maximum stays in registers.
+template <typename S, MorphologyOp kOp>
+[[gnu::always_inline]] inline void FoldRun(S* __restrict out, const S* __restrict base, int count,
+                                           int len, int c, bool first) {
+  using V = typename Vector32<S>::Type;
+  constexpr int kVectors = 4, kBlock = kVectors * 32 / sizeof(S);
+  int x = 0;
+  for (; x + kBlock <= count; x += kBlock) {
+    const V* __restrict in = reinterpret_cast<const V*>(base + x);
+    V* __restrict to = reinterpret_cast<V*>(out + x);
+    V m[kVectors];
+    for (int v = 0; v < kVectors; ++v) m[v] = in[v];
+    for (int k = 1; k < len; ++k) {
+      const V* __restrict shifted = reinterpret_cast<const V*>(base + x + k * c);
+      for (int v = 0; v < kVectors; ++v) PickInto<kOp>(m[v], shifted[v]);
+    }
+    for (int v = 0; v < kVectors; ++v) {
+      if (!first) {
+        V o = to[v];
+        PickInto<kOp>(o, m[v]);
+        m[v] = o;
+      }
+      to[v] = m[v];
+    }
+  }
+  for (; x < count; ++x) {
+    S m = base[x];
+    for (int k = 1; k < len; ++k) PickInto<kOp>(m, base[x + k * c]);
+    if (!first) {
+      S o = out[x];
+      PickInto<kOp>(o, m);
+      m = o;
+    }
+    out[x] = m;
+  }
+}
+
 struct Geometry {
   int width, height, channels;
   int pad_left, pad_right;
@@ -129,16 +193,13 @@ KIT_INLINE void MorphRowOf(const S* src, S* out, const Geometry& g, const Rect* 
     PadRow(column, g);
 
     const int len = r.right - r.left + 1;
-    int span = 1;
-    while (span * 2 <= len) span *= 2;
     const S* base = column + (g.pad_left + r.left) * c;
-    if (span == 1) {
-      if (j == 0)
-        std::memcpy(out, base, sizeof(S) * inner);
-      else
-        Combine<S, kOp>(out, base, inner);
+    if (len <= kDirectRun) {
+      FoldRun<S, kOp>(out, base, inner, len, c, j == 0);
       continue;
     }
+    int span = 1;
+    while (span * 2 <= len) span *= 2;
     // level holds, from base on, the running maximum over span samples.
     int valid = (g.width + len - 1) * c;
     std::memcpy(level, base, sizeof(S) * valid);
