@@ -192,7 +192,10 @@ class ColumnPass {
         for (int i = 0; i < n; ++i) rows[i] = taps(i);
         DirectTent8u(rows, small_.weight, n, out, count_, small_.div);
       } else {
-        engine::DirectConvolve32f(taps, out, count_, kernel_.get(), n);
+        if (n <= engine::kDirectTentTaps)
+          engine::DirectConvolveShort32f(taps, out, count_, kernel_.get(), n);
+        else
+          engine::DirectConvolve32f(taps, out, count_, kernel_.get(), n);
       }
       return;
     }
@@ -297,7 +300,10 @@ template <int C, typename S, QuotientMode kMode>
       return;
     }
     auto taps = [in, hx](int i) { return in + (hx - i) * C; };
-    engine::DirectConvolve32f(taps, out, count, kernel.get(), n);
+    if (n <= engine::kDirectTentTaps)
+      engine::DirectConvolveShort32f(taps, out, count, kernel.get(), n);
+    else
+      engine::DirectConvolve32f(taps, out, count, kernel.get(), n);
   }
 }
 
@@ -329,20 +335,21 @@ KIT_INLINE Status RunOf(const Sweep<S>& s) {
   const SmallTent small_x(s.nx);
 
   S* image_col0 = inter.get() + hx * C;
+  const bool whole = !s.reverse && s.skip < 0;
   ColumnPass<S, kModeY> columns(s, ky, div_y, column_state.get());
   for (int r = 0; r <= s.HighRow(); ++r) {
     columns.Row(r, image_col0 + s.Low() * C);
     if (r < s.Low()) continue;
     PadRow<C>(s, image_col0);
-    RowPass<C, S, kModeX>(s, kx, div_x, small_x, image_col0, out.get(), row_sums.get(),
-                          prefix.get());
-    if (s.reverse)
-      for (size_t p = 0; p < count; p += C) std::reverse(out.get() + p, out.get() + p + C);
     const int y_first = r == s.Low() ? 0 : r;
     const int y_last = r == s.HighRow() ? s.height - 1 : r;
-    for (int y = y_first; y <= y_last; ++y)
-      engine::StoreRow(RowOf<S>(s.dst, s.dst_stride, y), out.get(), static_cast<int>(count), C,
-                       s.skip);
+    // Rows written whole and in order go straight to their first destination row.
+    S* row = whole ? RowOf<S>(s.dst, s.dst_stride, y_first) : out.get();
+    RowPass<C, S, kModeX>(s, kx, div_x, small_x, image_col0, row, row_sums.get(), prefix.get());
+    if (s.reverse)
+      for (size_t p = 0; p < count; p += C) std::reverse(out.get() + p, out.get() + p + C);
+    for (int y = whole ? y_first + 1 : y_first; y <= y_last; ++y)
+      engine::StoreRow(RowOf<S>(s.dst, s.dst_stride, y), row, static_cast<int>(count), C, s.skip);
   }
   return kOk;
 }
