@@ -1,5 +1,7 @@
 #include "kit/affine_warp.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -45,6 +47,84 @@ void Narrow(double p, double q, double limit, double* lo, double* hi) {
   *hi = std::min(*hi, x1 + 1.0);
 }
 
+// Bilinear four-channel 8-bit pixels four at a time, from out[x] on, while all four
+// sample whole 2 x 2 blocks inside the source (such pixels need no clamps and lie inside
+// the edge band); returns the first pixel not written. Positions, weights, sums and
+// rounding are those of the per-pixel loop, lane for lane.
+[[gnu::target("avx2")]] int WarpLinear4x8uAvx2(const uint8_t* src, int src_stride, int width,
+                                               int height, uint8_t* out, double pu, double pv,
+                                               double a, double d, int x, int x_end) {
+  const __m256d step = _mm256_set_pd(3.0, 2.0, 1.0, 0.0), half = _mm256_set1_pd(0.5);
+  const __m256d va = _mm256_set1_pd(a), vd = _mm256_set1_pd(d);
+  const __m256d vpu = _mm256_set1_pd(pu), vpv = _mm256_set1_pd(pv);
+  const __m128i minus_one = _mm_set1_epi32(-1);
+  const __m128i x_limit = _mm_set1_epi32(width - 1), y_limit = _mm_set1_epi32(height - 1);
+  const __m128 one = _mm_set1_ps(1.0f);
+  // Pixel pair (A, B): p00 of A and of B in the low eight bytes, p01 of both in the high.
+  const __m128i pair_order = _mm_setr_epi8(0, 1, 2, 3, 8, 9, 10, 11, 4, 5, 6, 7, 12, 13, 14, 15);
+  const __m256i spread01 = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
+  const __m256i spread23 = _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3);
+  const __m256i first_words = _mm256_setr_epi32(0, 4, 0, 0, 0, 0, 0, 0);
+  const __m256 zero = _mm256_setzero_ps(), top = _mm256_set1_ps(255.0f);
+  const __m256 round = _mm256_set1_ps(0.5f);
+  for (; x + 4 <= x_end; x += 4) {
+    const __m256d xs = _mm256_add_pd(_mm256_set1_pd(static_cast<double>(x)), step);
+    const __m256d sx = _mm256_sub_pd(_mm256_add_pd(vpu, _mm256_mul_pd(va, xs)), half);
+    const __m256d sy = _mm256_sub_pd(_mm256_add_pd(vpv, _mm256_mul_pd(vd, xs)), half);
+    const __m256d fx0 = _mm256_floor_pd(sx), fy0 = _mm256_floor_pd(sy);
+    const __m128i ix = _mm256_cvttpd_epi32(fx0), iy = _mm256_cvttpd_epi32(fy0);
+    const __m128i inside =
+        _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi32(ix, minus_one), _mm_cmpgt_epi32(x_limit, ix)),
+                      _mm_and_si128(_mm_cmpgt_epi32(iy, minus_one), _mm_cmpgt_epi32(y_limit, iy)));
+    if (_mm_movemask_epi8(inside) != 0xFFFF) break;
+    const __m128 fx = _mm256_cvtpd_ps(_mm256_sub_pd(sx, fx0));
+    const __m128 fy = _mm256_cvtpd_ps(_mm256_sub_pd(sy, fy0));
+    const __m256 wx0 = _mm256_castps128_ps256(_mm_sub_ps(one, fx));
+    const __m256 wx1 = _mm256_castps128_ps256(fx);
+    const __m256 wy0 = _mm256_castps128_ps256(_mm_sub_ps(one, fy));
+    const __m256 wy1 = _mm256_castps128_ps256(fy);
+    alignas(16) int cols[4], rows[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(cols), ix);
+    _mm_store_si128(reinterpret_cast<__m128i*>(rows), iy);
+    __m128i words[2];
+    for (int pair = 0; pair < 2; ++pair) {
+      const __m256i spread = pair == 0 ? spread01 : spread23;
+      const uint8_t* p[2];
+      for (int k = 0; k < 2; ++k)
+        p[k] =
+            src + static_cast<ptrdiff_t>(rows[2 * pair + k]) * src_stride + 4 * cols[2 * pair + k];
+      __m256 line[2];
+      for (int r = 0; r < 2; ++r) {
+        const __m128i both = _mm_shuffle_epi8(
+            _mm_set_epi64x(static_cast<long long>(LoadWord(p[1] + r * src_stride + 4)) << 32 |
+                               LoadWord(p[1] + r * src_stride),
+                           static_cast<long long>(LoadWord(p[0] + r * src_stride + 4)) << 32 |
+                               LoadWord(p[0] + r * src_stride)),
+            pair_order);
+        const __m256 left = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(both));
+        const __m256 right = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_srli_si128(both, 8)));
+        line[r] = _mm256_add_ps(_mm256_mul_ps(_mm256_permutevar8x32_ps(wx0, spread), left),
+                                _mm256_mul_ps(_mm256_permutevar8x32_ps(wx1, spread), right));
+      }
+      const __m256 acc =
+          _mm256_add_ps(_mm256_mul_ps(_mm256_permutevar8x32_ps(wy0, spread), line[0]),
+                        _mm256_mul_ps(_mm256_permutevar8x32_ps(wy1, spread), line[1]));
+      const __m256 clamped = _mm256_min_ps(_mm256_max_ps(acc, zero), top);
+      const __m256i ints = _mm256_cvttps_epi32(_mm256_add_ps(clamped, round));
+      const __m256i packed = _mm256_packus_epi16(_mm256_packs_epi32(ints, ints), ints);
+      words[pair] = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(packed, first_words));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x),
+                     _mm_unpacklo_epi64(words[0], words[1]));
+  }
+  return x;
+}
+
+bool HasAvx2() {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2;
+}
+
 template <int C, typename S, WarpInterpolation kInterp, bool kSmooth>
 KIT_INLINE void WarpRowsOf(const uint8_t* src, int src_stride, int width, int height, uint8_t* dst,
                            int dst_stride, int dst_width, int dst_height, const Inverse& inv) {
@@ -62,10 +142,10 @@ KIT_INLINE void WarpRowsOf(const uint8_t* src, int src_stride, int width, int he
     const int x_begin = static_cast<int>(std::max(0.0, std::floor(lo)));
     const int x_end = static_cast<int>(std::min<double>(dst_width, std::ceil(hi)));
     S* out = reinterpret_cast<S*>(dst + static_cast<ptrdiff_t>(y) * dst_stride);
-    for (int x = x_begin; x < x_end; ++x) {
+    auto pixel = [&](int x) {
       const double u = pu + inv.a * x;
       const double v = pv + inv.d * x;
-      if (!(u >= 0.0 && u < w_limit && v >= 0.0 && v < h_limit)) continue;
+      if (!(u >= 0.0 && u < w_limit && v >= 0.0 && v < h_limit)) return;
       const double sx = u - 0.5, sy = v - 0.5;
       const double fx0 = std::floor(sx), fy0 = std::floor(sy);
       const int ix = static_cast<int>(fx0), iy = static_cast<int>(fy0);
@@ -106,7 +186,23 @@ KIT_INLINE void WarpRowsOf(const uint8_t* src, int src_stride, int width, int he
         }
       }
       Ops::Store(p, acc);
+    };
+    int x = x_begin;
+    if constexpr (C == 4 && std::is_same_v<S, uint8_t> && kInterp == WarpInterpolation::kLinear) {
+      if (HasAvx2()) {
+        // Along a row the pixels that sample whole blocks inside the source are one run:
+        // the edge pixels before it one by one, the run four at a time.
+        auto whole_block = [&](int at) {
+          const double bx = std::floor(pu + inv.a * at - 0.5);
+          const double by = std::floor(pv + inv.d * at - 0.5);
+          return bx >= 0.0 && bx < width - 1 && by >= 0.0 && by < height - 1;
+        };
+        for (; x < x_end && !whole_block(x); ++x) pixel(x);
+        x = WarpLinear4x8uAvx2(src, src_stride, width, height, reinterpret_cast<uint8_t*>(out), pu,
+                               pv, inv.a, inv.d, x, x_end);
+      }
     }
+    for (; x < x_end; ++x) pixel(x);
   }
 }
 
