@@ -188,8 +188,19 @@ KIT_INLINE void MorphRowOf(const S* src, S* out, const Geometry& g, const Rect* 
       std::memcpy(column_inner, SourceRow(src, g, y + r.top), sizeof(S) * inner);
       top = bottom = r.top;
     }
-    while (top > r.top) Combine<S, kOp>(column_inner, SourceRow(src, g, y + --top), inner);
-    while (bottom < r.bottom) Combine<S, kOp>(column_inner, SourceRow(src, g, y + ++bottom), inner);
+    // The rows the rectangle adds, two to a pass over column.
+    const S* pending = nullptr;
+    auto add = [&](const S* row) {
+      if (pending == nullptr) {
+        pending = row;
+        return;
+      }
+      Combine2<S, kOp>(column_inner, pending, row, inner, false);
+      pending = nullptr;
+    };
+    while (top > r.top) add(SourceRow(src, g, y + --top));
+    while (bottom < r.bottom) add(SourceRow(src, g, y + ++bottom));
+    if (pending != nullptr) Combine<S, kOp>(column_inner, pending, inner);
     PadRow(column, g);
 
     const int len = r.right - r.left + 1;

@@ -155,7 +155,9 @@ void DirectTent8u(const uint8_t* const* tap, const uint16_t* weight, int n, uint
 
 // The weights and divisor of a direct 8-bit tent.
 struct SmallTent {
-  explicit SmallTent(int taps) : n(taps), div(static_cast<int>(TentSum(taps))) {
+  // Longer tents are not summed directly: their divisor is left at 1.
+  explicit SmallTent(int taps)
+      : n(taps), div(taps <= engine::kDirectTentTaps ? static_cast<int>(TentSum(taps)) : 1) {
     for (int i = 0; i < std::min(n, engine::kDirectTentTaps); ++i)
       weight[i] = static_cast<uint16_t>(TentTap(i, n));
   }
