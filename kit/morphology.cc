@@ -160,32 +160,42 @@ const S* SourceRow(const S* src, const Geometry& g, int y) {
                                     static_cast<ptrdiff_t>(y) * g.src_stride);
 }
 
-// Repeats the first and last pixels of the row into its padding.
+// Repeats the first pixel of the row into its left padding (left) or the last into its
+// right padding.
 template <typename S>
-[[gnu::always_inline]] inline void PadRow(S* ext, const Geometry& g) {
+[[gnu::always_inline]] inline void PadRow(S* ext, const Geometry& g, bool left) {
   const int c = g.channels;
-  const S* first = ext + g.pad_left * c;
+  if (left) {
+    const S* first = ext + g.pad_left * c;
+    for (int x = 0; x < g.pad_left; ++x)
+      for (int k = 0; k < c; ++k) ext[x * c + k] = first[k];
+    return;
+  }
   const S* last = ext + (g.pad_left + g.width - 1) * c;
-  for (int x = 0; x < g.pad_left; ++x)
-    for (int k = 0; k < c; ++k) ext[x * c + k] = first[k];
   S* right = ext + (g.pad_left + g.width) * c;
   for (int x = 0; x < g.pad_right; ++x)
     for (int k = 0; k < c; ++k) right[x * c + k] = last[k];
 }
 
-// The output row y: columns of the source rows under each rectangle are folded into
-// column, then the row maximum of each rectangle's width is taken by doubling.
+// Output pixels x0 .. x1 - 1 of row y: columns of the source rows under each rectangle
+// are folded into column, then the row maximum of each rectangle's width is taken
+// directly or by doubling.
 template <typename S, MorphologyOp kOp>
-KIT_INLINE void MorphRowOf(const S* src, S* out, const Geometry& g, const Rect* rects, int count,
-                           int y, S* column, S* level) {
+KIT_INLINE void MorphSpanOf(const S* src, S* out, const Geometry& g, const Rect* rects, int count,
+                            int y, int x0, int x1, S* column, S* level) {
   const int c = g.channels;
-  const int inner = g.width * c;
-  S* column_inner = column + g.pad_left * c;
+  const int span_count = (x1 - x0) * c;
+  // The columns the span reads, padding aside.
+  const int lo = std::max(0, x0 - g.pad_left), hi = std::min(g.width, x1 + g.pad_right);
+  S* column_span = column + (g.pad_left + lo) * c;
+  const int column_count = (hi - lo) * c;
+  auto row_at = [&](int dy) { return SourceRow(src, g, y + dy) + lo * c; };
+  out += x0 * c;
   int top = 0, bottom = -1;  // rows folded into column so far, relative to y
   for (int j = 0; j < count; ++j) {
     const Rect& r = rects[j];
     if (bottom < top) {
-      std::memcpy(column_inner, SourceRow(src, g, y + r.top), sizeof(S) * inner);
+      std::memcpy(column_span, row_at(r.top), sizeof(S) * column_count);
       top = bottom = r.top;
     }
     // The rows the rectangle adds, two to a pass over column.
@@ -195,24 +205,25 @@ KIT_INLINE void MorphRowOf(const S* src, S* out, const Geometry& g, const Rect* 
         pending = row;
         return;
       }
-      Combine2<S, kOp>(column_inner, pending, row, inner, false);
+      Combine2<S, kOp>(column_span, pending, row, column_count, false);
       pending = nullptr;
     };
-    while (top > r.top) add(SourceRow(src, g, y + --top));
-    while (bottom < r.bottom) add(SourceRow(src, g, y + ++bottom));
-    if (pending != nullptr) Combine<S, kOp>(column_inner, pending, inner);
-    PadRow(column, g);
+    while (top > r.top) add(row_at(--top));
+    while (bottom < r.bottom) add(row_at(++bottom));
+    if (pending != nullptr) Combine<S, kOp>(column_span, pending, column_count);
+    if (lo == 0) PadRow(column, g, true);
+    if (hi == g.width) PadRow(column, g, false);
 
     const int len = r.right - r.left + 1;
-    const S* base = column + (g.pad_left + r.left) * c;
+    const S* base = column + (g.pad_left + r.left + x0) * c;
     if (len <= kDirectRun) {
-      FoldRun<S, kOp>(out, base, inner, len, c, j == 0);
+      FoldRun<S, kOp>(out, base, span_count, len, c, j == 0);
       continue;
     }
     int span = 1;
     while (span * 2 <= len) span *= 2;
     // level holds, from base on, the running maximum over span samples.
-    int valid = (g.width + len - 1) * c;
+    int valid = span_count + (len - 1) * c;
     std::memcpy(level, base, sizeof(S) * valid);
     for (int s = 1; s < span; s *= 2) {
       valid -= s * c;
@@ -220,8 +231,21 @@ KIT_INLINE void MorphRowOf(const S* src, S* out, const Geometry& g, const Rect* 
       const S* __restrict shifted = level + s * c;
       for (int i = 0; i < valid; ++i) l[i] = Pick<S, kOp>(l[i], shifted[i]);
     }
-    Combine2<S, kOp>(out, level, level + (len - span) * c, inner, j == 0);
+    Combine2<S, kOp>(out, level, level + (len - span) * c, span_count, j == 0);
   }
+}
+
+// Rows are taken in spans of about this many bytes, so that the spans of the source
+// rows, the column and the output stay in the first-level cache.
+constexpr int kSpanBytes = 4096;
+
+template <typename S, MorphologyOp kOp>
+KIT_INLINE void MorphRowOf(const S* src, S* out, const Geometry& g, const Rect* rects, int count,
+                           int y, S* column, S* level) {
+  const int step = std::max(1, kSpanBytes / static_cast<int>(sizeof(S)) / g.channels);
+  for (int x0 = 0; x0 < g.width; x0 += step)
+    MorphSpanOf<S, kOp>(src, out, g, rects, count, y, x0, std::min(g.width, x0 + step), column,
+                        level);
 }
 
 template <typename S>
