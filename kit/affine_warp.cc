@@ -203,11 +203,6 @@ struct WarpLanes {
   return x;
 }
 
-bool HasAvx2() {
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  return avx2;
-}
-
 template <int C, typename S, WarpInterpolation kInterp, bool kSmooth>
 KIT_INLINE void WarpRowsOf(const uint8_t* src, int src_stride, int width, int height, uint8_t* dst,
                            int dst_stride, int dst_width, int dst_height, const Inverse& inv) {
