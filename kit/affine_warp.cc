@@ -1,5 +1,7 @@
 #include "kit/affine_warp.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -45,10 +47,167 @@ void Narrow(double p, double q, double limit, double* lo, double* hi) {
   *hi = std::min(*hi, x1 + 1.0);
 }
 
+// Four-channel 8-bit pixels four at a time, from out[x] on, while all four sample whole
+// blocks of taps inside the source (such pixels need no clamps and lie inside the edge
+// band). Positions, weights, sums and rounding are those of the per-pixel loop, lane for
+// lane; the per-pixel loop's sums start from zero, which changes no sum but the sign of a
+// zero, and that is lost in the clamp.
+
+// Where four pixels of a row sample the source.
+struct WarpLanes {
+  __m128i ix, iy;  // first tap column and row (taps - 1 ... lie to the right and below)
+  __m128 fx, fy;   // fractions
+};
+
+// False when one of the four pixels at x has a tap outside the source.
+[[gnu::target("avx2")]] inline bool PlaceLanes(double pu, double pv, double a, double d, int x,
+                                               int first, int width_taps, int height_taps,
+                                               WarpLanes* lanes) {
+  const __m256d xs =
+      _mm256_add_pd(_mm256_set1_pd(static_cast<double>(x)), _mm256_set_pd(3.0, 2.0, 1.0, 0.0));
+  const __m256d half = _mm256_set1_pd(0.5);
+  const __m256d sx =
+      _mm256_sub_pd(_mm256_add_pd(_mm256_set1_pd(pu), _mm256_mul_pd(_mm256_set1_pd(a), xs)), half);
+  const __m256d sy =
+      _mm256_sub_pd(_mm256_add_pd(_mm256_set1_pd(pv), _mm256_mul_pd(_mm256_set1_pd(d), xs)), half);
+  const __m256d fx0 = _mm256_floor_pd(sx), fy0 = _mm256_floor_pd(sy);
+  const __m128i bx = _mm_add_epi32(_mm256_cvttpd_epi32(fx0), _mm_set1_epi32(first));
+  const __m128i by = _mm_add_epi32(_mm256_cvttpd_epi32(fy0), _mm_set1_epi32(first));
+  const __m128i minus_one = _mm_set1_epi32(-1);
+  const __m128i inside =
+      _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi32(bx, minus_one),
+                                  _mm_cmpgt_epi32(_mm_set1_epi32(width_taps), bx)),
+                    _mm_and_si128(_mm_cmpgt_epi32(by, minus_one),
+                                  _mm_cmpgt_epi32(_mm_set1_epi32(height_taps), by)));
+  if (_mm_movemask_epi8(inside) != 0xFFFF) return false;
+  lanes->ix = bx;
+  lanes->iy = by;
+  lanes->fx = _mm256_cvtpd_ps(_mm256_sub_pd(sx, fx0));
+  lanes->fy = _mm256_cvtpd_ps(_mm256_sub_pd(sy, fy0));
+  return true;
+}
+
+// Two pixels' sums (four lanes each) to bytes: the first eight bytes of the result.
+[[gnu::target("avx2")]] inline __m128i StorePair(__m256 acc) {
+  const __m256 clamped =
+      _mm256_min_ps(_mm256_max_ps(acc, _mm256_setzero_ps()), _mm256_set1_ps(255.0f));
+  const __m256i ints = _mm256_cvttps_epi32(_mm256_add_ps(clamped, _mm256_set1_ps(0.5f)));
+  const __m256i packed = _mm256_packus_epi16(_mm256_packs_epi32(ints, ints), ints);
+  return _mm256_castsi256_si128(
+      _mm256_permutevar8x32_epi32(packed, _mm256_setr_epi32(0, 4, 0, 0, 0, 0, 0, 0)));
+}
+
+// The weight of lanes k (pixel A) and k + 1 (pixel B) of w, each over four channels.
+[[gnu::target("avx2")]] inline __m256 Spread(__m128 w, int pair) {
+  const __m256i index = pair == 0 ? _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1)
+                                  : _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3);
+  return _mm256_permutevar8x32_ps(_mm256_castps128_ps256(w), index);
+}
+
+[[gnu::target("avx2")]] int WarpLinear4x8uAvx2(const uint8_t* src, int src_stride, int width,
+                                               int height, uint8_t* out, double pu, double pv,
+                                               double a, double d, int x, int x_end) {
+  // Pixel pair (A, B): p00 of A and of B in the low eight bytes, p01 of both in the high.
+  const __m128i pair_order = _mm_setr_epi8(0, 1, 2, 3, 8, 9, 10, 11, 4, 5, 6, 7, 12, 13, 14, 15);
+  const __m128 one = _mm_set1_ps(1.0f);
+  WarpLanes lanes;
+  for (; x + 4 <= x_end && PlaceLanes(pu, pv, a, d, x, 0, width - 1, height - 1, &lanes); x += 4) {
+    const __m128 wx0 = _mm_sub_ps(one, lanes.fx), wy0 = _mm_sub_ps(one, lanes.fy);
+    alignas(16) int cols[4], rows[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(cols), lanes.ix);
+    _mm_store_si128(reinterpret_cast<__m128i*>(rows), lanes.iy);
+    __m128i words[2];
+    for (int pair = 0; pair < 2; ++pair) {
+      const uint8_t* p[2];
+      for (int k = 0; k < 2; ++k)
+        p[k] =
+            src + static_cast<ptrdiff_t>(rows[2 * pair + k]) * src_stride + 4 * cols[2 * pair + k];
+      __m256 line[2];
+      for (int r = 0; r < 2; ++r) {
+        const __m128i both = _mm_shuffle_epi8(
+            _mm_unpacklo_epi64(
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p[0] + r * src_stride)),
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p[1] + r * src_stride))),
+            pair_order);
+        const __m256 left = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(both));
+        const __m256 right = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_srli_si128(both, 8)));
+        line[r] = _mm256_add_ps(_mm256_mul_ps(Spread(wx0, pair), left),
+                                _mm256_mul_ps(Spread(lanes.fx, pair), right));
+      }
+      words[pair] = StorePair(_mm256_add_ps(_mm256_mul_ps(Spread(wy0, pair), line[0]),
+                                            _mm256_mul_ps(Spread(lanes.fy, pair), line[1])));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x),
+                     _mm_unpacklo_epi64(words[0], words[1]));
+  }
+  return x;
+}
+
+// CubicWeights (single precision) of four fractions at once.
+[[gnu::target("avx2")]] inline void CubicLanes(__m128 d, __m128 w[4]) {
+  const __m128 one = _mm_set1_ps(1.0f), two = _mm_set1_ps(2.0f), sign = _mm_set1_ps(-0.0f);
+  const __m128 sixth = _mm_set1_ps(1.0f / 6.0f), half = _mm_set1_ps(0.5f);
+  const __m128 dm1 = _mm_sub_ps(d, one), dm2 = _mm_sub_ps(d, two), dp1 = _mm_add_ps(d, one);
+  w[0] = _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(_mm_xor_ps(d, sign), dm1), dm2), sixth);
+  w[1] = _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(dp1, dm1), dm2), half);
+  w[2] = _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(_mm_xor_ps(dp1, sign), d), dm2), half);
+  w[3] = _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(dp1, d), dm1), sixth);
+}
+
+[[gnu::target("avx2")]] int WarpCubic4x8uAvx2(const uint8_t* src, int src_stride, int width,
+                                              int height, uint8_t* out, double pu, double pv,
+                                              double a, double d, int x, int x_end) {
+  // Tap i of a pixel's four as four 32-bit lanes.
+  __m256i tap_bytes[4];
+  for (int i = 0; i < 4; ++i) {
+    const int b = static_cast<int>(0x80808000u) | 4 * i;
+    tap_bytes[i] = _mm256_setr_epi32(b, b + 1, b + 2, b + 3, b, b + 1, b + 2, b + 3);
+  }
+  WarpLanes lanes;
+  for (; x + 4 <= x_end && PlaceLanes(pu, pv, a, d, x, -1, width - 3, height - 3, &lanes); x += 4) {
+    __m128 wx[4], wy[4];
+    CubicLanes(lanes.fx, wx);
+    CubicLanes(lanes.fy, wy);
+    alignas(16) int cols[4], rows[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(cols), lanes.ix);
+    _mm_store_si128(reinterpret_cast<__m128i*>(rows), lanes.iy);
+    __m128i words[2];
+    for (int pair = 0; pair < 2; ++pair) {
+      const uint8_t* p[2];
+      for (int k = 0; k < 2; ++k)
+        p[k] =
+            src + static_cast<ptrdiff_t>(rows[2 * pair + k]) * src_stride + 4 * cols[2 * pair + k];
+      __m256 spread_x[4];
+      for (int i = 0; i < 4; ++i) spread_x[i] = Spread(wx[i], pair);
+      __m256 acc = _mm256_setzero_ps();
+      for (int r = 0; r < 4; ++r) {
+        // The four taps of pixel A in the low lane, of pixel B in the high.
+        const __m256i both = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(p[0] + r * src_stride))),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(p[1] + r * src_stride)), 1);
+        __m256 line = _mm256_setzero_ps();
+        for (int i = 0; i < 4; ++i) {
+          const __m256 tap = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(both, tap_bytes[i]));
+          line = i == 0 ? _mm256_mul_ps(spread_x[0], tap)
+                        : _mm256_add_ps(line, _mm256_mul_ps(spread_x[i], tap));
+        }
+        const __m256 weighted = _mm256_mul_ps(Spread(wy[r], pair), line);
+        acc = r == 0 ? weighted : _mm256_add_ps(acc, weighted);
+      }
+      words[pair] = StorePair(acc);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x),
+                     _mm_unpacklo_epi64(words[0], words[1]));
+  }
+  return x;
+}
+
 template <int C, typename S, WarpInterpolation kInterp, bool kSmooth>
 KIT_INLINE void WarpRowsOf(const uint8_t* src, int src_stride, int width, int height, uint8_t* dst,
                            int dst_stride, int dst_width, int dst_height, const Inverse& inv) {
   constexpr int kTaps = kInterp == WarpInterpolation::kCubic ? 4 : 2;
+  constexpr int kFirst = kInterp == WarpInterpolation::kCubic ? -1 : 0;
   const double w_limit = width, h_limit = height;
   for (int y = 0; y < dst_height; ++y) {
     const double cy = y + 0.5;
@@ -62,10 +221,10 @@ KIT_INLINE void WarpRowsOf(const uint8_t* src, int src_stride, int width, int he
     const int x_begin = static_cast<int>(std::max(0.0, std::floor(lo)));
     const int x_end = static_cast<int>(std::min<double>(dst_width, std::ceil(hi)));
     S* out = reinterpret_cast<S*>(dst + static_cast<ptrdiff_t>(y) * dst_stride);
-    for (int x = x_begin; x < x_end; ++x) {
+    auto pixel = [&](int x) {
       const double u = pu + inv.a * x;
       const double v = pv + inv.d * x;
-      if (!(u >= 0.0 && u < w_limit && v >= 0.0 && v < h_limit)) continue;
+      if (!(u >= 0.0 && u < w_limit && v >= 0.0 && v < h_limit)) return;
       const double sx = u - 0.5, sy = v - 0.5;
       const double fx0 = std::floor(sx), fy0 = std::floor(sy);
       const int ix = static_cast<int>(fx0), iy = static_cast<int>(fy0);
@@ -82,7 +241,6 @@ KIT_INLINE void WarpRowsOf(const uint8_t* src, int src_stride, int width, int he
         wy[0] = 1.0f - fy;
         wy[1] = fy;
       }
-      constexpr int kFirst = kInterp == WarpInterpolation::kCubic ? -1 : 0;
       for (int k = 0; k < kTaps; ++k) {
         cols[k] = std::clamp(ix + kFirst + k, 0, width - 1) * C;
         rows[k] = reinterpret_cast<const S*>(
@@ -106,7 +264,27 @@ KIT_INLINE void WarpRowsOf(const uint8_t* src, int src_stride, int width, int he
         }
       }
       Ops::Store(p, acc);
+    };
+    int x = x_begin;
+    if constexpr (C == 4 && std::is_same_v<S, uint8_t>) {
+      if (HasAvx2()) {
+        // Along a row the pixels whose taps all lie inside the source are one run: the
+        // edge pixels before it one by one, the run four at a time.
+        auto whole_block = [&](int at) {
+          const double bx = std::floor(pu + inv.a * at - 0.5) + kFirst;
+          const double by = std::floor(pv + inv.d * at - 0.5) + kFirst;
+          return bx >= 0.0 && bx <= width - kTaps && by >= 0.0 && by <= height - kTaps;
+        };
+        for (; x < x_end && !whole_block(x); ++x) pixel(x);
+        auto* row = reinterpret_cast<uint8_t*>(out);
+        x = kInterp == WarpInterpolation::kCubic
+                ? WarpCubic4x8uAvx2(src, src_stride, width, height, row, pu, pv, inv.a, inv.d, x,
+                                    x_end)
+                : WarpLinear4x8uAvx2(src, src_stride, width, height, row, pu, pv, inv.a, inv.d, x,
+                                     x_end);
+      }
     }
+    for (; x < x_end; ++x) pixel(x);
   }
 }
 

@@ -80,6 +80,33 @@ template <typename TapFn>
   }
 }
 
+// The same sums for kernels of up to kDirectTentTaps taps, each block of 32 outputs
+// summed in registers.
+template <typename TapFn>
+[[gnu::always_inline]] inline void DirectConvolveShort32f(TapFn tap, float* __restrict out,
+                                                          int count, const float* kernel, int n) {
+  using V = float __attribute__((vector_size(32), aligned(4), may_alias));
+  constexpr int kVectors = 4, kBlock = kVectors * 8;
+  const float* taps[kDirectTentTaps];
+  for (int i = 0; i < n; ++i) taps[i] = tap(i);
+  int j = 0;
+  for (; j + kBlock <= count; j += kBlock) {
+    V acc[kVectors] = {};
+    for (int i = 0; i < n; ++i) {
+      const float k = kernel[i];
+      const V* __restrict p = reinterpret_cast<const V*>(taps[i] + j);
+      for (int v = 0; v < kVectors; ++v) acc[v] += k * p[v];
+    }
+    V* __restrict o = reinterpret_cast<V*>(out + j);
+    for (int v = 0; v < kVectors; ++v) o[v] = acc[v];
+  }
+  for (; j < count; ++j) {
+    float acc = 0.0f;
+    for (int i = 0; i < n; ++i) acc += kernel[i] * taps[i][j];
+    out[j] = acc;
+  }
+}
+
 // ---------------------------------------------------------------------------------
 // Carried tent sums. Sum is int32_t for 8-bit samples, double for float samples.
 

@@ -10,3 +10,14 @@
 // A hot kernel measured faster again with a copy for processors with 512-bit vectors.
 #define KIT_HOT_WIDE [[gnu::target_clones("arch=x86-64-v4", "avx2", "default")]]
 #define KIT_INLINE [[gnu::always_inline]] inline
+
+namespace kit {
+
+// Kernels written with AVX2 intrinsics (under [[gnu::target("avx2")]]) are called only
+// where this holds.
+inline bool HasAvx2() {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2;
+}
+
+}  // namespace kit

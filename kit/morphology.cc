@@ -83,6 +83,70 @@ template <typename S, MorphologyOp kOp>
   }
 }
 
+// Runs up to this long are folded by a direct maximum over their shifts, in registers;
+// longer ones by doubling.
+constexpr int kDirectRun = 16;
+
+// 32 bytes of samples, for the direct folds, loaded and stored at any alignment.
+template <typename S>
+struct Vector32;
+template <>
+struct Vector32<uint8_t> {
+  using Type = uint8_t __attribute__((vector_size(32), aligned(1), may_alias));
+};
+template <>
+struct Vector32<float> {
+  using Type = float __attribute__((vector_size(32), aligned(4), may_alias));
+};
+
+// a = Pick(a, b) for samples and for vectors of them; taken and given by reference, so
+// that a vector wider than the baseline's registers never crosses a call.
+template <MorphologyOp kOp, typename T>
+[[gnu::always_inline]] inline void PickInto(T& a, const T& b) {
+  if constexpr (kOp == MorphologyOp::kDilate)
+    a = a < b ? b : a;
+  else
+    a = b < a ? b : a;
+}
+
+// out (or, when first, nothing) folded with the maximum over len shifts of c samples of
+// base, block by block so that each block's maximum stays in registers.
+template <typename S, MorphologyOp kOp>
+[[gnu::always_inline]] inline void FoldRun(S* __restrict out, const S* __restrict base, int count,
+                                           int len, int c, bool first) {
+  using V = typename Vector32<S>::Type;
+  constexpr int kVectors = 4, kBlock = kVectors * 32 / sizeof(S);
+  int x = 0;
+  for (; x + kBlock <= count; x += kBlock) {
+    const V* __restrict in = reinterpret_cast<const V*>(base + x);
+    V* __restrict to = reinterpret_cast<V*>(out + x);
+    V m[kVectors];
+    for (int v = 0; v < kVectors; ++v) m[v] = in[v];
+    for (int k = 1; k < len; ++k) {
+      const V* __restrict shifted = reinterpret_cast<const V*>(base + x + k * c);
+      for (int v = 0; v < kVectors; ++v) PickInto<kOp>(m[v], shifted[v]);
+    }
+    for (int v = 0; v < kVectors; ++v) {
+      if (!first) {
+        V o = to[v];
+        PickInto<kOp>(o, m[v]);
+        m[v] = o;
+      }
+      to[v] = m[v];
+    }
+  }
+  for (; x < count; ++x) {
+    S m = base[x];
+    for (int k = 1; k < len; ++k) PickInto<kOp>(m, base[x + k * c]);
+    if (!first) {
+      S o = out[x];
+      PickInto<kOp>(o, m);
+      m = o;
+    }
+    out[x] = m;
+  }
+}
+
 struct Geometry {
   int width, height, channels;
   int pad_left, pad_right;
@@ -96,51 +160,70 @@ const S* SourceRow(const S* src, const Geometry& g, int y) {
                                     static_cast<ptrdiff_t>(y) * g.src_stride);
 }
 
-// Repeats the first and last pixels of the row into its padding.
+// Repeats the first pixel of the row into its left padding (left) or the last into its
+// right padding.
 template <typename S>
-[[gnu::always_inline]] inline void PadRow(S* ext, const Geometry& g) {
+[[gnu::always_inline]] inline void PadRow(S* ext, const Geometry& g, bool left) {
   const int c = g.channels;
-  const S* first = ext + g.pad_left * c;
+  if (left) {
+    const S* first = ext + g.pad_left * c;
+    for (int x = 0; x < g.pad_left; ++x)
+      for (int k = 0; k < c; ++k) ext[x * c + k] = first[k];
+    return;
+  }
   const S* last = ext + (g.pad_left + g.width - 1) * c;
-  for (int x = 0; x < g.pad_left; ++x)
-    for (int k = 0; k < c; ++k) ext[x * c + k] = first[k];
   S* right = ext + (g.pad_left + g.width) * c;
   for (int x = 0; x < g.pad_right; ++x)
     for (int k = 0; k < c; ++k) right[x * c + k] = last[k];
 }
 
-// The output row y: columns of the source rows under each rectangle are folded into
-// column, then the row maximum of each rectangle's width is taken by doubling.
+// Output pixels x0 .. x1 - 1 of row y: columns of the source rows under each rectangle
+// are folded into column, then the row maximum of each rectangle's width is taken
+// directly or by doubling.
 template <typename S, MorphologyOp kOp>
-KIT_INLINE void MorphRowOf(const S* src, S* out, const Geometry& g, const Rect* rects, int count,
-                           int y, S* column, S* level) {
+KIT_INLINE void MorphSpanOf(const S* src, S* out, const Geometry& g, const Rect* rects, int count,
+                            int y, int x0, int x1, S* column, S* level) {
   const int c = g.channels;
-  const int inner = g.width * c;
-  S* column_inner = column + g.pad_left * c;
+  const int span_count = (x1 - x0) * c;
+  // The columns the span reads, padding aside.
+  const int lo = std::max(0, x0 - g.pad_left), hi = std::min(g.width, x1 + g.pad_right);
+  S* column_span = column + (g.pad_left + lo) * c;
+  const int column_count = (hi - lo) * c;
+  auto row_at = [&](int dy) { return SourceRow(src, g, y + dy) + lo * c; };
+  out += x0 * c;
   int top = 0, bottom = -1;  // rows folded into column so far, relative to y
   for (int j = 0; j < count; ++j) {
     const Rect& r = rects[j];
     if (bottom < top) {
-      std::memcpy(column_inner, SourceRow(src, g, y + r.top), sizeof(S) * inner);
+      std::memcpy(column_span, row_at(r.top), sizeof(S) * column_count);
       top = bottom = r.top;
     }
-    while (top > r.top) Combine<S, kOp>(column_inner, SourceRow(src, g, y + --top), inner);
-    while (bottom < r.bottom) Combine<S, kOp>(column_inner, SourceRow(src, g, y + ++bottom), inner);
-    PadRow(column, g);
+    // The rows the rectangle adds, two to a pass over column.
+    const S* pending = nullptr;
+    auto add = [&](const S* row) {
+      if (pending == nullptr) {
+        pending = row;
+        return;
+      }
+      Combine2<S, kOp>(column_span, pending, row, column_count, false);
+      pending = nullptr;
+    };
+    while (top > r.top) add(row_at(--top));
+    while (bottom < r.bottom) add(row_at(++bottom));
+    if (pending != nullptr) Combine<S, kOp>(column_span, pending, column_count);
+    if (lo == 0) PadRow(column, g, true);
+    if (hi == g.width) PadRow(column, g, false);
 
     const int len = r.right - r.left + 1;
-    int span = 1;
-    while (span * 2 <= len) span *= 2;
-    const S* base = column + (g.pad_left + r.left) * c;
-    if (span == 1) {
-      if (j == 0)
-        std::memcpy(out, base, sizeof(S) * inner);
-      else
-        Combine<S, kOp>(out, base, inner);
+    const S* base = column + (g.pad_left + r.left + x0) * c;
+    if (len <= kDirectRun) {
+      FoldRun<S, kOp>(out, base, span_count, len, c, j == 0);
       continue;
     }
+    int span = 1;
+    while (span * 2 <= len) span *= 2;
     // level holds, from base on, the running maximum over span samples.
-    int valid = (g.width + len - 1) * c;
+    int valid = span_count + (len - 1) * c;
     std::memcpy(level, base, sizeof(S) * valid);
     for (int s = 1; s < span; s *= 2) {
       valid -= s * c;
@@ -148,8 +231,21 @@ KIT_INLINE void MorphRowOf(const S* src, S* out, const Geometry& g, const Rect* 
       const S* __restrict shifted = level + s * c;
       for (int i = 0; i < valid; ++i) l[i] = Pick<S, kOp>(l[i], shifted[i]);
     }
-    Combine2<S, kOp>(out, level, level + (len - span) * c, inner, j == 0);
+    Combine2<S, kOp>(out, level, level + (len - span) * c, span_count, j == 0);
   }
+}
+
+// Rows are taken in spans of about this many bytes, so that the spans of the source
+// rows, the column and the output stay in the first-level cache.
+constexpr int kSpanBytes = 4096;
+
+template <typename S, MorphologyOp kOp>
+KIT_INLINE void MorphRowOf(const S* src, S* out, const Geometry& g, const Rect* rects, int count,
+                           int y, S* column, S* level) {
+  const int step = std::max(1, kSpanBytes / static_cast<int>(sizeof(S)) / g.channels);
+  for (int x0 = 0; x0 < g.width; x0 += step)
+    MorphSpanOf<S, kOp>(src, out, g, rects, count, y, x0, std::min(g.width, x0 + step), column,
+                        level);
 }
 
 template <typename S>

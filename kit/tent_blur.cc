@@ -1,6 +1,6 @@
 #include "kit/tent_blur.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -54,6 +54,115 @@ class FloatTent {
 };
 
 // ---------------------------------------------------------------------------------
+// Direct 8-bit tents of up to kDirectTentTaps taps in 16-bit lanes: every sum is below
+// 255 * 64 < 2^15, and so is the sum plus half the divisor, which lets the quotient come
+// from one 16-bit high multiply.
+
+// round_half_even(s / d) for 0 <= s <= 255 d < 2^15: with t = s + d / 2 and l the bits of
+// d - 1, floor(t / d) = (t * magic) >> (15 + l) with magic = ceil(2^(15 + l) / d), which
+// fits 16 bits; a tie (d even, t a multiple of d) then goes down to even.
+struct SmallDivisor {
+  explicit SmallDivisor(int divisor) : d(divisor) {
+    int l = 0;
+    while ((1 << l) < d) ++l;
+    shift = l - 1;
+    magic = d == 1 ? 0 : ((1 << (15 + l)) + d - 1) / d;
+  }
+  int Divide(int s) const {
+    if (d == 1) return s;
+    const int t = s + (d >> 1);
+    int q = ((t * magic) >> 16) >> shift;
+    if (!(d & 1) && q * d == t) q -= q & 1;
+    return q;
+  }
+  int d, shift, magic;
+};
+
+[[gnu::target("avx2")]] inline __m256i Widen(const uint8_t* p) {
+  return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+
+// The quotients of 16 sums (SmallDivisor::Divide).
+struct SmallDivisorAvx2 {
+  __m256i magic, half, d;
+  __m128i shift;
+  bool even, identity;
+};
+
+[[gnu::target("avx2")]] inline __m256i DivideAvx2(const SmallDivisorAvx2& v, __m256i sum) {
+  if (v.identity) return sum;
+  const __m256i t = _mm256_add_epi16(sum, v.half);
+  __m256i q = _mm256_srl_epi16(_mm256_mulhi_epu16(t, v.magic), v.shift);
+  if (v.even) {
+    const __m256i tie = _mm256_cmpeq_epi16(_mm256_mullo_epi16(q, v.d), t);
+    q = _mm256_sub_epi16(q, _mm256_and_si256(tie, _mm256_and_si256(q, _mm256_set1_epi16(1))));
+  }
+  return q;
+}
+
+// out[j] = round(sum over i < n of weight[i] tap[i][j] / d) for 32 <= count; the weights
+// are symmetric, so taps i and n - 1 - i are added before they are weighted.
+[[gnu::target("avx2")]] void DirectTent8uAvx2(const uint8_t* const* tap, const uint16_t* weight,
+                                              int n, uint8_t* __restrict out, int count,
+                                              const SmallDivisor& div) {
+  const SmallDivisorAvx2 v{_mm256_set1_epi16(static_cast<int16_t>(div.magic)),
+                           _mm256_set1_epi16(static_cast<int16_t>(div.d >> 1)),
+                           _mm256_set1_epi16(static_cast<int16_t>(div.d)),
+                           _mm_cvtsi32_si128(div.shift),
+                           !(div.d & 1),
+                           div.d == 1};
+  const int pairs = n >> 1;
+  for (int j = 0;; j += 32) {
+    // The last block ends at the row's end, overlapping the one before.
+    if (j + 32 > count) j = count - 32;
+    __m256i lo = _mm256_setzero_si256(), hi = lo;
+    for (int i = 0; i < pairs; ++i) {
+      const __m256i w = _mm256_set1_epi16(static_cast<int16_t>(weight[i]));
+      const uint8_t* a = tap[i] + j;
+      const uint8_t* b = tap[n - 1 - i] + j;
+      lo = _mm256_add_epi16(lo, _mm256_mullo_epi16(w, _mm256_add_epi16(Widen(a), Widen(b))));
+      hi = _mm256_add_epi16(hi,
+                            _mm256_mullo_epi16(w, _mm256_add_epi16(Widen(a + 16), Widen(b + 16))));
+    }
+    if (n & 1) {
+      const __m256i w = _mm256_set1_epi16(static_cast<int16_t>(weight[pairs]));
+      const uint8_t* a = tap[pairs] + j;
+      lo = _mm256_add_epi16(lo, _mm256_mullo_epi16(w, Widen(a)));
+      hi = _mm256_add_epi16(hi, _mm256_mullo_epi16(w, Widen(a + 16)));
+    }
+    const __m256i bytes =
+        _mm256_permute4x64_epi64(_mm256_packus_epi16(DivideAvx2(v, lo), DivideAvx2(v, hi)), 0xD8);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j), bytes);
+    if (j + 32 >= count) break;
+  }
+}
+
+// The same for processors without AVX2 and rows shorter than one block.
+void DirectTent8u(const uint8_t* const* tap, const uint16_t* weight, int n, uint8_t* __restrict out,
+                  int count, const SmallDivisor& div) {
+  if (count >= 32 && HasAvx2()) return DirectTent8uAvx2(tap, weight, n, out, count, div);
+  for (int j = 0; j < count; ++j) {
+    int sum = 0;
+    for (int i = 0; i < n; ++i) sum += weight[i] * tap[i][j];
+    out[j] = static_cast<uint8_t>(div.Divide(sum));
+  }
+}
+
+// The weights and divisor of a direct 8-bit tent.
+struct SmallTent {
+  // Longer tents are not summed directly: their divisor is left at 1.
+  explicit SmallTent(int taps)
+      : n(taps), div(taps <= engine::kDirectTentTaps ? static_cast<int>(TentSum(taps)) : 1) {
+    for (int i = 0; i < std::min(n, engine::kDirectTentTaps); ++i)
+      weight[i] = static_cast<uint16_t>(TentTap(i, n));
+  }
+  bool Direct() const { return n <= engine::kDirectTentTaps; }
+  int n;
+  SmallDivisor div;
+  uint16_t weight[engine::kDirectTentTaps] = {};
+};
+
+// ---------------------------------------------------------------------------------
 // One row of I at a time, down the image.
 
 template <typename S, QuotientMode kMode>
@@ -64,7 +173,6 @@ class ColumnPass {
       : s_(sweep), kernel_(kernel), div_(div), count_(sweep.InnerCount()) {
     const int n = s_.ny;
     carried_ = n > engine::kDirectTentTaps && Carriable();
-    for (int i = 0; i < std::min(n, engine::kDirectTentTaps); ++i) int_taps_[i] = TentTap(i, n);
     state_ = {state, state + count_, state + 2 * count_};
     if (carried_) engine::TentColumnStart(state_, Window(0), count_, n);
   }
@@ -76,11 +184,16 @@ class ColumnPass {
       const Sweep<S>& s = s_;
       const int hy = n >> 1;
       auto taps = [&s, r, hy](int i) { return s.InnerRow(r + hy - i); };
-      // Up to kDirectTentTaps taps every 8-bit sum fits 16 bits.
-      if constexpr (std::is_same_v<S, uint8_t>)
-        engine::DirectConvolve8u<kMode, uint16_t>(taps, out, count_, int_taps_, n, div_);
-      else
-        engine::DirectConvolve32f(taps, out, count_, kernel_.get(), n);
+      if constexpr (std::is_same_v<S, uint8_t>) {
+        const uint8_t* rows[engine::kDirectTentTaps];
+        for (int i = 0; i < n; ++i) rows[i] = taps(i);
+        DirectTent8u(rows, small_.weight, n, out, count_, small_.div);
+      } else {
+        if (n <= engine::kDirectTentTaps)
+          engine::DirectConvolveShort32f(taps, out, count_, kernel_.get(), n);
+        else
+          engine::DirectConvolve32f(taps, out, count_, kernel_.get(), n);
+      }
       return;
     }
     for (; advanced_ < r; ++advanced_) {
@@ -115,7 +228,7 @@ class ColumnPass {
   const ByteDivisor& div_;
   const int count_;
   bool carried_ = false;
-  uint32_t int_taps_[engine::kDirectTentTaps] = {};
+  const SmallTent small_{s_.ny};
   int advanced_ = 0;
   engine::TentColumnState<S> state_{};
 };
@@ -163,11 +276,18 @@ template <int C>
 // samples' worth of pixels on either side.
 template <int C, typename S, QuotientMode kMode>
 [[gnu::always_inline]] inline void RowPass(const Sweep<S>& s, const FloatTent& kernel,
-                                           const ByteDivisor& div, const S* in, S* out,
-                                           TentSumType<S>* sums, uint32_t* prefix) {
+                                           const ByteDivisor& div, const SmallTent& small,
+                                           const S* in, S* out, TentSumType<S>* sums,
+                                           uint32_t* prefix) {
   const int n = s.nx, hx = n >> 1, count = s.width * C;
   const S* window = in + (hx - n + 1) * C;
   if constexpr (std::is_same_v<S, uint8_t>) {
+    if (small.Direct()) {
+      const uint8_t* taps[engine::kDirectTentTaps];
+      for (int i = 0; i < n; ++i) taps[i] = in + (hx - i) * C;
+      DirectTent8u(taps, small.weight, n, out, count, small.div);
+      return;
+    }
     TentRowPrefix<C>(window, s.width, n, prefix, sums);
     engine::FinishSums<kMode>(sums, out, count, div);
   } else {
@@ -177,7 +297,10 @@ template <int C, typename S, QuotientMode kMode>
       return;
     }
     auto taps = [in, hx](int i) { return in + (hx - i) * C; };
-    engine::DirectConvolve32f(taps, out, count, kernel.get(), n);
+    if (n <= engine::kDirectTentTaps)
+      engine::DirectConvolveShort32f(taps, out, count, kernel.get(), n);
+    else
+      engine::DirectConvolve32f(taps, out, count, kernel.get(), n);
   }
 }
 
@@ -206,21 +329,24 @@ KIT_INLINE Status RunOf(const Sweep<S>& s) {
   if (std::is_same_v<S, uint8_t> && !prefix) return kNoMemory;
   const ByteDivisor div_x(static_cast<int32_t>(TentSum(s.nx)));
   const ByteDivisor div_y(static_cast<int32_t>(TentSum(s.ny)));
+  const SmallTent small_x(s.nx);
 
   S* image_col0 = inter.get() + hx * C;
+  const bool whole = !s.reverse && s.skip < 0;
   ColumnPass<S, kModeY> columns(s, ky, div_y, column_state.get());
   for (int r = 0; r <= s.HighRow(); ++r) {
     columns.Row(r, image_col0 + s.Low() * C);
     if (r < s.Low()) continue;
     PadRow<C>(s, image_col0);
-    RowPass<C, S, kModeX>(s, kx, div_x, image_col0, out.get(), row_sums.get(), prefix.get());
-    if (s.reverse)
-      for (size_t p = 0; p < count; p += C) std::reverse(out.get() + p, out.get() + p + C);
     const int y_first = r == s.Low() ? 0 : r;
     const int y_last = r == s.HighRow() ? s.height - 1 : r;
-    for (int y = y_first; y <= y_last; ++y)
-      engine::StoreRow(RowOf<S>(s.dst, s.dst_stride, y), out.get(), static_cast<int>(count), C,
-                       s.skip);
+    // Rows written whole and in order go straight to their first destination row.
+    S* row = whole ? RowOf<S>(s.dst, s.dst_stride, y_first) : out.get();
+    RowPass<C, S, kModeX>(s, kx, div_x, small_x, image_col0, row, row_sums.get(), prefix.get());
+    if (s.reverse)
+      for (size_t p = 0; p < count; p += C) std::reverse(out.get() + p, out.get() + p + C);
+    for (int y = whole ? y_first + 1 : y_first; y <= y_last; ++y)
+      engine::StoreRow(RowOf<S>(s.dst, s.dst_stride, y), row, static_cast<int>(count), C, s.skip);
   }
   return kOk;
 }

@@ -195,17 +195,21 @@ TEST(TentBlur, SweepMatchesThePassesOverWorkImages) {
                         {kFormatBGRA8, kFormatARGB8, 4},  {kFormatGray8, kFormatGray8, 1},
                         {kFormatARGBF, kFormatARGBF, 16}, {kFormatARGBF, kFormatBGRAF, 16},
                         {kFormatGrayF, kFormatGrayF, 4}};
-  const int sizes[][2] = {{1, 1},   {2, 5},   {3, 16},    {16, 17},   {17, 2},
-                          {40, 41}, {101, 7}, {1000, 30}, {999, 1000}};
+  // Every short tent (summed directly) each way, and longer ones (carried sums); rows
+  // of 37 pixels and of 6, shorter than one vector block of the direct sums.
+  const int sizes[][2] = {{1, 1},   {2, 5},   {3, 16},    {4, 7},     {6, 8},  {9, 10},
+                          {11, 12}, {13, 14}, {15, 15},   {16, 17},   {17, 2}, {40, 41},
+                          {101, 7}, {5, 101}, {1000, 30}, {999, 1000}};
   int seed = 0;
   for (const Case& c : cases)
     for (const auto& n : sizes)
       for (bool blur_alpha : {true, false}) {
-        TestImage src(37, 29, c.src_format, c.bpp), fast(37, 29, c.dst_format, c.bpp),
-            passes(38, 30, c.dst_format, c.bpp);
+        const int width = seed % 4 == 3 ? 6 : 37;
+        TestImage src(width, 29, c.src_format, c.bpp), fast(width, 29, c.dst_format, c.bpp),
+            passes(width + 1, 30, c.dst_format, c.bpp);
         src.FillRandom(++seed);
         if (imageops::IsFloatCode(c.src_format) && seed % 3 == 0)
-          src.At<float>(seed % 37, 11, 0) = 3e9f;
+          src.At<float>(seed % width, 11, 0) = 3e9f;
         ASSERT_TRUE(TentBlur(&src.view, &fast.view, n[0] + 0.5f, float(n[1]), nullptr, blur_alpha));
         ASSERT_TRUE(
             TentBlur(&src.view, &passes.view, n[0] + 0.5f, float(n[1]), nullptr, blur_alpha));
@@ -216,14 +220,15 @@ TEST(TentBlur, SweepMatchesThePassesOverWorkImages) {
         for (int y = 0; y < 29; ++y) {
           const auto what = [&] {
             return ::testing::Message()
-                   << c.src_format << "->" << c.dst_format << " " << n[0] << "x" << n[1] << " row "
-                   << y << (blur_alpha ? "" : " alpha kept");
+                   << c.src_format << "->" << c.dst_format << " " << n[0] << "x" << n[1]
+                   << " width " << width << " row " << y << (blur_alpha ? "" : " alpha kept");
           };
           if (!huge) {
-            ASSERT_EQ(std::memcmp(fast.view.Row(y), passes.view.Row(y), 37 * c.bpp), 0) << what();
+            ASSERT_EQ(std::memcmp(fast.view.Row(y), passes.view.Row(y), width * c.bpp), 0)
+                << what();
             continue;
           }
-          for (int i = 0; i < 37 * c.bpp / 4; ++i) {
+          for (int i = 0; i < width * c.bpp / 4; ++i) {
             const float a = reinterpret_cast<const float*>(fast.view.Row(y))[i];
             const float b = reinterpret_cast<const float*>(passes.view.Row(y))[i];
             ASSERT_NEAR(a, b, 1e-5 * std::max(1.0f, std::fabs(b))) << what();

@@ -107,6 +107,17 @@ TEST(Morphology, MatchesTheBruteForceDefinition) {
   }
 }
 
+// Long rows are taken a span at a time (a few kilobytes); spans meet inside the element's
+// reach, direct and doubled runs alike.
+TEST(Morphology, WideRowsMatchTheBruteForceDefinition) {
+  for (const Element& e : {Ellipse(7, 3), Ellipse(40, 9)}) {
+    CheckAgainstBruteForce<uint8_t>(e, 1100, 4, 4);
+    CheckAgainstBruteForce<uint8_t>(e, 4200, 3, 1);
+    CheckAgainstBruteForce<float>(e, 300, 5, 4);
+    CheckAgainstBruteForce<float>(e, 1100, 3, 1);
+  }
+}
+
 TEST(Morphology, ElementLargerThanTheImage) {
   CheckAgainstBruteForce<uint8_t>(Ellipse(101, 101), 9, 12, 4);
   CheckAgainstBruteForce<float>(Ellipse(61, 21), 3, 2, 1);
