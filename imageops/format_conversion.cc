@@ -7,6 +7,7 @@
 #include "imageops/pixel_formats.h"
 #include "kit/hot_loop.h"
 #include "kit/image_rows.h"
+#include "kit/prefetch.h"
 #include "kit/samples.h"
 
 namespace {
@@ -30,10 +31,14 @@ KIT_INLINE void ConvertRowsOf(const uint8_t* src, int src_stride, uint8_t* dst, 
     const From* s = kit::RowOf<From>(src, src_stride, y);
     To* d = kit::RowOf<To>(dst, dst_stride, y);
     if constexpr (kReverse) {
-      for (int x = 0; x < width; ++x)
-        for (int i = 0; i < 4; ++i) d[4 * x + i] = ConvertSample<To>(s[4 * x + 3 - i]);
+      kit::InPrefetchedBlocks(s, 4 * sizeof(From), width, [&](int begin, int end) {
+        for (int x = begin; x < end; ++x)
+          for (int i = 0; i < 4; ++i) d[4 * x + i] = ConvertSample<To>(s[4 * x + 3 - i]);
+      });
     } else {
-      for (int i = 0; i < 4 * width; ++i) d[i] = ConvertSample<To>(s[i]);
+      kit::InPrefetchedBlocks(s, sizeof(From), 4 * width, [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) d[i] = ConvertSample<To>(s[i]);
+      });
     }
   }
 }
