@@ -8,6 +8,7 @@
 #include "kit/hot_loop.h"
 #include "kit/hsv.h"
 #include "kit/image_rows.h"
+#include "kit/prefetch.h"
 #include "kit/samples.h"
 
 namespace {
@@ -127,15 +128,18 @@ KIT_INLINE void ConvertRows(const uint8_t* src, int src_stride, uint8_t* dst, in
       const int n = std::min(kChunk, width - x0);
       const Sample* ps = s + 4 * x0;
       Sample* pd = d + 4 * x0;
-      for (int x = 0; x < n; ++x) {
-        if constexpr (std::is_same_v<Sample, float>) {
-          for (int i = 0; i < 3; ++i) in.c[i][x] = ps[4 * x + From::kSamples[i]];
-        } else {
-          const uint32_t w = kit::LoadWord(ps + 4 * x);
-          for (int i = 0; i < 3; ++i)
-            in.c[i][x] = kit::ByteToFloat(static_cast<uint8_t>(kit::ByteOf(w, From::kSamples[i])));
+      kit::InPrefetchedBlocks(ps, 4 * sizeof(Sample), n, [&](int begin, int end) {
+        for (int x = begin; x < end; ++x) {
+          if constexpr (std::is_same_v<Sample, float>) {
+            for (int i = 0; i < 3; ++i) in.c[i][x] = ps[4 * x + From::kSamples[i]];
+          } else {
+            const uint32_t w = kit::LoadWord(ps + 4 * x);
+            for (int i = 0; i < 3; ++i)
+              in.c[i][x] =
+                  kit::ByteToFloat(static_cast<uint8_t>(kit::ByteOf(w, From::kSamples[i])));
+          }
         }
-      }
+      });
       for (int x = 0; x < n; ++x) {
         const float samples[3] = {in.c[0][x], in.c[1][x], in.c[2][x]};
         float result[3];

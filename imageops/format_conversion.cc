@@ -82,28 +82,31 @@ KIT_INLINE void GrayRowsOf(const uint8_t* src, int src_stride, uint8_t* dst, int
   for (int y = 0; y < height; ++y) {
     const Sample* s = kit::RowOf<Sample>(src, src_stride, y);
     Sample* d = kit::RowOf<Sample>(dst, dst_stride, y);
-    for (int x = 0; x < width; ++x) {
-      if constexpr (std::is_same_v<Sample, float>) {
-        const float sum =
-            0.298f * s[4 * x + kRed] + 0.586f * s[4 * x + kGreen] + 0.113f * s[4 * x + kBlue];
-        const float colour = std::min(sum, 1.0f);
-        const float alpha = colour * kit::kByteToFloat;
-        for (int c = 0; c < 4; ++c) d[4 * x + c] = c == kAlpha ? alpha : colour;
-      } else {
-        // The samples are taken out of the pixel's word, which vectorizes as shifts, and
-        // the pixel is stored as one word: the colour byte in every channel, then the
-        // alpha byte in its own.
-        const uint32_t w = kit::LoadWord(s + 4 * x);
-        const float sum = 0.298f * static_cast<float>(static_cast<int>(w >> (8 * kRed) & 0xFF)) +
-                          0.586f * static_cast<float>(static_cast<int>(w >> (8 * kGreen) & 0xFF)) +
-                          0.113f * static_cast<float>(static_cast<int>(w >> (8 * kBlue) & 0xFF));
-        const float luma = sum * kit::kByteToFloat;
-        const auto colour = static_cast<uint32_t>(static_cast<int>(luma * 255.0f));
-        const auto alpha = static_cast<uint32_t>(static_cast<int>(luma));
-        constexpr uint32_t kAlphaMask = 0xFFu << (8 * kAlpha);
-        kit::StoreWord(d + 4 * x, ((colour * 0x01010101u) & ~kAlphaMask) | alpha << (8 * kAlpha));
+    kit::InPrefetchedBlocks(s, 4 * sizeof(Sample), width, [&](int begin, int end) {
+      for (int x = begin; x < end; ++x) {
+        if constexpr (std::is_same_v<Sample, float>) {
+          const float sum =
+              0.298f * s[4 * x + kRed] + 0.586f * s[4 * x + kGreen] + 0.113f * s[4 * x + kBlue];
+          const float colour = std::min(sum, 1.0f);
+          const float alpha = colour * kit::kByteToFloat;
+          for (int c = 0; c < 4; ++c) d[4 * x + c] = c == kAlpha ? alpha : colour;
+        } else {
+          // The samples are taken out of the pixel's word, which vectorizes as shifts, and
+          // the pixel is stored as one word: the colour byte in every channel, then the
+          // alpha byte in its own.
+          const uint32_t w = kit::LoadWord(s + 4 * x);
+          const float sum =
+              0.298f * static_cast<float>(static_cast<int>(w >> (8 * kRed) & 0xFF)) +
+              0.586f * static_cast<float>(static_cast<int>(w >> (8 * kGreen) & 0xFF)) +
+              0.113f * static_cast<float>(static_cast<int>(w >> (8 * kBlue) & 0xFF));
+          const float luma = sum * kit::kByteToFloat;
+          const auto colour = static_cast<uint32_t>(static_cast<int>(luma * 255.0f));
+          const auto alpha = static_cast<uint32_t>(static_cast<int>(luma));
+          constexpr uint32_t kAlphaMask = 0xFFu << (8 * kAlpha);
+          kit::StoreWord(d + 4 * x, ((colour * 0x01010101u) & ~kAlphaMask) | alpha << (8 * kAlpha));
+        }
       }
-    }
+    });
   }
 }
 

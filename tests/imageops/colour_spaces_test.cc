@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "imageops/channel_arithmetic.h"
 #include "tests/imageops/test_image.h"
@@ -69,6 +70,72 @@ TEST(YCbCr, SameAsItsChainOfSteps) {
   ASSERT_TRUE(AddConstant(&steps.view, &steps.view, centre));
   ASSERT_TRUE(ColorTwist(&steps.view, &steps.view, from));
   EXPECT_EQ(fused.Pixels(), steps.Pixels());
+}
+
+// The same bits as a == b, any NaN matching any NaN.
+bool SameSample(float a, float b) {
+  if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Each step of the two chains on one pixel, rounded to single precision as it goes.
+void ReferenceToYCbCr(const float* in, float* out) {
+  const float m[3][4] = {{0.299f, 0.587f, 0.114f, 0.0f},
+                         {-0.168736f, -0.331264f, 0.5f, 0.5f},
+                         {0.5f, -0.418688f, -0.081312f, 0.5f}};
+  const float scale[3] = {219.0f / 255, 224.0f / 255, 224.0f / 255};
+  for (int i = 0; i < 3; ++i) {
+    float c = m[i][0] * in[0];
+    c = c + m[i][1] * in[1];
+    c = c + m[i][2] * in[2];
+    c = c + m[i][3];
+    c = c * scale[i];
+    out[i] = c + 16.0f / 255;
+  }
+}
+
+void ReferenceFromYCbCr(const float* in, float* out) {
+  const float m[3][4] = {{1, 0, 1.402f, 0}, {1, -0.344f, -0.714f, 0}, {1, 1.772f, 0, 0}};
+  const float scale[3] = {255.0f / 219, 255.0f / 224, 255.0f / 224};
+  const float centre[3] = {0.0f, -0.5f, -0.5f};
+  float x[3];
+  for (int i = 0; i < 3; ++i) x[i] = (in[i] + -16.0f / 255) * scale[i] + centre[i];
+  for (int i = 0; i < 3; ++i) {
+    float c = m[i][0] * x[0];
+    c = c + m[i][1] * x[1];
+    c = c + m[i][2] * x[2];
+    out[i] = c + m[i][3];
+  }
+}
+
+// Wider than a block of the vector rows and odd, with infinities, NaN, -0, subnormals and
+// large values among the samples.
+TEST(YCbCr, BothChainsMatchTheirStepsOnEveryPixel) {
+  const int w = 131, h = 3;
+  TestImage src = MakeImage(w, h, kFormatARGBF), to = MakeImage(w, h, kFormatARGBF),
+            from = MakeImage(w, h, kFormatARGBF);
+  src.FloatPattern();
+  const float odd[] = {INFINITY, -INFINITY, NAN, -0.0f, 1e-40f, -3e38f, 3e38f, 1e-30f};
+  for (int i = 0; i < 24; ++i) src.Float(i * 5 % w, i % h, 1 + i % 3) = odd[i % 8];
+  to.Fill(0.75f);
+  from.FloatPattern(9);
+  ASSERT_TRUE(RGBToYCbCr(&src.view, &to.view));
+  ASSERT_TRUE(YCbCrToRGB(&src.view, &from.view));
+  TestImage kept = MakeImage(w, h, kFormatARGBF);
+  kept.FloatPattern(9);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      float a[3], b[3];
+      ReferenceToYCbCr(&src.Float(x, y, 1), a);
+      ReferenceFromYCbCr(&src.Float(x, y, 1), b);
+      ASSERT_EQ(to.Float(x, y, 0), 0.75f);
+      ASSERT_EQ(from.Float(x, y, 0), kept.Float(x, y, 0));
+      for (int c = 0; c < 3; ++c) {
+        ASSERT_TRUE(SameSample(to.Float(x, y, c + 1), a[c])) << x << " " << y << " " << c;
+        ASSERT_TRUE(SameSample(from.Float(x, y, c + 1), b[c])) << x << " " << y << " " << c;
+      }
+    }
+  EXPECT_TRUE(to.GuardIntact() && from.GuardIntact());
 }
 
 TEST(YCbCr, RefusesOtherCodesAndWritesNothing) {
