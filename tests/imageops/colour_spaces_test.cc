@@ -247,6 +247,34 @@ TEST(HSV, RoundingBytesMatchTheirStatement) {
     }
 }
 
+// Every byte colour once, in rows of an odd width so that row ends are crossed
+// at every offset of the vector rows; the alpha byte varies.
+TEST(HSV, RoundingBytesMatchTheirStatementOnEveryColour) {
+  const int w = 4095, h = (1 << 24) / w + 1;
+  TestImage src = MakeImage(w, h, kFormatBGRA8), out = MakeImage(w, h, kFormatBGRA8);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint32_t i = static_cast<uint32_t>(y * w + x) & 0xFFFFFFu;
+      for (int c = 0; c < 3; ++c) src.Byte(x, y, c) = static_cast<uint8_t>(i >> (8 * c));
+      src.Byte(x, y, 3) = static_cast<uint8_t>(x * 7 + y);
+    }
+  for (bool to_hsv : {true, false}) {
+    SCOPED_TRACE(to_hsv);
+    ASSERT_TRUE(to_hsv ? RGBToHSV(&src.view, &out.view) : HSVToRGB(&src.view, &out.view));
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        uint8_t expected[3];
+        if (to_hsv)
+          ReferenceToHsv8(&src.Byte(x, y), expected);
+        else
+          ReferenceFromHsv8(&src.Byte(x, y), expected);
+        for (int c = 0; c < 3; ++c) ASSERT_EQ(out.Byte(x, y, c), expected[c]) << x << " " << y;
+        ASSERT_EQ(out.Byte(x, y, 3), src.Byte(x, y, 3));
+      }
+    EXPECT_TRUE(out.GuardIntact());
+  }
+}
+
 // The single-precision formulas, written out from their statement.
 void ReferenceToHsv(const float* p, float* out) {
   const float v = std::max({p[0], p[1], p[2]}), m = std::min({p[0], p[1], p[2]});
