@@ -67,7 +67,8 @@ case "${1:-}" in
     ;;
   gallery)
     build build
-    echo "gallery: no effect is built yet, so there is nothing to render into out/gallery/."
+    build/bin/kestrova7-gallery render resources/samples out/gallery
+    echo "gallery: out/gallery/index.html"
     ;;
   bench)
     build build-bench -DKESTROVA_BENCH=ON -DCMAKE_BUILD_TYPE=Release

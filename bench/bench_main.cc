@@ -46,7 +46,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-      const std::string name = run.benchmark_name();
+      // The function's name alone: a manually timed run appends "/manual_time".
+      const std::string name = run.run_name.function_name;
       const auto slash = name.rfind('/');
       Entry e;
       e.job = slash == std::string::npos ? name : name.substr(0, slash);

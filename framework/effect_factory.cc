@@ -3,30 +3,24 @@
 #include <cstring>
 #include <new>
 
+#include "effects/builtin/builtin_catalogue.h"
 #include "framework/static_init_order.h"
 #include "overlay/lib_link.h"
 
 namespace {
 
-using EffectCreator = IVideoGPUEffect* (*)();
-
 struct BuiltinPair {
   const char* library_name;
   const char* effect_name;
-  EffectCreator create;  // null while the effect class is not part of this build
 };
 
-// Compared in this order. A pair whose class is not part of this build creates nothing,
-// and still never reaches a sibling library.
+// Compared in this order. A pair whose class is not part of this build's catalogue
+// creates nothing, and still never reaches a sibling library.
 constexpr BuiltinPair kBuiltinPairs[] = {
-    {"Zorvane Kestrova", "Pixelator", nullptr},
-    {"Zorvane Kestrova", "Detail Enhancer", nullptr},
-    {"Zorvane Kestrova", "Touch Up", nullptr},
-    {"Zorvane Kestrova IV", "Luma Key", nullptr},
-    {"Zorvane Kestrova V", "Alpha Processor", nullptr},
-    {"Zorvane Kestrova VI", "Garbage Matte", nullptr},
-    {"Zorvane Kestrova II", "Chroma Key", nullptr},
-    {"Zorvane Mosaire", "Paper Collage", nullptr},
+    {"Zorvane Kestrova", "Pixelator"},         {"Zorvane Kestrova", "Detail Enhancer"},
+    {"Zorvane Kestrova", "Touch Up"},          {"Zorvane Kestrova IV", "Luma Key"},
+    {"Zorvane Kestrova V", "Alpha Processor"}, {"Zorvane Kestrova VI", "Garbage Matte"},
+    {"Zorvane Kestrova II", "Chroma Key"},     {"Zorvane Mosaire", "Paper Collage"},
 };
 
 // The maker's effect libraries that a definition or a preset may name; this library's
@@ -70,9 +64,11 @@ IVideoGPUEffect* BaseEffectFactory::CreateEffect(const char* libraryName, const 
 IVideoGPUEffect* EffectFactory::CreateEffect(const char* libraryName, const char* effectName) {
   if (libraryName == nullptr || effectName == nullptr) return nullptr;
   for (const BuiltinPair& pair : kBuiltinPairs) {
-    if (std::strcmp(pair.library_name, libraryName) == 0 &&
-        std::strcmp(pair.effect_name, effectName) == 0)
-      return pair.create != nullptr ? pair.create() : nullptr;
+    if (std::strcmp(pair.library_name, libraryName) != 0 ||
+        std::strcmp(pair.effect_name, effectName) != 0)
+      continue;
+    const BuiltinEffectEntry* entry = FindBuiltinEffect(pair.effect_name);
+    return entry != nullptr ? entry->create() : nullptr;
   }
   return BaseEffectFactory::CreateEffect(libraryName, effectName);
 }

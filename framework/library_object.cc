@@ -3,6 +3,7 @@
 #include <new>
 
 #include "framework/effect_identity.h"
+#include "framework/preset_saver.h"
 #include "framework/product_manager.h"
 #include "framework/version_info.h"
 #include "imageops/frame_processor.h"
@@ -36,17 +37,26 @@ CKestrova7::CKestrova7() {
   manager->SetVersionInfo(kProductName, &ProductVersionInfo());
   manager->Initialize(platform::ThisModule(), this);
   manager->SetOptionFlags(kOptionGPU, 1);
+  void* extended = nullptr;
+  if (manager->QueryInterface(IID_IProductManagerEx[1], &extended) == S_OK) {
+    static_cast<IProductManagerEx*>(extended)->SetHelpCollection(kHelpCollection);
+    static_cast<IProductManagerEx*>(extended)->Release();
+  }
+  LoadLanguageFile();
 }
 
 HRESULT CKestrova7::QueryInterface(REFIID iid, void** out) {
   if (out == nullptr) return E_FAIL;
   if (iid == IID_IUnknown || iid == IID_IEffectLibrary) {
     *out = static_cast<IEffectLibrary*>(this);
-    AddRef();
-    return S_OK;
+  } else if (iid == IID_IMultiLingual) {
+    *out = static_cast<IMultiLingual*>(this);
+  } else {
+    *out = nullptr;
+    return E_NOINTERFACE;
   }
-  *out = nullptr;
-  return E_NOINTERFACE;
+  AddRef();
+  return S_OK;
 }
 
 uint32_t CKestrova7::AddRef() {
@@ -69,7 +79,9 @@ IVideoGPUEffect* CKestrova7::CreateEffect(uint32_t index) {
   return create != nullptr ? create() : nullptr;
 }
 
-void CKestrova7::ShowHelp(HWND, uint32_t) {}
+void CKestrova7::ShowHelp(HWND parent, uint32_t topic) {
+  ::GetProductManager()->ShowHelp(parent, topic, 0);
+}
 
 IProductManager* CKestrova7::GetProductManager() {
   return ::GetProductManager();
@@ -80,5 +92,5 @@ IFrameProcessor* CKestrova7::CreateFrameProcessor() {
 }
 
 IPresetSaver* CKestrova7::CreatePresetSaver() {
-  return nullptr;
+  return new (std::nothrow) CPresetSaver();
 }

@@ -67,21 +67,26 @@ class GPUPassHelper {
   // 1 - x on every channel of the source, alpha included.
   bool CopyInverted(const GPUFrame* source, GPUFrame* destination);
 
+  // Binds target without samples, begins the binder's pass on it and makes the binder the
+  // bound one.
+  bool BeginPassOn(ShaderParamHelper& binder, GPUFrame* target);
+  // Creates a program with the common vertex program; false without a helper.
+  bool Create(ShaderParamHelper& binder, const ProgramDescriptor& fragment);
+  // Whether the program can be made (it is released at once).
+  bool CanCreate(const ProgramDescriptor& fragment);
+
+  GPUHelper* helper() const { return helper_; }
+
  private:
   // 1 when exactly one of the two has the swapped channel order.
   static uint8_t SwapBetween(const GPUFrame* a, const GPUFrame* b);
   // The copy program with the source sampled through filter.
   bool DrawCopyFiltered(const GPUFrame* source, uint8_t swap, uint32_t filter);
-  // Binds target, begins the binder's pass on it and makes the binder the bound one.
-  bool BeginPassOn(ShaderParamHelper& binder, GPUFrame* target);
-  // Creates a program with the common vertex program; false without a helper.
-  bool Create(ShaderParamHelper& binder, const ProgramDescriptor& fragment);
   // The two-image passes: the program over the two-stage vertex program, then the three
   // channel-order flags set and the quad drawn by the caller's uniforms in between.
   bool CreateTwoStage(ShaderParamHelper& binder, const ProgramDescriptor& fragment);
   bool SetTwoStageSwaps(ShaderParamHelper& binder, const GPUFrame* first, const GPUFrame* second,
                         const GPUFrame* destination);
-  bool CanCreate(const ProgramDescriptor& fragment);
 
   GPUHelper* helper_;
 };

@@ -7,4 +7,6 @@
 // itself: not every compiler builds multi-versioned templates.)
 
 #define KIT_HOT [[gnu::target_clones("avx2", "default")]]
+// A hot kernel measured faster again with a copy for processors with 512-bit vectors.
+#define KIT_HOT_WIDE [[gnu::target_clones("arch=x86-64-v4", "avx2", "default")]]
 #define KIT_INLINE [[gnu::always_inline]] inline

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -48,9 +47,16 @@ bool IsDigits(const char* text) {
 }
 
 // The name and the state letter of one process, from /proc/PID/stat ("PID (name) S ...").
+// Read with plain system calls: the process may end while it is read, and the read then
+// fails (a stream would throw from inside the iterator).
 bool ReadProcess(const char* pid, std::string* name, char* state) {
-  std::ifstream file(std::string("/proc/") + pid + "/stat");
-  std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const int fd = open((std::string("/proc/") + pid + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buffer[1024];
+  const ssize_t length = read(fd, buffer, sizeof buffer);
+  close(fd);
+  if (length <= 0) return false;
+  const std::string stat(buffer, static_cast<size_t>(length));
   const size_t open = stat.find('(');
   const size_t close = stat.rfind(')');
   if (open == std::string::npos || close == std::string::npos || close < open ||

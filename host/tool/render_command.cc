@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "effects/builtin/builtin_catalogue.h"
+#include "framework/effect_factory.h"
 #include "host/frame.h"
 #include "host/gpu/gpu_session.h"
 #include "host/parameters.h"
@@ -74,7 +76,13 @@ int RunRender(const CommandLine& command) {
   const ComPtr<IEffectLibrary> library = plugin->CreateLibrary();
   if (!library) throw ToolError(plugin->path() + ": GetEffectsLibrary returned no library object");
   std::vector<std::string> names;
-  const ComPtr<IVideoGPUEffect> effect = FindEffect(library.get(), options.effect, &names);
+  ComPtr<IVideoGPUEffect> effect = FindEffect(library.get(), options.effect, &names);
+  // The built-in effects are not listed to hosts; the tool has the factory make them.
+  if (const BuiltinEffectEntry* builtin = FindBuiltinEffect(options.effect.c_str());
+      !effect && builtin != nullptr) {
+    effect = ComPtr<IVideoGPUEffect>(
+        GlobalEffectFactory().CreateEffect(builtin->library, builtin->name));
+  }
   if (!effect) throw ToolError(MissingEffectMessage(options.effect, names));
 
   ParameterSet parameters(effect.get());

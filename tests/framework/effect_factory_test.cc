@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "effects/builtin/builtin_catalogue.h"
 #include "platform/registry.h"
 #include "tests/overlay/sibling_plugin.h"
 #include "tests/platform/temporary_registry.h"
@@ -59,14 +60,15 @@ class EffectFactoryTest : public ::testing::Test {
 
 TEST_F(EffectFactoryTest, BuiltInPairsNeverOpenALink) {
   EffectFactory factory;
-  // The built-in effect classes come with the effects themselves; until then a built-in
-  // pair creates nothing, and in no case does it open the link of its library.
-  const char* pairs[][2] = {{"Zorvane Kestrova II", "Chroma Key"},
-                            {"Zorvane Kestrova", "Pixelator"},
-                            {"Zorvane Kestrova", "Touch Up"},
-                            {"Zorvane Mosaire", "Paper Collage"}};
+  // A built-in pair whose class is part of this build creates it inside the module; one
+  // whose class is not yet creates nothing. In no case does it open its library's link.
+  for (const BuiltinEffectEntry& effect : BuiltinEffects())
+    EXPECT_EQ(Created(factory, effect.library, effect.name), effect.name);
+  const char* pairs[][2] = {{"Zorvane Kestrova", "Touch Up"}, {"Zorvane Kestrova V", "Alpha Processor"}};
   for (const auto& pair : pairs) Created(factory, pair[0], pair[1]);
-  for (const char* library : {"Zorvane Kestrova II", "Zorvane Kestrova", "Zorvane Mosaire"})
+  for (const char* library :
+       {"Zorvane Kestrova II", "Zorvane Kestrova V", "Zorvane Kestrova VI", "Zorvane Kestrova",
+        "Zorvane Mosaire"})
     EXPECT_FALSE(Loaded(library)) << library;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
@@ -11,6 +12,7 @@
 #include "framework/product_manager_interfaces.h"
 #include "imageops/frame_processor_interface.h"
 #include "platform/registry.h"
+#include "platform/scripted_user_interface.h"
 #include "tests/platform/temporary_registry.h"
 
 namespace {
@@ -64,11 +66,42 @@ TEST(LibraryObject, NamesTheLibraryAndCreatesNothingNotBuilt) {
   EXPECT_STREQ(library->GetName(), "Zorvane Kestrova VII");
   for (uint32_t index : {0u, 1u, 5u, 9u, 10u, 0xFFFFFFFFu})
     EXPECT_EQ(library->CreateEffect(index), nullptr) << index;
-  library->ShowHelp(nullptr, 0);
   EXPECT_EQ(library->GetProductManager(), GetProductManager());
   EXPECT_STREQ(GetProductManager()->GetProductName(), "Zorvane Kestrova VII for Windows 3.0");
-  EXPECT_EQ(library->CreatePresetSaver(), nullptr);
   library->Release();
+}
+
+// The first library object of a process sets the product manager up, which may prompt
+// after a GPU crash; a second one prompts no more. Runs in a process of its own, so that
+// its objects are the first.
+TEST(LibraryObject, OnlyTheFirstObjectOffersTheCPUAfterAGPUCrash) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // The number of prompts, when the report of the second start still waits for a window.
+  const auto prompts_of_two_objects = []() -> int {
+    TemporaryRegistry registry;
+    platform::ScriptedUserInterface ui;
+    platform::ScopedUserInterface installed(&ui);
+    int window = 0;
+    ui.SetTopLevelWindow(&window);
+    ui.AnswerMessageBox(platform::MessageBoxAnswer::kCancel);
+    const std::string reports = "Software\\Zorvane\\Common\\Monitoring\\Reports\\";
+    const auto report = [&reports](const char* name) {
+      for (const auto& [value, text] : {std::pair{"ProductName", "Zorvane Kestrova VII"},
+                                        {"EffectName", "Auto Pan"},
+                                        {"Shown", "false"}})
+        platform::WriteRegistryText(platform::Hive::kCurrentUser, reports + name, value, text);
+    };
+    report("1");
+    IEffectLibrary* first = new CKestrova7();
+    report("2");
+    IEffectLibrary* second = new CKestrova7();
+    second->Release();
+    first->Release();
+    const bool second_waits =
+        platform::ReadRegistryText(platform::Hive::kCurrentUser, reports + "2", "Shown") == "false";
+    return second_waits ? static_cast<int>(ui.MessageBoxes().size()) : -1;
+  };
+  EXPECT_EXIT(std::exit(prompts_of_two_objects()), testing::ExitedWithCode(1), "");
 }
 
 TEST(LibraryObject, CreatesIndependentFrameProcessors) {

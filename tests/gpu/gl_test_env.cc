@@ -54,6 +54,35 @@ float MaxDifference(const Image& a, const Image& b) {
   return worst;
 }
 
+float ShiftedDifference(const std::vector<float>& a, const std::vector<float>& b, int32_t width,
+                        int32_t height, int32_t reach) {
+  if (a.size() != b.size() || a.size() != static_cast<size_t>(width) * height) return 1e9f;
+  float worst = 0;
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) {
+      float low = a[static_cast<size_t>(y) * width + x], high = low;
+      for (int32_t dy = -reach; dy <= reach; ++dy) {
+        for (int32_t dx = -reach; dx <= reach; ++dx) {
+          const float v = a[static_cast<size_t>(std::clamp(y + dy, 0, height - 1)) * width +
+                            std::clamp(x + dx, 0, width - 1)];
+          low = std::min(low, v);
+          high = std::max(high, v);
+        }
+      }
+      const float v = b[static_cast<size_t>(y) * width + x];
+      worst = std::max({worst, low - v, v - high});
+    }
+  }
+  return worst;
+}
+
+double MeanDifference(const std::vector<float>& a, const std::vector<float>& b) {
+  if (a.size() != b.size() || a.empty()) return 1e9;
+  double sum = 0;
+  for (size_t i = 0; i < a.size(); ++i) sum += std::fabs(a[i] - b[i]);
+  return sum / static_cast<double>(a.size());
+}
+
 void GLTest::SetUpTestSuite() {
   if (gl_ == nullptr && skip_reason_.empty()) {
     gl_ = host::HeadlessGL::Create(&skip_reason_).release();
@@ -75,6 +104,8 @@ void GLTest::SetUp() {
 
 void GLTest::TearDown() {
   if (gpu_host_ == nullptr) return;
+  for (GPUFrame& frame : kept_) gpu_host_->ReleaseTexture(&frame);
+  kept_.clear();
   helper_.Detach();
   EXPECT_EQ(gpu_host_->live_programs(), 0) << "a program was not released";
   EXPECT_EQ(gpu_host_->references(), 1u) << "a GPU-services reference was not released";

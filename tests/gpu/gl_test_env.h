@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <random>
 #include <string>
@@ -90,6 +91,13 @@ Image RandomImage(int32_t width, int32_t height, uint32_t format, uint32_t seed)
 // Largest per-sample difference of two images of the same size.
 float MaxDifference(const Image& a, const Image& b);
 
+// Two planes of width x height values, one per pixel: the largest amount by which a value
+// of b leaves the range of a over the (2 reach + 1)^2 pixels around it (edges replicated),
+// and the mean absolute difference.
+float ShiftedDifference(const std::vector<float>& a, const std::vector<float>& b, int32_t width,
+                        int32_t height, int32_t reach);
+double MeanDifference(const std::vector<float>& a, const std::vector<float>& b);
+
 class GLTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite();
@@ -101,6 +109,15 @@ class GLTest : public ::testing::Test {
   GPUFrame Upload(const Image& image);
   GPUFrame EmptyTexture(int32_t width, int32_t height, uint32_t format);
   Image Download(const GPUFrame& frame);
+  // Textures kept until the test ends (their records stay where they are).
+  GPUFrame* UploadKept(const Image& image) { return &kept_.emplace_back(Upload(image)); }
+  GPUFrame* EmptyKept(int32_t width, int32_t height, uint32_t format) {
+    return &kept_.emplace_back(EmptyTexture(width, height, format));
+  }
+  // Textures handed out by the host beyond the kept ones.
+  int32_t ExtraTextures() const {
+    return gpu_host_->live_textures() - static_cast<int32_t>(kept_.size());
+  }
 
   // The helper attached to the host and the context, with a unit view.
   GPUHelper& helper() { return helper_; }
@@ -113,6 +130,7 @@ class GLTest : public ::testing::Test {
   std::unique_ptr<host::VideoGPUHost> gpu_host_;
   std::unique_ptr<TestVideoHost> video_host_;
   GPUHelper helper_;
+  std::deque<GPUFrame> kept_;
 };
 
 // GLTest with one new effect of the tests' own per test.

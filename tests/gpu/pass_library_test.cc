@@ -144,26 +144,7 @@ Image AlphaLast(const Image& image) {
 
 class PassLibraryTest : public GLTest {
  protected:
-  void TearDown() override {
-    for (GPUFrame& frame : frames_) gpu_host_->ReleaseTexture(&frame);
-    frames_.clear();
-    GLTest::TearDown();
-  }
-  GPUFrame* Keep(GPUFrame frame) {
-    frames_.push_back(frame);
-    return &frames_.back();
-  }
-  GPUFrame* UploadKept(const Image& image) { return Keep(Upload(image)); }
-  GPUFrame* EmptyKept(int32_t width, int32_t height, uint32_t format) {
-    return Keep(EmptyTexture(width, height, format));
-  }
-
   GPUPassHelper passes_{&helper_};
-  std::vector<GPUFrame> frames_ = [] {
-    std::vector<GPUFrame> v;
-    v.reserve(16);
-    return v;
-  }();
 };
 
 struct FormatPair {

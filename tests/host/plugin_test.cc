@@ -7,6 +7,8 @@
 #include <string>
 
 #include "framework/effect_contract.h"
+#include "framework/multi_lingual.h"
+#include "framework/preset_saver.h"
 #include "framework/product_manager_interfaces.h"
 #include "host/plugin_library.h"
 #include "imageops/frame_processor_interface.h"
@@ -19,6 +21,14 @@
 namespace {
 
 const std::string kPluginPath = std::string(KESTROVA_BIN_DIR) + "/libKestrova7.so";
+
+// The reference count of an object, which the first library object shares with the
+// product manager that keeps it.
+template <class T>
+uint32_t References(T* object) {
+  object->AddRef();
+  return object->Release();
+}
 
 std::unique_ptr<host::PluginLibrary> OpenPlugin() {
   std::string error;
@@ -94,16 +104,74 @@ TEST(Plugin, LibraryObjectAsAHostSeesIt) {
   // The host-visible effects come with their own classes; until then every index is empty.
   EXPECT_TRUE(host::CreateAllEffects(library.get()).empty());
   for (uint32_t index : {9u, 10u, 0xFFFFFFFFu}) EXPECT_EQ(library->CreateEffect(index), nullptr);
-  EXPECT_EQ(library->CreatePresetSaver(), nullptr);
 }
 
-TEST(Plugin, HandsOutAWorkingFrameProcessor) {
+// Both interfaces of the library object share one reference count, and the texts come
+// from the language file beside the module.
+TEST(Plugin, LibraryObjectAnswersItsTranslatedTexts) {
+  const auto plugin = OpenPlugin();
+  ASSERT_NE(plugin, nullptr);
+  const host::ComPtr<IEffectLibrary> library = plugin->CreateLibrary();
+  ASSERT_TRUE(library);
+  void* out = nullptr;
+  ASSERT_EQ(library->QueryInterface(IID_IMultiLingual, &out), S_OK);
+  auto* texts = static_cast<IMultiLingual*>(out);
+  EXPECT_NE(out, static_cast<void*>(library.get()));
+  const uint32_t held = References(library.get());
+  EXPECT_EQ(library->AddRef(), held + 1);
+  EXPECT_EQ(texts->Release(), held);
+  EXPECT_EQ(texts->AddRef(), held + 1);
+  EXPECT_EQ(library->Release(), held);
+  ASSERT_EQ(texts->QueryInterface(IID_IEffectLibrary, &out), S_OK);
+  EXPECT_EQ(out, library.get());
+  EXPECT_EQ(library->Release(), held);
+
+  wchar_t text[64] = {};
+  EXPECT_GT(texts->GetEffectString("en", kEffectName, "auto pan", nullptr, nullptr, text, 64), 0u);
+  EXPECT_STREQ(text, L"Auto Pan");
+  DialogScale scale{};
+  EXPECT_TRUE(texts->GetDialogScale(&scale));
+  EXPECT_EQ(texts->GetForcedLanguage(), nullptr);
+  EXPECT_EQ(texts->Release(), held - 1);
+}
+
+// The product manager reads the options when the first library object sets it up; later
+// objects find it set up and change nothing.
+TEST(Plugin, LaterLibraryObjectsDoNotReadTheOptionsAgain) {
+  TemporaryRegistry registry;
+  const char kCommon[] = "Software\\Zorvane\\Common";
+  for (const char* name : {"Knobs Drag Vertical", "Crop Overscan"})
+    ASSERT_TRUE(platform::WriteRegistryText(platform::Hive::kCurrentUser, kCommon, name, "yes"));
+  const auto plugin = OpenPlugin();
+  ASSERT_NE(plugin, nullptr);
+  const host::ComPtr<IEffectLibrary> first = plugin->CreateLibrary();
+  ASSERT_TRUE(first);
+  IProductManager* manager = first->GetProductManager();
+  EXPECT_EQ(manager->GetKnobsDragVertical(), 1);
+  EXPECT_EQ(manager->GetCropOverscan(), 1);
+
+  for (const char* name : {"Knobs Drag Vertical", "Crop Overscan"})
+    ASSERT_TRUE(platform::WriteRegistryText(platform::Hive::kCurrentUser, kCommon, name, "no"));
+  const host::ComPtr<IEffectLibrary> second = plugin->CreateLibrary();
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->GetProductManager(), manager);
+  EXPECT_EQ(manager->GetKnobsDragVertical(), 1);
+  EXPECT_EQ(manager->GetCropOverscan(), 1);
+}
+
+TEST(Plugin, HandsOutIndependentWorkingFrameProcessors) {
   const std::unique_ptr<host::PluginLibrary> plugin = OpenPlugin();
   ASSERT_NE(plugin, nullptr);
   const host::ComPtr<IEffectLibrary> library = plugin->CreateLibrary();
   ASSERT_TRUE(library);
   const host::ComPtr<IFrameProcessor> processor(library->CreateFrameProcessor());
-  ASSERT_TRUE(processor);
+  const host::ComPtr<IFrameProcessor> other(library->CreateFrameProcessor());
+  ASSERT_TRUE(processor && other);
+  EXPECT_NE(processor.get(), other.get());
+  for (IFrameProcessor* each : {processor.get(), other.get()}) {
+    EXPECT_EQ(each->AddRef(), 2u);
+    EXPECT_EQ(each->Release(), 1u);
+  }
   EXPECT_TRUE(host::ComPtr<IFrameProcessor>::Query(processor.get(), IID_IFrameProcessor));
   uint8_t black[8] = {0, 0, 0, 255, 0, 0, 0, 255}, packed[4] = {};
   const HostFrame bgra = {black, 2, 1, 8, 4, {}, kFormatBGRA8, 0};
@@ -111,6 +179,38 @@ TEST(Plugin, HandsOutAWorkingFrameProcessor) {
   ASSERT_TRUE(processor->BGRAToYUV422(&bgra, &yuv));
   EXPECT_EQ(packed[0], 16);
   EXPECT_EQ(packed[1], 128);
+}
+
+// Without a screen the file dialogs answer "cancelled"; a translated call keeps the library
+// as its translation provider until the saver goes.
+TEST(Plugin, HandsOutAWorkingPresetSaver) {
+  TemporaryRegistry registry;
+  const auto plugin = OpenPlugin();
+  ASSERT_NE(plugin, nullptr);
+  const host::ComPtr<IEffectLibrary> library = plugin->CreateLibrary();
+  ASSERT_TRUE(library);
+  const uint32_t held = References(library.get());
+  host::ComPtr<IPresetSaver> saver(library->CreatePresetSaver());
+  ASSERT_TRUE(saver);
+  const host::ComPtr<IPresetSaver> other(library->CreatePresetSaver());
+  EXPECT_NE(saver.get(), other.get());
+  EXPECT_EQ(saver->AddRef(), 2u);
+  EXPECT_EQ(saver->Release(), 1u);
+  EXPECT_TRUE(host::ComPtr<IPresetSaver>::Query(saver.get(), IID_IPresetSaver));
+
+  PresetRecord record = {};
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(saver->LoadPreset(nullptr, library.get(), 0, nullptr, nullptr), 1);
+  EXPECT_EQ(saver->SavePreset(nullptr, nullptr, 0, &record, nullptr), 0);
+  EXPECT_EQ(saver->LoadPreset(nullptr, library.get(), 0, &record, "de"), 0);
+  const std::string shown = testing::internal::GetCapturedStderr();
+  EXPECT_NE(shown.find("Preset load error"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Save Preset: no screen"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Open Preset: no screen"), std::string::npos) << shown;
+
+  EXPECT_EQ(References(library.get()), held + 1);  // the saver's provider reference
+  saver.Reset();
+  EXPECT_EQ(References(library.get()), held);
 }
 
 // The host's identity and the help address it leads to, through the manager of the loaded
@@ -139,15 +239,24 @@ TEST(Plugin, HostIdentityReachesTheProductManagerAndItsHelp) {
   EXPECT_STREQ(name, "Vega Studio");
   EXPECT_EQ(record.host_number1, 2u);
 
-  extended->SetHelpCollection("KestrovaVII");
+  // The library object named the product's help collection when it was made.
   manager->SetLanguage("de");
   testing::internal::CaptureStderr();
-  manager->ShowHelp(nullptr, 12, 0);
-  const std::string shown = testing::internal::GetCapturedStderr();
+  library->ShowHelp(nullptr, 12);
+  std::string shown = testing::internal::GetCapturedStderr();
   manager->SetLanguage("en");
   EXPECT_NE(shown.find("https://help.example/vega?dummy=0&collection=KestrovaVII&platform=Win"
                        "&nle=Sorvik&language=De&id=12"),
             std::string::npos)
+      << shown;
+
+  // Without the host's help, the product's help file beside the module.
+  const HostInfo nameless{"Vega Studio", nullptr, 1, 2};
+  EXPECT_TRUE(manager->SetHostInfo(&nameless));
+  testing::internal::CaptureStderr();
+  library->ShowHelp(nullptr, 7);
+  shown = testing::internal::GetCapturedStderr();
+  EXPECT_NE(shown.find("help topic 7 of " KESTROVA_BIN_DIR "/Kestrova7.chm"), std::string::npos)
       << shown;
 }
 

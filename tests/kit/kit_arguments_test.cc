@@ -13,7 +13,9 @@
 #include "kit/colour_channels.h"
 #include "kit/copy.h"
 #include "kit/fill.h"
+#include "kit/flood_fill.h"
 #include "kit/hsv.h"
+#include "kit/mask_multiply.h"
 #include "kit/samples.h"
 #include "kit/status.h"
 
@@ -80,6 +82,24 @@ std::vector<KitCase> Cases() {
        }},
       {"Premultiply8x4",
        [o](void* p, int s, int w, int h) { return kit::Premultiply8x4(o, 64, p, s, w, h); }},
+      {"FloodFill4 8u",
+       [o](void* p, int s, int w, int h) {
+         return kit::FloodFill4(static_cast<uint8_t*>(p), s, w, h, 0, 0, 9, nullptr, o);
+       }},
+      {"FloodFill4 32f",
+       [o](void* p, int s, int w, int h) {
+         return kit::FloodFill4(static_cast<float*>(p), s, w, h, 0, 0, 9.0f, nullptr, o);
+       }},
+      {"MultiplyByMask8x4",
+       [o](void* p, int s, int w, int h) {
+         const auto* b = static_cast<const uint8_t*>(o);
+         return kit::MultiplyByMask8x4(b, 64, b, 64, 1, static_cast<uint8_t*>(p), s, w, h, 3);
+       }},
+      {"MultiplyByMask32fx4",
+       [o](void* p, int s, int w, int h) {
+         const auto* f = static_cast<const float*>(o);
+         return kit::MultiplyByMask32fx4(f, 64, f, 64, 1, static_cast<float*>(p), s, w, h, 0);
+       }},
   };
 }
 

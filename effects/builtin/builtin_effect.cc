@@ -1,0 +1,122 @@
+#include "effects/builtin/builtin_effect.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "imageops/channel_arithmetic.h"
+#include "imageops/image_copies.h"
+
+namespace builtin {
+
+bool ReadParam(IVideoHost* host, const BuiltinTables& tables, uint32_t index, ParamValue* out) {
+  const BuiltinParam& param = tables.params[index];
+  out->payload = param.default_value;
+  out->type = param.type;
+  ParamValue value{};
+  if (host == nullptr || !host->GetParamValue(index, &value, param.type)) return false;
+  out->payload = value.payload;
+  return true;
+}
+
+float HeldSlider(const BuiltinTables& tables, uint32_t index, float value) {
+  if (std::isnan(value)) return tables.params[index].default_value.slider;
+  return std::clamp(value, 0.0f, 1.0f);
+}
+
+bool FillParamInfo(const BuiltinTables& tables, uint32_t index, ParamInfo* out) {
+  if (out == nullptr || index >= tables.params.size()) return false;
+  const BuiltinParam& param = tables.params[index];
+  out->type = param.type;
+  out->default_value = param.default_value;
+  if (param.type == kParamFloat) {
+    out->data.range.minimum = param.minimum;
+    out->data.range.maximum = param.maximum;
+    out->data.range.display_format = param.precision;
+  }
+  if (param.type == kParamGroup) out->data.group_end = param.group_end;
+  std::strncpy(out->name, param.name, sizeof out->name - 1);
+  out->x = param.x;
+  out->y = param.y;
+  out->width = param.width;
+  out->height = param.height;
+  out->visible = 1;
+  return true;
+}
+
+const char* PresetName(const BuiltinTables& tables, uint32_t preset) {
+  return preset < tables.preset_names.size() ? tables.preset_names[preset] : nullptr;
+}
+
+bool PresetValue(const BuiltinTables& tables, uint32_t preset, uint32_t parameter, void* out) {
+  if (out == nullptr || preset >= tables.preset_names.size() || parameter >= tables.params.size()) {
+    return false;
+  }
+  const ParamPayload& slot = tables.preset_values[preset * tables.params.size() + parameter];
+  std::memcpy(out, &slot, sizeof slot);
+  return true;
+}
+
+const char* ToolTip(const BuiltinTables& tables, uint32_t index) {
+  return index < tables.tool_tips.size() ? tables.tool_tips[index] : nullptr;
+}
+
+float ReadSlider(IVideoHost* host, const BuiltinTables& tables, uint32_t index) {
+  ParamValue value;
+  ReadParam(host, tables, index, &value);
+  return HeldSlider(tables, index, value.payload.slider);
+}
+
+uint32_t ReadColour(IVideoHost* host, const BuiltinTables& tables, uint32_t index) {
+  ParamValue value;
+  ReadParam(host, tables, index, &value);
+  return value.payload.colour & 0x00FFFFFFu;
+}
+
+bool ReadFlag(IVideoHost* host, const BuiltinTables& tables, uint32_t index) {
+  ParamValue value;
+  ReadParam(host, tables, index, &value);
+  return value.payload.flag != 0;
+}
+
+void ReadPoint(IVideoHost* host, const BuiltinTables& tables, uint32_t index, float* x, float* y) {
+  ParamValue value;
+  ReadParam(host, tables, index, &value);
+  const ParamPayload& fallback = tables.params[index].default_value;
+  *x = std::isnan(value.payload.point[0]) ? fallback.point[0] : value.payload.point[0];
+  *y = std::isnan(value.payload.point[1]) ? fallback.point[1] : value.payload.point[1];
+}
+
+bool CpuFrame::Attach(const HostFrame* source_frame, HostFrame* destination_frame) {
+  return source.AttachHostFrame(source_frame) && destination.AttachHostFrame(destination_frame);
+}
+
+void ShowMask(ImageBuffer* destination) {
+  const uint32_t format = destination->format;
+  if (format != kFormatBGRA8 && format != kFormatARGB8 && format != kFormatBGRAF &&
+      format != kFormatARGBF) {
+    return;
+  }
+  const int alpha = AlphaChannelOf(format);
+  InvertImage(destination, destination);
+  for (int channel = 0; channel < 4; ++channel) {
+    if (channel != alpha) CopyChannel(destination, destination, alpha, channel);
+  }
+  SetChannel(destination, alpha, 255);
+}
+
+bool InitializeGPUPrograms(GPUHelper* helper, IVideoHost* host, GPUCaps* caps,
+                           const ProgramDescriptor* const vertex[],
+                           const ProgramDescriptor* const fragment[]) {
+  void* out = nullptr;
+  if (host == nullptr || host->QueryInterface(IID_IVideoGPUHost, &out) != S_OK || out == nullptr)
+    return false;
+  IVideoGPUHost* services = static_cast<IVideoGPUHost*>(out);
+  GPUCaps local{0, 0, 0};
+  local.cpu_forced = IsCPUForcedByUser() ? 1 : 0;
+  if (helper->PrecompileShaders(services, vertex, fragment)) local.bits |= kGPUCapsProgramsReady;
+  if (caps != nullptr) *caps = local;
+  services->Release();
+  return true;
+}
+
+}  // namespace builtin

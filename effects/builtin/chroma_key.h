@@ -1,0 +1,56 @@
+#pragma once
+// "Chroma Key": makes the pixels of one key colour transparent. Each pixel's chroma is
+// turned into the key's direction; pixels inside a wedge around it lose alpha by their
+// distance from the key, the kept pixels have the key colour pulled out of their chroma
+// (spill suppression), and the matte is then shrunk and softened.
+
+#include <cstdint>
+
+#include "effects/builtin/builtin_effect.h"
+#include "gpu/pixel_aspect.h"
+
+class CChromaKey : public BuiltinEffect<CChromaKey> {
+ public:
+  static const BuiltinTables kTables;
+
+  bool ProcessFrame(IVideoHost* host, const HostFrame* source, const HostFrame* reserved,
+                    HostFrame* destination, const FrameInfo* info) override;
+  bool OnInitializeGPU(IVideoHost* host, GPUCaps* caps, uint32_t option) override;
+  bool OnProcessFrameGPU(IVideoHost* host, const GPUFrame* source, const GPUFrame* reserved,
+                         GPUFrame* destination, const FrameInfo* info) override;
+
+  const PixelAspect& pixel_aspect() const { return pixel_aspect_; }
+
+ protected:
+  CChromaKey();
+  ~CChromaKey() = default;
+
+ private:
+  PixelAspect pixel_aspect_;
+};
+
+// The settings of one frame, as the CPU kernels take them.
+struct ChromaKeySettings {
+  uint32_t colour;  // 0x00BBGGRR
+  float color_range;
+  float spill;        // s = 2 x Erase Spill - 1
+  float sensitivity;  // sens = Sensitivity cubed
+  float soften;
+  float shrink;
+  int32_t field_factor;  // 1 for progressive frames, else 2
+};
+
+// The kernels by source format; each keys the common area of source and destination,
+// then shrinks and softens the alpha.
+void ChromaKeyPixels_BGRA8(const CChromaKey& effect, const ImageBuffer& source,
+                           ImageBuffer& destination, const ChromaKeySettings& settings,
+                           MemoryAllocator* allocator);
+void ChromaKeyPixels_ARGB8(const CChromaKey& effect, const ImageBuffer& source,
+                           ImageBuffer& destination, const ChromaKeySettings& settings,
+                           MemoryAllocator* allocator);
+void ChromaKeyPixels_BGRA32F(const CChromaKey& effect, const ImageBuffer& source,
+                             ImageBuffer& destination, const ChromaKeySettings& settings,
+                             MemoryAllocator* allocator);
+void ChromaKeyPixels_ARGB32F(const CChromaKey& effect, const ImageBuffer& source,
+                             ImageBuffer& destination, const ChromaKeySettings& settings,
+                             MemoryAllocator* allocator);

@@ -1,0 +1,24 @@
+#pragma once
+// "Garbage Matte": cuts a frame down to a four-cornered region whose corners the user
+// places, with edges rounded into curves and a feathered border; everything outside the
+// region (or, inverted, inside it) becomes transparent. Show Mask shows the region over a
+// dimmed negative of the rest instead, for placing the corners.
+
+#include <cstdint>
+
+#include "effects/builtin/builtin_effect.h"
+
+class CGarbageMatte : public BuiltinEffect<CGarbageMatte> {
+ public:
+  static const BuiltinTables kTables;
+
+  bool ProcessFrame(IVideoHost* host, const HostFrame* source, const HostFrame* reserved,
+                    HostFrame* destination, const FrameInfo* info) override;
+  bool OnInitializeGPU(IVideoHost* host, GPUCaps* caps, uint32_t option) override;
+  bool OnProcessFrameGPU(IVideoHost* host, const GPUFrame* source, const GPUFrame* reserved,
+                         GPUFrame* destination, const FrameInfo* info) override;
+
+ protected:
+  CGarbageMatte() = default;
+  ~CGarbageMatte() = default;
+};

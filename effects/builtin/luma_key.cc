@@ -1,0 +1,293 @@
+#include "effects/builtin/luma_key.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "effects/builtin/gpu_frame_work.h"
+#include "effects/builtin/key_matte.h"
+#include "gpu/pass_programs.h"
+#include "kit/hot_loop.h"
+
+namespace {
+
+enum Param : uint32_t { kThreshold, kContrast, kSoften, kInvert, kShowMask };
+
+constexpr BuiltinParam kParams[] = {
+    {kParamFloat, "Threshold", SliderValue(0.765f), 0, 100, 1, 0, 0, 48, 30},
+    {kParamFloat, "Contrast", SliderValue(1.0f), 0, 100, 1, 66, 0, 48, 30},
+    {kParamFloat, "Soften", SliderValue(0.38f), 0, 100, 1, 132, 0, 48, 30},
+    {kParamBool, "Invert", FlagValue(false), 0, 0, 0, 0, 95, 114, 10},
+    {kParamBool, "Show Mask", FlagValue(false), 0, 0, 0, 88, 95, 114, 10},
+};
+
+constexpr const char* kPresetNames[] = {
+    "Apparition",
+    "Cross Fade",
+    "Gray Scale",
+    "Harsh Whites",
+    "Key Black",
+    "Key White",
+    "Negative",
+    "Replace Blacks",
+    "Replace Whites",
+    "Reset to None",
+    "See Through Highlights",
+    "See Through Shadows",
+    "Stark Black and White",
+};
+
+struct PresetRow {
+  float threshold, contrast, soften;
+  bool invert, show_mask;
+};
+
+constexpr PresetRow kPresetRows[] = {
+    {0.55f, 0.485f, 0.905f, false, false},
+    {0.5001f, 0.0001f, 0.0f, false, false},
+    {0.5001f, 0.3501f, 0.0f, true, true},
+    {0.54f, 0.735f, 0.0f, false, false},
+    {0.341189f, 0.5f, 0.0f, false, false},
+    {0.341189f, 0.41125f, 0.0f, true, false},
+    {0.425f, 0.0f, 0.0f, false, true},
+    {0.2151f, 0.98f, 0.28f, false, false},
+    {0.5651f, 0.98f, 0.28f, true, false},
+    {0.0f, 0.0001f, 0.0f, false, false},
+    {0.190149f, 0.903282f, 0.69419f, true, false},
+    {0.166667f, 0.610166f, 0.328159f, false, false},
+    {0.5001f, 0.9801f, 0.0f, true, true},
+};
+
+constexpr size_t kPresetCount = sizeof kPresetRows / sizeof kPresetRows[0];
+static_assert(kPresetCount == sizeof kPresetNames / sizeof kPresetNames[0]);
+
+struct PresetTable {
+  ParamPayload values[kPresetCount * 5];
+};
+
+constexpr PresetTable MakePresetTable() {
+  PresetTable table{};
+  for (size_t p = 0; p < kPresetCount; ++p) {
+    const PresetRow& row = kPresetRows[p];
+    table.values[p * 5 + kThreshold] = SliderValue(row.threshold);
+    table.values[p * 5 + kContrast] = SliderValue(row.contrast);
+    table.values[p * 5 + kSoften] = SliderValue(row.soften);
+    table.values[p * 5 + kInvert] = FlagValue(row.invert);
+    table.values[p * 5 + kShowMask] = FlagValue(row.show_mask);
+  }
+  return table;
+}
+
+constexpr PresetTable kPresets = MakePresetTable();
+
+constexpr const char* kToolTips[] = {
+    "Sets the sensitivity to the dark or light colors.",
+    "Sets the image contrast",
+    "Blurs the boundaries between processed and unprocessed image.",
+    "Reverse the luma key",
+    "View the image as a black and white mask",
+};
+
+int TruncToInt(float v) {
+  return static_cast<int>(v);
+}
+
+// The 8-bit key of one row of pixels, each a 32-bit word with its samples at the given
+// bit positions: the colour is kept and the alpha scaled by a factor of 256ths, 256
+// meaning "alpha kept". Written without branches over whole words so that it vectorizes.
+KIT_HOT void KeyRow8(
+    const uint8_t* __restrict src, uint8_t* __restrict dst, int width, int b_shift, int g_shift,
+    int r_shift, int a_shift, int threshold, int k, bool invert) {
+  // d x 128 and k are small integers: the float quotient truncates as the integer
+  // division does. k < 1 takes no ramp, so its quotient is never used.
+  const float ramp = static_cast<float>(std::max(k, 1));
+  const int sign = invert ? -1 : 1;
+  const uint32_t keep = ~(0xFFu << a_shift);
+  for (int i = 0; i < width; ++i) {
+    uint32_t word;
+    std::memcpy(&word, src + 4 * i, sizeof word);
+    const float b = static_cast<float>((word >> b_shift) & 0xFF);
+    const float g = static_cast<float>((word >> g_shift) & 0xFF);
+    const float r = static_cast<float>((word >> r_shift) & 0xFF);
+    const int a = static_cast<int>((word >> a_shift) & 0xFF);
+    const int y = TruncToInt(0.504f * g + 0.257f * r + 0.098f * b);
+    const int d = sign * (y - threshold);
+    const int ramped = std::clamp(TruncToInt(static_cast<float>(d * 128) / ramp) + 128, 0, 255);
+    const int factor = d >= k ? 256 : (k < 1 ? 0 : ramped);
+    word = (word & keep) | (static_cast<uint32_t>((a * factor) >> 8) << a_shift);
+    std::memcpy(dst + 4 * i, &word, sizeof word);
+  }
+}
+
+template <int kB, int kG, int kR, int kA>
+void KeyRowFloat(const float* __restrict src, float* __restrict dst, int width, float threshold,
+                 float c, bool invert) {
+  for (int i = 0; i < width; ++i) {
+    const float* s = src + 4 * i;
+    float* o = dst + 4 * i;
+    const float y = 0.504f * s[kG] + 0.257f * s[kR] + 0.098f * s[kB];
+    const float d = invert ? threshold - y : y - threshold;
+    const float a = s[kA];
+    float alpha = a;
+    if (!(d >= c)) alpha = c <= 0.0f ? 0.0f : a * std::clamp(0.5f * d / c + 0.5f, 0.0f, 1.0f);
+    o[kB] = s[kB];
+    o[kG] = s[kG];
+    o[kR] = s[kR];
+    o[kA] = alpha;
+  }
+}
+
+template <int kB, int kG, int kR, int kA>
+void KeyPixels8(const ImageBuffer& source, ImageBuffer& destination, float threshold, float c,
+                float soften, bool invert, MemoryAllocator* allocator) {
+  imageops::Area area;
+  if (!builtin::KeyWorkArea(source, destination, 1, &area)) return;
+  const int k = TruncToInt(c * 255.0f);
+  const int t = TruncToInt(static_cast<float>(2 * k + 255) * threshold - static_cast<float>(k));
+  for (int32_t y = 0; y < area.height; ++y) {
+    KeyRow8(source.Row(y), destination.Row(y), area.width, 8 * kB, 8 * kG, 8 * kR, 8 * kA, t, k,
+            invert);
+  }
+  builtin::ShrinkAndSoftenAlpha(&destination, area.width, area.height, 0, 0,
+                                builtin::SoftenPasses(soften, area.height), allocator);
+}
+
+template <int kB, int kG, int kR, int kA>
+void KeyPixelsFloat(const ImageBuffer& source, ImageBuffer& destination, float threshold, float c,
+                    float soften, bool invert, MemoryAllocator* allocator) {
+  imageops::Area area;
+  if (!builtin::KeyWorkArea(source, destination, 4, &area)) return;
+  const float t = (2.0f * c + 1.0f) * threshold - c;
+  for (int32_t y = 0; y < area.height; ++y) {
+    KeyRowFloat<kB, kG, kR, kA>(reinterpret_cast<const float*>(source.Row(y)),
+                                reinterpret_cast<float*>(destination.Row(y)), area.width, t, c,
+                                invert);
+  }
+  builtin::ShrinkAndSoftenAlpha(&destination, area.width, area.height, 0, 0,
+                                builtin::SoftenPasses(soften, area.height), allocator);
+}
+
+// The key program: the float kernel per pixel, reading the source in its channel order
+// and writing alpha last.
+constexpr char kKeyFragment[] = R"(#version 120
+uniform sampler2D Texture0_texture;
+uniform int SwapChannelsSrc;
+uniform int nInvert;
+uniform float fThreshold;
+uniform float fStrength;
+varying vec2 texCoord0;
+void main() {
+  vec4 c = texture2D(Texture0_texture, texCoord0);
+  if (SwapChannelsSrc == 1) c = c.grab;
+  float y = 0.504 * c.g + 0.257 * c.r + 0.098 * c.b;
+  float d = nInvert == 1 ? fThreshold - y : y - fThreshold;
+  float alpha = c.a;
+  if (!(d >= fStrength)) {
+    alpha = fStrength <= 0.0 ? 0.0 : c.a * clamp(0.5 * d / fStrength + 0.5, 0.0, 1.0);
+  }
+  gl_FragColor = vec4(c.rgb, alpha);
+}
+)";
+
+float StrengthOf(float contrast) {
+  return (1.0f - contrast) * 0.25f;
+}
+
+}  // namespace
+
+const BuiltinTables CLumaKey::kTables = {
+    effect_identity::kLumaKey, kParams, kPresetNames, kPresets.values, kToolTips,
+};
+
+void LumaKeyPixels_BGRA8(const ImageBuffer& source, ImageBuffer& destination, float threshold,
+                         float strength, float soften, bool invert, MemoryAllocator* allocator) {
+  KeyPixels8<0, 1, 2, 3>(source, destination, threshold, strength, soften, invert, allocator);
+}
+
+void LumaKeyPixels_ARGB8(const ImageBuffer& source, ImageBuffer& destination, float threshold,
+                         float strength, float soften, bool invert, MemoryAllocator* allocator) {
+  KeyPixels8<3, 2, 1, 0>(source, destination, threshold, strength, soften, invert, allocator);
+}
+
+void LumaKeyPixels_BGRA32F(const ImageBuffer& source, ImageBuffer& destination, float threshold,
+                           float strength, float soften, bool invert, MemoryAllocator* allocator) {
+  KeyPixelsFloat<0, 1, 2, 3>(source, destination, threshold, strength, soften, invert, allocator);
+}
+
+void LumaKeyPixels_ARGB32F(const ImageBuffer& source, ImageBuffer& destination, float threshold,
+                           float strength, float soften, bool invert, MemoryAllocator* allocator) {
+  KeyPixelsFloat<3, 2, 1, 0>(source, destination, threshold, strength, soften, invert, allocator);
+}
+
+bool CLumaKey::ProcessFrame(IVideoHost* host, const HostFrame* source, const HostFrame*,
+                            HostFrame* destination, const FrameInfo* info) {
+  if (host == nullptr || source == nullptr || destination == nullptr || info == nullptr)
+    return false;
+  builtin::CpuFrame frame(host);
+  const float threshold = builtin::ReadSlider(host, kTables, kThreshold);
+  const float c = StrengthOf(builtin::ReadSlider(host, kTables, kContrast));
+  const float soften = builtin::ReadSlider(host, kTables, kSoften);
+  const bool invert = builtin::ReadFlag(host, kTables, kInvert);
+  const bool show_mask = builtin::ReadFlag(host, kTables, kShowMask);
+  if (!frame.Attach(source, destination)) return true;
+
+  MemoryAllocator* allocator = &frame.allocator;
+  switch (frame.source.format) {
+    case kFormatBGRA8:
+      LumaKeyPixels_BGRA8(frame.source, frame.destination, threshold, c, soften, invert, allocator);
+      break;
+    case kFormatARGB8:
+      LumaKeyPixels_ARGB8(frame.source, frame.destination, threshold, c, soften, invert, allocator);
+      break;
+    case kFormatBGRAF:
+      LumaKeyPixels_BGRA32F(frame.source, frame.destination, threshold, c, soften, invert,
+                            allocator);
+      break;
+    case kFormatARGBF:
+      LumaKeyPixels_ARGB32F(frame.source, frame.destination, threshold, c, soften, invert,
+                            allocator);
+      break;
+    default:
+      break;
+  }
+  if (show_mask) builtin::ShowMask(&frame.destination);
+  return true;
+}
+
+bool CLumaKey::OnInitializeGPU(IVideoHost* host, GPUCaps* caps, uint32_t) {
+  const ProgramDescriptor vertex = pass_programs::CommonVertex();
+  const ProgramDescriptor key = PlainProgram(kKeyFragment);
+  const ProgramDescriptor mask = builtin::GpuFrameWork::MaskViewFragment();
+  const ProgramDescriptor* const vertices[] = {&vertex, &vertex, nullptr};
+  const ProgramDescriptor* const fragments[] = {&key, &mask, nullptr};
+  return builtin::InitializeGPUPrograms(this, host, caps, vertices, fragments);
+}
+
+bool CLumaKey::OnProcessFrameGPU(IVideoHost* host, const GPUFrame* source, const GPUFrame*,
+                                 GPUFrame* destination, const FrameInfo* info) {
+  if (destination == nullptr) return false;
+  const float threshold = builtin::ReadSlider(host, kTables, kThreshold);
+  const float c = StrengthOf(builtin::ReadSlider(host, kTables, kContrast));
+  const float soften = builtin::ReadSlider(host, kTables, kSoften);
+  const bool invert = builtin::ReadFlag(host, kTables, kInvert);
+  const bool show_mask = builtin::ReadFlag(host, kTables, kShowMask);
+  const bool progressive = info->field_code == 3;
+  const float lines = static_cast<float>(std::min(source->height, destination->height));
+
+  builtin::GpuFrameWork work(this);
+  if (!work.Prepare(source, PlainProgram(kKeyFragment), UnswappedFormat(source->format)))
+    return false;
+  work.BeginKeyPass();
+  ShaderParamHelper& program = work.key_program();
+  program.SetInt("SwapChannelsSrc", IsSwappedFormat(source->format) ? 1 : 0);
+  program.SetInt("nInvert", invert ? 1 : 0);
+  program.SetFloat("fThreshold", (2.0f * c + 1.0f) * threshold - c);
+  program.SetFloat("fStrength", c);
+  work.DrawKeyPass(source);
+
+  const int32_t blur = TruncToInt(std::sqrt(soften) * 0.04f * lines * (progressive ? 1.0f : 2.0f));
+  if (blur > 0) work.SoftenAlpha(blur, progressive ? blur : blur >> 1, destination);
+  if (show_mask) work.ShowMask();
+  work.Output(source, destination);
+  return true;
+}

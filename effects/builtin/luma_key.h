@@ -1,0 +1,34 @@
+#pragma once
+// "Luma Key": makes pixels transparent by their brightness. Each pixel's luma is compared
+// with a threshold and its alpha lowered over a ramp whose width the contrast sets; the
+// matte can be softened, inverted and shown as a black-and-white mask.
+
+#include <cstdint>
+
+#include "effects/builtin/builtin_effect.h"
+
+class CLumaKey : public BuiltinEffect<CLumaKey> {
+ public:
+  static const BuiltinTables kTables;
+
+  bool ProcessFrame(IVideoHost* host, const HostFrame* source, const HostFrame* reserved,
+                    HostFrame* destination, const FrameInfo* info) override;
+  bool OnInitializeGPU(IVideoHost* host, GPUCaps* caps, uint32_t option) override;
+  bool OnProcessFrameGPU(IVideoHost* host, const GPUFrame* source, const GPUFrame* reserved,
+                         GPUFrame* destination, const FrameInfo* info) override;
+
+ protected:
+  CLumaKey() = default;
+  ~CLumaKey() = default;
+};
+
+// The kernels by source format: the key over the common area of source and destination,
+// then the soften passes on the alpha. strength is c = (1 - Contrast) x 0.25.
+void LumaKeyPixels_BGRA8(const ImageBuffer& source, ImageBuffer& destination, float threshold,
+                         float strength, float soften, bool invert, MemoryAllocator* allocator);
+void LumaKeyPixels_ARGB8(const ImageBuffer& source, ImageBuffer& destination, float threshold,
+                         float strength, float soften, bool invert, MemoryAllocator* allocator);
+void LumaKeyPixels_BGRA32F(const ImageBuffer& source, ImageBuffer& destination, float threshold,
+                           float strength, float soften, bool invert, MemoryAllocator* allocator);
+void LumaKeyPixels_ARGB32F(const ImageBuffer& source, ImageBuffer& destination, float threshold,
+                           float strength, float soften, bool invert, MemoryAllocator* allocator);

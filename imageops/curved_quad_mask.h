@@ -1,0 +1,17 @@
+#pragma once
+// The gray matte of a four-cornered region with rounded corners and a soft edge.
+
+#include "framework/effect_contract.h"
+#include "framework/image_buffer.h"
+#include "imageops/shape_drawing.h"
+
+// Builds in mask a matte of src's size (one byte per pixel for 8-bit sources, one float
+// for float ones, src's row order): full inside the region and empty outside it when
+// keepInside, the reverse otherwise. corners are four (x, y) pairs in 0..1, top left, top
+// right, bottom left, bottom right, y counted from the bottom edge; curve 0..1 rounds the
+// corners from none to four arcs between the edge midpoints; feather softens the border
+// over feather x 0.4 of the frame's height. Always true: a source format without a matte
+// format leaves mask untouched.
+bool BuildCurvedQuadMask(const ImageBuffer* src, ImageBuffer* mask, MemoryAllocator* allocator,
+                         const FrameInfo* info, const float corners[8], float curve, float feather,
+                         bool keepInside);

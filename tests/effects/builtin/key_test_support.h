@@ -1,0 +1,70 @@
+#pragma once
+// Running a built-in effect on frames in memory through the reference host.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "effects/builtin/builtin_catalogue.h"
+#include "host/com_ptr.h"
+#include "host/frame.h"
+#include "host/parameters.h"
+#include "host/video_host.h"
+
+namespace keytest {
+
+inline host::ComPtr<IVideoGPUEffect> Make(const char* name) {
+  const BuiltinEffectEntry* entry = FindBuiltinEffect(name);
+  return host::ComPtr<IVideoGPUEffect>(entry != nullptr ? entry->create() : nullptr);
+}
+
+// The effect's parameters at their defaults with the assignments (panel units) applied.
+inline std::vector<ParamValue> Values(IVideoGPUEffect* effect,
+                                      const std::vector<std::string>& assignments) {
+  host::ParameterSet parameters(effect);
+  std::string error;
+  for (const std::string& a : assignments)
+    EXPECT_TRUE(parameters.SetAssignment(a, &error)) << error;
+  return parameters.values();
+}
+
+// A frame of one colour (8-bit samples B, G, R, A in memory order B G R A) in format.
+inline host::Frame Uniform(int32_t width, int32_t height, uint32_t format, const uint8_t bgra[4]) {
+  host::Frame frame;
+  EXPECT_TRUE(frame.Allocate(width, height, format, host::RowOrder::kTopDown));
+  const bool swapped = format == kFormatARGB8 || format == kFormatARGBF;
+  const uint8_t order[4] = {bgra[3], bgra[2], bgra[1], bgra[0]};
+  const uint8_t* samples = swapped ? order : bgra;
+  for (int32_t y = 0; y < height; ++y)
+    for (int32_t x = 0; x < width; ++x)
+      for (int c = 0; c < 4; ++c) {
+        if (format == kFormatBGRAF || format == kFormatARGBF)
+          reinterpret_cast<float*>(frame.PictureRow(y))[4 * x + c] = samples[c] / 255.0f;
+        else
+          frame.PictureRow(y)[4 * x + c] = samples[c];
+      }
+  return frame;
+}
+
+// Runs the CPU path; the destination has the source's size and format.
+inline bool RunCPU(IVideoGPUEffect* effect, const std::vector<ParamValue>& values,
+                   const host::Frame& source, host::Frame* destination,
+                   FrameInfo info = host::StillFrameInfo()) {
+  destination->Allocate(source.width(), source.height(), source.format(), source.order());
+  const host::ComPtr<host::VideoHost> video_host(new host::VideoHost());
+  video_host->SetParamValues(values);
+  const HostFrame in = source.ToHostFrame();
+  HostFrame out = destination->ToHostFrame();
+  return effect->ProcessFrame(video_host.get(), &in, nullptr, &out, &info);
+}
+
+// Sample c of pixel (x, y) as 0..255 whatever the format.
+inline float Sample(const host::Frame& frame, int32_t x, int32_t y, int c) {
+  if (frame.format() == kFormatBGRAF || frame.format() == kFormatARGBF)
+    return reinterpret_cast<const float*>(frame.PictureRow(y))[4 * x + c] * 255.0f;
+  return frame.PictureRow(y)[4 * x + c];
+}
+
+}  // namespace keytest
