@@ -159,6 +159,15 @@ KIT_HOT void HSVToRGBRows(const uint8_t* src, int src_stride, uint8_t* dst, int 
   return _mm256_cmpeq_epi32(i, _mm256_set1_epi32(k));
 }
 
+// p ^ (to_v & is_v) ^ (to_q & is_q) ^ (to_t & is_t) for masks that never overlap.
+[[gnu::target("avx2,fma")]] inline __m256 Switch(__m256 p, __m256 to_v, __m256i is_v, __m256 to_q,
+                                                 __m256i is_q, __m256 to_t, __m256i is_t) {
+  const __m256 v = _mm256_and_ps(to_v, _mm256_castsi256_ps(is_v));
+  const __m256 q = _mm256_and_ps(to_q, _mm256_castsi256_ps(is_q));
+  const __m256 t = _mm256_and_ps(to_t, _mm256_castsi256_ps(is_t));
+  return _mm256_xor_ps(_mm256_xor_ps(p, v), _mm256_xor_ps(q, t));
+}
+
 // trunc(c + 0.5) as the low byte of a lane.
 [[gnu::target("avx2,fma")]] inline __m256i RoundedByte(__m256 c) {
   return _mm256_and_si256(_mm256_cvttps_epi32(_mm256_add_ps(c, _mm256_set1_ps(0.5f))),
@@ -167,7 +176,7 @@ KIT_HOT void HSVToRGBRows(const uint8_t* src, int src_stride, uint8_t* dst, int 
 
 [[gnu::target("avx2,fma")]] void HSVToRGBRowsAvx2(const uint8_t* src, int src_stride, uint8_t* dst,
                                                   int dst_stride, int width, int height) {
-  const __m256i bytes = _mm256_set1_epi32(0xFF), zero = _mm256_setzero_si256();
+  const __m256i bytes = _mm256_set1_epi32(0xFF);
   const __m256 one = _mm256_set1_ps(1.0f);
   const __m256 f255 = _mm256_set1_ps(255.0f), f360 = _mm256_set1_ps(360.0f);
   const __m256 f60 = _mm256_set1_ps(60.0f);
@@ -192,13 +201,15 @@ KIT_HOT void HSVToRGBRows(const uint8_t* src, int src_stride, uint8_t* dst, int 
       const __m256 t =
           _mm256_mul_ps(_mm256_sub_ps(one, _mm256_mul_ps(sat, _mm256_sub_ps(one, f))), v);
       // (v, t, p), (q, v, p), (p, v, t), (p, q, v), (t, p, v), (v, p, q) for i = 0 .. 5.
-      const __m256i gray = _mm256_cmpeq_epi32(sb, zero);
-      __m256 r0 = Select(Sector(i, 4), t, Select(Sector(i, 1), q, p));
-      __m256 r1 = Select(Sector(i, 0), t, Select(Sector(i, 3), q, p));
-      __m256 r2 = Select(Sector(i, 2), t, Select(Sector(i, 5), q, p));
-      r0 = Select(_mm256_or_si256(gray, _mm256_or_si256(Sector(i, 0), Sector(i, 5))), v, r0);
-      r1 = Select(_mm256_or_si256(gray, _mm256_or_si256(Sector(i, 1), Sector(i, 2))), v, r1);
-      r2 = Select(_mm256_or_si256(gray, _mm256_or_si256(Sector(i, 3), Sector(i, 4))), v, r2);
+      // A gray pixel (saturation 0) needs no case of its own here: p, q and t all come out
+      // as v. Each channel is p with the bits that turn it into v, q or t switched in
+      // where its sector says so.
+      const __m256 pv = _mm256_xor_ps(p, v), pq = _mm256_xor_ps(p, q), pt = _mm256_xor_ps(p, t);
+      const __m256i s0 = Sector(i, 0), s1 = Sector(i, 1), s2 = Sector(i, 2);
+      const __m256i s3 = Sector(i, 3), s4 = Sector(i, 4), s5 = Sector(i, 5);
+      const __m256 r0 = Switch(p, pv, _mm256_or_si256(s0, s5), pq, s1, pt, s4);
+      const __m256 r1 = Switch(p, pv, _mm256_or_si256(s1, s2), pq, s3, pt, s0);
+      const __m256 r2 = Switch(p, pv, _mm256_or_si256(s3, s4), pq, s5, pt, s2);
       const __m256i alpha = _mm256_andnot_si256(_mm256_set1_epi32(0x00FFFFFF), w);
       const __m256i rgb =
           _mm256_or_si256(RoundedByte(r0), _mm256_or_si256(_mm256_slli_epi32(RoundedByte(r1), 8),
