@@ -1,5 +1,7 @@
 #include "imageops/format_conversion.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <type_traits>
 
@@ -127,14 +129,54 @@ KIT_HOT void GrayRows(bool bytes, bool alpha_last, const uint8_t* src, int src_s
     GrayRowsOf<float>(alpha_last, src, src_stride, dst, dst_stride, width, height);
 }
 
+// Float gray in AVX2, two pixels to a register: red, green and blue are spread over their
+// pixel's four lanes, the sum is formed there in the order above, and alpha's lane takes
+// the scaled copy. An odd last pixel goes through the plain rows.
+template <bool kAlphaLast>
+[[gnu::target("avx2")]] void FloatGrayRowsAvx2(const uint8_t* src, int src_stride, uint8_t* dst,
+                                               int dst_stride, int width, int height) {
+  constexpr int kRed = kAlphaLast ? 2 : 1, kGreen = kAlphaLast ? 1 : 2, kBlue = kAlphaLast ? 0 : 3;
+  constexpr int kAlphaLanes = kAlphaLast ? 0x88 : 0x11;
+  const __m256 wr = _mm256_set1_ps(0.298f), wg = _mm256_set1_ps(0.586f),
+               wb = _mm256_set1_ps(0.113f), one = _mm256_set1_ps(1.0f),
+               k = _mm256_set1_ps(kit::kByteToFloat);
+  for (int y = 0; y < height; ++y) {
+    const float* s = kit::RowOf<float>(src, src_stride, y);
+    float* d = kit::RowOf<float>(dst, dst_stride, y);
+    int x = 0;
+    for (; x + 2 <= width; x += 2) {
+      if (x % 8 == 0)
+        __builtin_prefetch(reinterpret_cast<const char*>(s + 4 * x) + kit::kPrefetchAheadBytes);
+      const __m256 p = _mm256_loadu_ps(s + 4 * x);
+      const __m256 sum =
+          _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(wr, _mm256_permute_ps(p, kRed * 0x55)),
+                                      _mm256_mul_ps(wg, _mm256_permute_ps(p, kGreen * 0x55))),
+                        _mm256_mul_ps(wb, _mm256_permute_ps(p, kBlue * 0x55)));
+      // min(1, sum) is 1 < sum ? 1 : sum, as std::min(sum, 1.0f), NaN kept.
+      const __m256 colour = _mm256_min_ps(one, sum);
+      _mm256_storeu_ps(d + 4 * x, _mm256_blend_ps(colour, _mm256_mul_ps(colour, k), kAlphaLanes));
+    }
+    if (x < width)
+      GrayRowsOf<float, kAlphaLast>(reinterpret_cast<const uint8_t*>(s + 4 * x), src_stride,
+                                    reinterpret_cast<uint8_t*>(d + 4 * x), dst_stride, 1, 1);
+  }
+}
+
 template <typename Sample>
 bool Gray(const ImageBuffer& src, ImageBuffer& dst) {
   const Area area = imageops::CommonArea(src, dst);
   if (area.IsEmpty()) return true;
   if (!imageops::RowsUsable(src, sizeof(Sample)) || !imageops::RowsUsable(dst, sizeof(Sample)))
     return false;
-  GrayRows(sizeof(Sample) == 1, imageops::IsAlphaLast(src.format), src.data, src.stride, dst.data,
-           dst.stride, area.width, area.height);
+  const bool alpha_last = imageops::IsAlphaLast(src.format);
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (sizeof(Sample) == 4 && avx2)
+    (alpha_last ? FloatGrayRowsAvx2<true> : FloatGrayRowsAvx2<false>)(src.data, src.stride,
+                                                                      dst.data, dst.stride,
+                                                                      area.width, area.height);
+  else
+    GrayRows(sizeof(Sample) == 1, alpha_last, src.data, src.stride, dst.data, dst.stride,
+             area.width, area.height);
   return true;
 }
 
