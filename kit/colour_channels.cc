@@ -50,11 +50,11 @@ struct Chain {
 
 // The steps once more as lanes of whole pixels, for the AVX2 rows: two pixels to a
 // register, lane 0 of each (alpha) computed for nothing and replaced by the destination's.
-// A twist's column k holds m[0..2][k]; a sum runs left to right as in Twist::Row.
+// A step's constants are laid out per lane; a twist's column k holds m[0..2][k], and its
+// sum runs left to right as in Twist::Row.
 enum class StepKind { kAdd, kMultiply, kTwist };
 
 struct LaneStep {
-  StepKind kind;
   float lanes[4][4];
 };
 
@@ -64,14 +64,13 @@ struct LaneProgram {
 };
 
 void AppendSteps(LaneProgram& p, const Add& a) {
-  p.steps[p.count++] = {StepKind::kAdd, {{0.0f, a.v[0], a.v[1], a.v[2]}}};
+  p.steps[p.count++] = {{{0.0f, a.v[0], a.v[1], a.v[2]}}};
 }
 void AppendSteps(LaneProgram& p, const Multiply& m) {
-  p.steps[p.count++] = {StepKind::kMultiply, {{0.0f, m.v[0], m.v[1], m.v[2]}}};
+  p.steps[p.count++] = {{{0.0f, m.v[0], m.v[1], m.v[2]}}};
 }
 void AppendSteps(LaneProgram& p, const Twist& t) {
-  LaneStep step{StepKind::kTwist, {}};
-  for (int k = 0; k < 4; ++k) step.lanes[k][0] = 0.0f;
+  LaneStep step{};
   for (int k = 0; k < 4; ++k)
     for (int i = 0; i < 3; ++i) step.lanes[k][i + 1] = t.m[i][k];
   p.steps[p.count++] = step;
@@ -88,70 +87,77 @@ LaneProgram ProgramOf(const Op& op) {
   return p;
 }
 
-[[gnu::target("avx2")]] void RunSteps(const LaneProgram& program, const __m256 (*c)[4],
-                                      __m256* block, int pairs) {
-  for (int i = 0; i < program.count; ++i) {
-    const __m256* k = c[i];
-    switch (program.steps[i].kind) {
-      case StepKind::kAdd:
-        for (int j = 0; j < pairs; ++j) block[j] = _mm256_add_ps(block[j], k[0]);
-        break;
-      case StepKind::kMultiply:
-        for (int j = 0; j < pairs; ++j) block[j] = _mm256_mul_ps(block[j], k[0]);
-        break;
-      case StepKind::kTwist:
-        for (int j = 0; j < pairs; ++j) {
-          const __m256 x = block[j];
-          const __m256 t0 = _mm256_mul_ps(k[0], _mm256_permute_ps(x, 0x55));
-          const __m256 t1 = _mm256_mul_ps(k[1], _mm256_permute_ps(x, 0xAA));
-          const __m256 t2 = _mm256_mul_ps(k[2], _mm256_permute_ps(x, 0xFF));
-          block[j] = _mm256_add_ps(_mm256_add_ps(_mm256_add_ps(t0, t1), t2), k[3]);
-        }
-        break;
-    }
+// The kinds of an operation's steps in order, for the AVX2 rows to be built for.
+template <StepKind... kKinds>
+struct KindList {};
+
+constexpr StepKind KindOf(const Add*) {
+  return StepKind::kAdd;
+}
+constexpr StepKind KindOf(const Multiply*) {
+  return StepKind::kMultiply;
+}
+constexpr StepKind KindOf(const Twist*) {
+  return StepKind::kTwist;
+}
+
+template <typename Step>
+KindList<KindOf(static_cast<const Step*>(nullptr))> KindsOf(const Step&) {
+  return {};
+}
+template <typename... Steps>
+KindList<KindOf(static_cast<const Steps*>(nullptr))...> KindsOf(const Chain<Steps...>&) {
+  return {};
+}
+
+template <StepKind kKind>
+[[gnu::target("avx2")]] inline __m256 StepLanes(const __m256* k, __m256 x) {
+  if constexpr (kKind == StepKind::kAdd) {
+    return _mm256_add_ps(x, k[0]);
+  } else if constexpr (kKind == StepKind::kMultiply) {
+    return _mm256_mul_ps(x, k[0]);
+  } else {
+    const __m256 t0 = _mm256_mul_ps(k[0], _mm256_permute_ps(x, 0x55));
+    const __m256 t1 = _mm256_mul_ps(k[1], _mm256_permute_ps(x, 0xAA));
+    const __m256 t2 = _mm256_mul_ps(k[2], _mm256_permute_ps(x, 0xFF));
+    return _mm256_add_ps(_mm256_add_ps(_mm256_add_ps(t0, t1), t2), k[3]);
   }
 }
 
-// Rows in blocks of pixel pairs: the block is loaded, every step runs over it in turn,
-// and it is stored with the destination's alpha. An odd last pixel goes through a pair
-// of its own, padded with zeros.
-[[gnu::target("avx2")]] void ColourRowsAvx2(const uint8_t* src, int src_stride, uint8_t* dst,
-                                            int dst_stride, int width, int height,
+// Every step on one register of two pixels, then the destination's alpha put back.
+template <StepKind... kKinds>
+[[gnu::target("avx2")]] inline __m256 PairLanes(const __m256 (*c)[4], __m256 x, __m256 kept) {
+  int i = 0;
+  ((x = StepLanes<kKinds>(c[i++], x)), ...);
+  return _mm256_blend_ps(x, kept, 0x11);
+}
+
+// An odd last pixel goes through a pair of its own, padded with zeros.
+template <StepKind... kKinds>
+[[gnu::target("avx2")]] void ColourRowsAvx2(KindList<kKinds...>, const uint8_t* src, int src_stride,
+                                            uint8_t* dst, int dst_stride, int width, int height,
                                             const LaneProgram& program) {
-  constexpr int kPairs = 32;
-  __m256 c[4][4];
+  __m256 c[sizeof...(kKinds)][4];
   for (int i = 0; i < program.count; ++i)
     for (int k = 0; k < 4; ++k)
       c[i][k] = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(program.steps[i].lanes[k]));
-  __m256 block[kPairs];
   for (int y = 0; y < height; ++y) {
     const float* s = RowOf<float>(src, src_stride, y);
     float* d = RowOf<float>(dst, dst_stride, y);
-    const int pairs = width / 2;
-    for (int p0 = 0; p0 < pairs; p0 += kPairs) {
-      const int n = std::min(kPairs, pairs - p0);
-      const float* ps = s + 8 * p0;
-      float* pd = d + 8 * p0;
-      for (int j = 0; j < n; ++j) {
-        if (j % 8 == 0) {
-          const char* ahead = reinterpret_cast<const char*>(ps + 8 * j) + kPrefetchAheadBytes;
-          for (int line = 0; line < kPrefetchBlockBytes; line += 64)
-            __builtin_prefetch(ahead + line);
-        }
-        block[j] = _mm256_loadu_ps(ps + 8 * j);
+    int x = 0;
+    for (; x + 2 <= width; x += 2) {
+      if (x % 16 == 0) {
+        const char* ahead = reinterpret_cast<const char*>(s + 4 * x) + kPrefetchAheadBytes;
+        for (int line = 0; line < kPrefetchBlockBytes; line += 64) __builtin_prefetch(ahead + line);
       }
-      RunSteps(program, c, block, n);
-      for (int j = 0; j < n; ++j)
-        _mm256_storeu_ps(pd + 8 * j, _mm256_blend_ps(block[j], _mm256_loadu_ps(pd + 8 * j), 0x11));
+      _mm256_storeu_ps(d + 4 * x, PairLanes<kKinds...>(c, _mm256_loadu_ps(s + 4 * x),
+                                                       _mm256_loadu_ps(d + 4 * x)));
     }
-    if (width % 2 != 0) {
-      const int x = width - 1;
-      float pair[8] = {};
+    if (x < width) {
+      float pair[8] = {}, kept[8] = {};
       std::memcpy(pair, s + 4 * x, 4 * sizeof(float));
-      block[0] = _mm256_loadu_ps(pair);
-      RunSteps(program, c, block, 1);
-      _mm256_storeu_ps(pair, block[0]);
-      pair[0] = d[4 * x];
+      std::memcpy(kept, d + 4 * x, 4 * sizeof(float));
+      _mm256_storeu_ps(pair, PairLanes<kKinds...>(c, _mm256_loadu_ps(pair), _mm256_loadu_ps(kept)));
       std::memcpy(d + 4 * x, pair, 4 * sizeof(float));
     }
   }
@@ -216,8 +222,8 @@ Status ForEachColour(const void* src, int src_stride, void* dst, int dst_stride,
   if (Status s = CheckImage(dst, dst_stride, width, height, sizeof(float)); s != kOk) return s;
   static const bool avx2 = __builtin_cpu_supports("avx2");
   if (avx2)
-    ColourRowsAvx2(static_cast<const uint8_t*>(src), src_stride, static_cast<uint8_t*>(dst),
-                   dst_stride, width, height, ProgramOf(op));
+    ColourRowsAvx2(KindsOf(op), static_cast<const uint8_t*>(src), src_stride,
+                   static_cast<uint8_t*>(dst), dst_stride, width, height, ProgramOf(op));
   else
     ColourRows(static_cast<const uint8_t*>(src), src_stride, static_cast<uint8_t*>(dst), dst_stride,
                width, height, op);
