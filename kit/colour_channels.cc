@@ -91,22 +91,27 @@ LaneProgram ProgramOf(const Op& op) {
 template <StepKind... kKinds>
 struct KindList {};
 
-constexpr StepKind KindOf(const Add*) {
-  return StepKind::kAdd;
-}
-constexpr StepKind KindOf(const Multiply*) {
-  return StepKind::kMultiply;
-}
-constexpr StepKind KindOf(const Twist*) {
-  return StepKind::kTwist;
-}
+template <typename Step>
+struct KindOf;
+template <>
+struct KindOf<Add> {
+  static constexpr StepKind value = StepKind::kAdd;
+};
+template <>
+struct KindOf<Multiply> {
+  static constexpr StepKind value = StepKind::kMultiply;
+};
+template <>
+struct KindOf<Twist> {
+  static constexpr StepKind value = StepKind::kTwist;
+};
 
 template <typename Step>
-KindList<KindOf(static_cast<const Step*>(nullptr))> KindsOf(const Step&) {
+KindList<KindOf<Step>::value> KindsOf(const Step&) {
   return {};
 }
 template <typename... Steps>
-KindList<KindOf(static_cast<const Steps*>(nullptr))...> KindsOf(const Chain<Steps...>&) {
+KindList<KindOf<Steps>::value...> KindsOf(const Chain<Steps...>&) {
   return {};
 }
 
