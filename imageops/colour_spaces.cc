@@ -205,6 +205,9 @@ struct Lanes {
   out[2] = v;
 }
 
+// From bytes (b / 255 samples) every hue falls in one of the three sectors, and a gray
+// pixel comes out as v on every path, so those two cases need no lanes of their own.
+template <bool kFromBytes>
 [[gnu::target("avx2")]] inline void RgbOfLanes(const __m256* in, __m256* out) {
   const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
   const __m256 s = in[1], v = in[2];
@@ -231,20 +234,26 @@ struct Lanes {
                                        _mm256_cmp_ps(h, one, _CMP_LE_OQ));
   const __m256 sector1 =
       _mm256_and_ps(_mm256_cmp_ps(h, one, _CMP_GT_OQ), _mm256_cmp_ps(h, three, _CMP_LE_OQ));
-  const __m256 sector2 = _mm256_and_ps(_mm256_cmp_ps(h, three, _CMP_GT_OQ),
-                                       _mm256_cmp_ps(h, _mm256_set1_ps(5.0f), _CMP_LT_OQ));
-  const __m256 gray = _mm256_cmp_ps(s, zero, _CMP_NGT_UQ);
-  __m256 q0 = _mm256_and_ps(sector2, rise2), q1 = _mm256_and_ps(sector2, fall2),
-         q2 = _mm256_and_ps(sector2, v);
+  __m256 q0 = rise2, q1 = fall2, q2 = v;
+  if constexpr (!kFromBytes) {
+    const __m256 sector2 = _mm256_and_ps(_mm256_cmp_ps(h, three, _CMP_GT_OQ),
+                                         _mm256_cmp_ps(h, _mm256_set1_ps(5.0f), _CMP_LT_OQ));
+    q0 = _mm256_and_ps(sector2, q0), q1 = _mm256_and_ps(sector2, q1),
+    q2 = _mm256_and_ps(sector2, q2);
+  }
   q0 = Pick(sector1, fall1, q0);
   q1 = Pick(sector1, v, q1);
   q2 = Pick(sector1, rise1, q2);
   q0 = Pick(sector0, v, q0);
   q1 = Pick(sector0, rise0, q1);
   q2 = Pick(sector0, fall0, q2);
-  out[0] = Pick(gray, v, q0);
-  out[1] = Pick(gray, v, q1);
-  out[2] = Pick(gray, v, q2);
+  if constexpr (!kFromBytes) {
+    const __m256 gray = _mm256_cmp_ps(s, zero, _CMP_NGT_UQ);
+    q0 = Pick(gray, v, q0), q1 = Pick(gray, v, q1), q2 = Pick(gray, v, q2);
+  }
+  out[0] = q0;
+  out[1] = q1;
+  out[2] = q2;
 }
 
 // Eight float pixels as four lanes of one channel each (the pixels in an order of their
@@ -305,7 +314,7 @@ template <typename Sample, typename From, typename To, bool kToHsv>
       if constexpr (kToHsv)
         HsvOfLanes(samples, result);
       else
-        RgbOfLanes(samples, result);
+        RgbOfLanes<!std::is_same_v<Sample, float>>(samples, result);
       if constexpr (std::is_same_v<Sample, float>) {
         Lanes out;
         for (int i = 0; i < 3; ++i) out.c[To::kSamples[i]] = result[i];
