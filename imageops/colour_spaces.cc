@@ -187,9 +187,11 @@ struct Lanes {
   const __m256 m = _mm256_min_ps(p2, _mm256_min_ps(p1, p0));
   const __m256 coloured =
       _mm256_and_ps(_mm256_cmp_ps(v, zero, _CMP_GT_OQ), _mm256_cmp_ps(v, m, _CMP_GT_OQ));
-  const __m256 delta = Pick(coloured, _mm256_sub_ps(v, m), one);
+  // Lanes that are not coloured divide by zero for nothing: their hue and saturation
+  // are masked to 0 below, and vector division does not trap.
+  const __m256 delta = _mm256_sub_ps(v, m);
   const __m256 r = _mm256_div_ps(one, delta);
-  const __m256 sat = _mm256_div_ps(delta, Pick(coloured, v, one));
+  const __m256 sat = _mm256_div_ps(delta, v);
   const __m256 a0 = _mm256_mul_ps(_mm256_sub_ps(v, p0), r);
   const __m256 a1 = _mm256_mul_ps(_mm256_sub_ps(v, p1), r);
   const __m256 a2 = _mm256_mul_ps(_mm256_sub_ps(v, p2), r);
@@ -198,7 +200,8 @@ struct Lanes {
            _mm256_sub_ps(_mm256_add_ps(_mm256_set1_ps(2.0f), a0), a2), h);
   h = Pick(_mm256_cmp_ps(p0, v, _CMP_EQ_OQ), _mm256_sub_ps(a2, a1), h);
   h = _mm256_mul_ps(h, _mm256_set1_ps(60.0f));
-  h = Pick(_mm256_cmp_ps(h, zero, _CMP_LT_OQ), _mm256_add_ps(h, _mm256_set1_ps(360.0f)), h);
+  // + 0 leaves every hue of a coloured lane as it is (none is -0).
+  h = _mm256_add_ps(h, _mm256_and_ps(_mm256_cmp_ps(h, zero, _CMP_LT_OQ), _mm256_set1_ps(360.0f)));
   h = _mm256_mul_ps(h, _mm256_set1_ps(1.0f / 360.0f));
   out[0] = _mm256_and_ps(coloured, h);
   out[1] = _mm256_and_ps(coloured, sat);

@@ -139,8 +139,8 @@ KIT_HOT void HSVToRGBRows(const uint8_t* src, int src_stride, uint8_t* dst, int 
       h = Select(_mm256_cmpeq_epi32(p1, v), _mm256_sub_ps(_mm256_add_ps(two, a0), a2), h);
       h = Select(_mm256_cmpeq_epi32(p2, v), _mm256_sub_ps(_mm256_add_ps(four, a1), a0), h);
       __m256 hue = Quotient(_mm256_mul_ps(h, f255), six, sixth);
-      hue = _mm256_blendv_ps(hue, _mm256_add_ps(hue, f255),
-                             _mm256_cmp_ps(hue, _mm256_setzero_ps(), _CMP_LT_OQ));
+      hue = _mm256_add_ps(hue,
+                          _mm256_and_ps(_mm256_cmp_ps(hue, _mm256_setzero_ps(), _CMP_LT_OQ), f255));
       const __m256 saturation = _mm256_add_ps(_mm256_mul_ps(_mm256_div_ps(frange, fv), f255), half);
       const __m256i hue_byte =
           _mm256_and_si256(_mm256_cvttps_epi32(_mm256_add_ps(hue, half)), bytes);
