@@ -2,7 +2,11 @@
 // OpenCV's cv::bilateralFilter and FFmpeg's "bilateral" filter, at the window and sigmas
 // that the smoothing effect derives for a 1080-line frame: a 27 x 27 window and
 // sigma = Smoothing x 0.7 x 40 + 0.05 for both terms (default Smoothing 0.2 and the
-// strongest, 1).
+// strongest, 1). Then the whole CPU frame of "Touch Up" on a 1920 x 1080 8-bit frame
+// beside OpenCV doing the same work: the three colour planes split off, each filtered
+// alone, and merged back with the alpha; and beside FFmpeg's filter on the three colour
+// planes of the frame in planar form. A frame of these takes most of a second: each runs
+// for two seconds, so that one slow frame does not make the ratio.
 //
 // The image is a photograph-like plane: smooth gradients and soft shapes with a little
 // noise, so that most neighbours lie within the range weight (a plane of pure noise would
@@ -24,6 +28,8 @@ extern "C" {
 #include <random>
 #include <vector>
 
+#include "bench/bench_effect.h"
+#include "bench/bench_frame.h"
 #include "bench/bench_report.h"
 #include "kit/bilateral_filter.h"
 #include "kit/image_memory.h"
@@ -100,15 +106,17 @@ void OpenCvBilateral(benchmark::State& state, float smoothing) {
 // the windowed jobs is the one against OpenCV. Its sigmaR is on the 0..1 scale.
 class FfmpegGraph {
  public:
-  explicit FfmpegGraph(float sigma) {
+  // planes: the bit mask of the planes the filter smooths.
+  FfmpegGraph(float sigma, AVPixelFormat format, int planes) {
     graph_ = avfilter_graph_alloc();
     if (graph_ == nullptr) return;
     graph_->nb_threads = 1;
     char args[160];
     std::snprintf(args, sizeof args, "video_size=%dx%d:pix_fmt=%d:time_base=1/25", kWidth, kHeight,
-                  AV_PIX_FMT_GRAY8);
+                  format);
     char filter_args[96];
-    std::snprintf(filter_args, sizeof filter_args, "sigmaS=%g:sigmaR=%g", sigma, sigma / 255.0);
+    std::snprintf(filter_args, sizeof filter_args, "sigmaS=%g:sigmaR=%g:planes=%d", sigma,
+                  sigma / 255.0, planes);
     ok_ = avfilter_graph_create_filter(&source_, avfilter_get_by_name("buffer"), "in", args,
                                        nullptr, graph_) >= 0 &&
           avfilter_graph_create_filter(&filter_, avfilter_get_by_name("bilateral"), "bilateral",
@@ -144,21 +152,22 @@ class FfmpegGraph {
   bool ok_ = false;
 };
 
-void FfmpegBilateral(benchmark::State& state, float smoothing) {
-  FfmpegGraph graph(SigmaOf(smoothing));
+// One picture through FFmpeg's filter per iteration; fill writes the picture into the
+// frame's planes.
+template <typename Fill>
+void RunFfmpeg(benchmark::State& state, float smoothing, AVPixelFormat format, int planes,
+               size_t frame_bytes, Fill fill) {
+  FfmpegGraph graph(SigmaOf(smoothing), format, planes);
   AVFrame* in = av_frame_alloc();
   AVFrame* out = av_frame_alloc();
   bool ready = graph.ok() && in != nullptr && out != nullptr;
   if (ready) {
-    in->format = AV_PIX_FMT_GRAY8;
+    in->format = format;
     in->width = kWidth;
     in->height = kHeight;
     ready = av_frame_get_buffer(in, 32) >= 0;
   }
-  if (ready) {
-    for (int y = 0; y < kHeight; ++y)
-      std::copy_n(Plane().ptr<uint8_t>(y), kWidth, in->data[0] + y * in->linesize[0]);
-  }
+  if (ready) fill(in);
   int64_t pts = 0;
   for (auto _ : state) {
     if (!ready) break;
@@ -172,7 +181,72 @@ void FfmpegBilateral(benchmark::State& state, float smoothing) {
   if (!ready) state.SkipWithError("the installed FFmpeg has no working bilateral filter");
   av_frame_free(&in);
   av_frame_free(&out);
-  bench::SetFrameBytes(state, static_cast<size_t>(kWidth) * kHeight);
+  bench::SetFrameBytes(state, frame_bytes);
+}
+
+void FfmpegBilateral(benchmark::State& state, float smoothing) {
+  RunFfmpeg(state, smoothing, AV_PIX_FMT_GRAY8, 1, static_cast<size_t>(kWidth) * kHeight,
+            [](AVFrame* in) {
+              for (int y = 0; y < kHeight; ++y)
+                std::copy_n(Plane().ptr<uint8_t>(y), kWidth, in->data[0] + y * in->linesize[0]);
+            });
+}
+
+// A colour frame of the photograph-like plane: blue the plane, green and red the plane
+// moved and turned, so that the three channels differ; opaque.
+const bench::Frame& PhotoLikeFrame() {
+  static bench::Frame frame(kFormatBGRA8);
+  [[maybe_unused]] static const bool drawn = [] {
+    const cv::Mat& plane = Plane();
+    for (int y = 0; y < kHeight; ++y) {
+      uint8_t* row = frame.view.Row(y);
+      for (int x = 0; x < kWidth; ++x) {
+        row[4 * x] = plane.at<uint8_t>(y, x);
+        row[4 * x + 1] = plane.at<uint8_t>(kHeight - 1 - y, x);
+        row[4 * x + 2] = static_cast<uint8_t>(255 - plane.at<uint8_t>(y, kWidth - 1 - x));
+        row[4 * x + 3] = 255;
+      }
+    }
+    return true;
+  }();
+  return frame;
+}
+
+void TouchUpFrame(benchmark::State& state, const char* smoothing) {
+  bench::EffectRun effect("Touch Up", {smoothing});
+  bench::Frame destination(kFormatBGRA8);
+  bench::Run(state, destination.Bytes(), [&] { effect.Process(PhotoLikeFrame(), destination); });
+}
+
+void OpenCvTouchUpFrame(benchmark::State& state, float smoothing) {
+  const double sigma = SigmaOf(smoothing);
+  const cv::Mat in = PhotoLikeFrame().Mat(CV_8UC4);
+  cv::Mat out;
+  std::vector<cv::Mat> planes, smoothed(4);
+  for (auto _ : state) {
+    cv::split(in, planes);
+    for (int c = 0; c < 3; ++c)
+      cv::bilateralFilter(planes[c], smoothed[c], kWindow, sigma, sigma, cv::BORDER_REPLICATE);
+    smoothed[3] = planes[3];
+    cv::merge(smoothed, out);
+    benchmark::DoNotOptimize(out.data);
+  }
+  bench::SetFrameBytes(state, static_cast<size_t>(kWidth) * kHeight * 4);
+}
+
+// The colour planes of the frame as planar G, B, R, A; the filter smooths the first three.
+void FfmpegTouchUpFrame(benchmark::State& state, float smoothing) {
+  RunFfmpeg(state, smoothing, AV_PIX_FMT_GBRAP, 7, static_cast<size_t>(kWidth) * kHeight * 4,
+            [](AVFrame* in) {
+              const bench::Frame& frame = PhotoLikeFrame();
+              constexpr int kChannelOfPlane[4] = {1, 0, 2, 3};
+              for (int p = 0; p < 4; ++p)
+                for (int y = 0; y < kHeight; ++y) {
+                  const uint8_t* row = frame.view.Row(y);
+                  uint8_t* plane = in->data[p] + y * in->linesize[p];
+                  for (int x = 0; x < kWidth; ++x) plane[x] = row[4 * x + kChannelOfPlane[p]];
+                }
+            });
 }
 
 }  // namespace
@@ -194,4 +268,26 @@ BENCHMARK_CAPTURE(OpenCvBilateral, strongest, 1.0f)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FfmpegBilateral, strongest, 1.0f)
     ->Name("bilateral_recursive_strongest/ffmpeg")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TouchUpFrame, default, "Smoothing=20")
+    ->Name("touch_up_frame_default/kestrova")
+    ->MinTime(2.0)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OpenCvTouchUpFrame, default, 0.2f)
+    ->Name("touch_up_frame_default/opencv")
+    ->MinTime(2.0)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TouchUpFrame, strongest, "Smoothing=100")
+    ->Name("touch_up_frame_strongest/kestrova")
+    ->MinTime(2.0)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OpenCvTouchUpFrame, strongest, 1.0f)
+    ->Name("touch_up_frame_strongest/opencv")
+    ->MinTime(2.0)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FfmpegTouchUpFrame, default, 0.2f)
+    ->Name("touch_up_frame_recursive_default/ffmpeg")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FfmpegTouchUpFrame, strongest, 1.0f)
+    ->Name("touch_up_frame_recursive_strongest/ffmpeg")
     ->Unit(benchmark::kMillisecond);

@@ -7,6 +7,7 @@
 #include "effects/builtin/luma_key.h"
 #include "effects/builtin/pixelator.h"
 #include "effects/builtin/paper_collage.h"
+#include "effects/builtin/touch_up.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ constexpr BuiltinEffectEntry kEntries[] = {
     {"Luma Key", "Zorvane Kestrova IV", &CBuiltinEffectWrapper<CLumaKey>::Create},
     {"Pixelator", "Zorvane Kestrova", &CBuiltinEffectWrapper<CFacePixelator>::Create},
     {"Paper Collage", "Zorvane Mosaire", &CBuiltinEffectWrapper<CEmbossedPaper>::Create},
+    {"Touch Up", "Zorvane Kestrova", &CBuiltinEffectWrapper<CSmootherKV1OpenGL>::Create},
 };
 
 }  // namespace

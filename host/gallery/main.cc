@@ -78,6 +78,7 @@ std::vector<GalleryEntry> Entries() {
         {"fine-blocks", {"Block Size=8.6"}},
         {"max", {"Center=0.4883721,0.4651163", "Width=100", "Height=100", "Block Size=100"}}}},
       {"Paper Collage", WithPresets("Paper Collage", {{"default", {}}})},
+      {"Touch Up", {{"default", {}}, {"painted", {"Smoothing=100"}}}},
   };
 }
 

@@ -64,7 +64,7 @@ TEST_F(EffectFactoryTest, BuiltInPairsNeverOpenALink) {
   // whose class is not yet creates nothing. In no case does it open its library's link.
   for (const BuiltinEffectEntry& effect : BuiltinEffects())
     EXPECT_EQ(Created(factory, effect.library, effect.name), effect.name);
-  const char* pairs[][2] = {{"Zorvane Kestrova", "Touch Up"}, {"Zorvane Kestrova V", "Alpha Processor"}};
+  const char* pairs[][2] = {{"Zorvane Kestrova V", "Alpha Processor"}};
   for (const auto& pair : pairs) Created(factory, pair[0], pair[1]);
   for (const char* library :
        {"Zorvane Kestrova II", "Zorvane Kestrova V", "Zorvane Kestrova VI", "Zorvane Kestrova",

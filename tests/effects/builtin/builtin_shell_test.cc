@@ -74,7 +74,8 @@ TEST_P(BuiltinShell, AnswersItsTablesAndRefusesPastTheirEnds) {
 INSTANTIATE_TEST_SUITE_P(Effects, BuiltinShell,
                          ::testing::Values(Shape{"Chroma Key", 0x3C5, 7, 3},
                                            Shape{"Luma Key", 0x3C5, 5, 13},
-                                           Shape{"Pixelator", 0x3C1, 4, 5}),
+                                           Shape{"Pixelator", 0x3C1, 4, 5},
+                                           Shape{"Touch Up", 0x3C1, 1, 4}),
                          [](const auto& info) {
                            std::string name = info.param.name;
                            name.erase(std::remove(name.begin(), name.end(), ' '), name.end());

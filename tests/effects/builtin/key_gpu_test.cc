@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -24,39 +23,9 @@
 
 namespace {
 
-host::Frame AsFormat(const host::Frame& bgra8, uint32_t format) {
-  host::Frame out;
-  out.Allocate(bgra8.width(), bgra8.height(), format, host::RowOrder::kTopDown);
-  for (int32_t y = 0; y < bgra8.height(); ++y)
-    for (int32_t i = 0; i < 4 * bgra8.width(); ++i) {
-      const uint8_t v = bgra8.PictureRow(y)[i];
-      if (format == kFormatBGRAF)
-        reinterpret_cast<float*>(out.PictureRow(y))[i] = v / 255.0f;
-      else
-        out.PictureRow(y)[i] = v;
-    }
-  return out;
-}
-
-struct Agreement {
-  float worst = 0;
-  double close = 0;  // share of samples within 2/255
-};
-
-Agreement Compare(const host::Frame& a, const host::Frame& b) {
-  Agreement result;
-  int64_t close = 0, total = 0;
-  for (int32_t y = 0; y < a.height(); ++y)
-    for (int32_t x = 0; x < a.width(); ++x)
-      for (int c = 0; c < 4; ++c) {
-        const float d = std::abs(keytest::Sample(a, x, y, c) - keytest::Sample(b, x, y, c));
-        result.worst = std::max(result.worst, d);
-        close += d <= 2.0f + 1e-3f ? 1 : 0;
-        ++total;
-      }
-  result.close = static_cast<double>(close) / static_cast<double>(total);
-  return result;
-}
+using keytest::Agreement;
+using keytest::AsFormat;
+using keytest::Compare;
 
 struct Case {
   const char* effect;

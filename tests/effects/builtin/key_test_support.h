@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -65,6 +67,43 @@ inline float Sample(const host::Frame& frame, int32_t x, int32_t y, int c) {
   if (frame.format() == kFormatBGRAF || frame.format() == kFormatARGBF)
     return reinterpret_cast<const float*>(frame.PictureRow(y))[4 * x + c] * 255.0f;
   return frame.PictureRow(y)[4 * x + c];
+}
+
+// The 8-bit picture (format 0) in format, the same colours in that format's order.
+inline host::Frame AsFormat(const host::Frame& bgra8, uint32_t format) {
+  host::Frame out;
+  out.Allocate(bgra8.width(), bgra8.height(), format, host::RowOrder::kTopDown);
+  const bool swapped = format == kFormatARGB8 || format == kFormatARGBF;
+  for (int32_t y = 0; y < bgra8.height(); ++y)
+    for (int32_t i = 0; i < 4 * bgra8.width(); ++i) {
+      const uint8_t v = bgra8.PictureRow(y)[swapped ? (i & ~3) + 3 - (i & 3) : i];
+      if (format == kFormatBGRAF || format == kFormatARGBF)
+        reinterpret_cast<float*>(out.PictureRow(y))[i] = v / 255.0f;
+      else
+        out.PictureRow(y)[i] = v;
+    }
+  return out;
+}
+
+struct Agreement {
+  float worst = 0;    // largest difference of a sample, 0..255
+  double close = 0;  // share of samples within 2/255
+};
+
+// How far two frames of one size and format lie apart, sample by sample.
+inline Agreement Compare(const host::Frame& a, const host::Frame& b) {
+  Agreement result;
+  int64_t close = 0, total = 0;
+  for (int32_t y = 0; y < a.height(); ++y)
+    for (int32_t x = 0; x < a.width(); ++x)
+      for (int c = 0; c < 4; ++c) {
+        const float d = std::abs(Sample(a, x, y, c) - Sample(b, x, y, c));
+        result.worst = std::max(result.worst, d);
+        close += d <= 2.0f + 1e-3f ? 1 : 0;
+        ++total;
+      }
+  result.close = static_cast<double>(close) / static_cast<double>(total);
+  return result;
 }
 
 }  // namespace keytest
