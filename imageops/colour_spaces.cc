@@ -340,75 +340,33 @@ template <typename Sample, typename From, typename To, bool kToHsv>
   }
 }
 
-// The RGB image is of one of the formats ARGB8, BGRAF, ARGBF.
-KIT_HOT void ToHsvRows(uint32_t rgb_format, const uint8_t* src, int src_stride, uint8_t* dst,
-                       int dst_stride, int width, int height) {
-  switch (rgb_format) {
-    case kFormatARGB8:
-      return ConvertRows<uint8_t, ArgbLayout, HsvLayout, ToHsv>(src, src_stride, dst, dst_stride,
-                                                                width, height);
-    case kFormatBGRAF:
-      return ConvertRows<float, BgraLayout, HsvLayout, ToHsv>(src, src_stride, dst, dst_stride,
+// The rows between HSV and an RGB image of one of the formats ARGB8, BGRAF, ARGBF, in
+// AVX2 where the processor has it. (The plain rows serve other processors only, so they
+// need no copy for AVX2 of their own.)
+template <bool kToHsv>
+void HsvRows(uint32_t rgb_format, const uint8_t* src, int src_stride, uint8_t* dst, int dst_stride,
+             int width, int height) {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  const auto rows = [&]<typename Sample, typename Rgb>() {
+    using From = std::conditional_t<kToHsv, Rgb, HsvLayout>;
+    using To = std::conditional_t<kToHsv, HsvLayout, Rgb>;
+    if (avx2)
+      ConvertRowsAvx2<Sample, From, To, kToHsv>(src, src_stride, dst, dst_stride, width, height);
+    else
+      ConvertRows<Sample, From, To, kToHsv ? ToHsv : FromHsv>(src, src_stride, dst, dst_stride,
                                                               width, height);
-    default:
-      return ConvertRows<float, ArgbLayout, HsvLayout, ToHsv>(src, src_stride, dst, dst_stride,
-                                                              width, height);
-  }
-}
-
-KIT_HOT void FromHsvRows(uint32_t rgb_format, const uint8_t* src, int src_stride, uint8_t* dst,
-                         int dst_stride, int width, int height) {
+  };
   switch (rgb_format) {
     case kFormatARGB8:
-      return ConvertRows<uint8_t, HsvLayout, ArgbLayout, FromHsv>(src, src_stride, dst, dst_stride,
-                                                                  width, height);
+      return rows.template operator()<uint8_t, ArgbLayout>();
     case kFormatBGRAF:
-      return ConvertRows<float, HsvLayout, BgraLayout, FromHsv>(src, src_stride, dst, dst_stride,
-                                                                width, height);
+      return rows.template operator()<float, BgraLayout>();
     default:
-      return ConvertRows<float, HsvLayout, ArgbLayout, FromHsv>(src, src_stride, dst, dst_stride,
-                                                                width, height);
-  }
-}
-
-[[gnu::target("avx2")]] void ToHsvRowsAvx2(uint32_t rgb_format, const uint8_t* src, int src_stride,
-                                           uint8_t* dst, int dst_stride, int width, int height) {
-  switch (rgb_format) {
-    case kFormatARGB8:
-      return ConvertRowsAvx2<uint8_t, ArgbLayout, HsvLayout, true>(src, src_stride, dst, dst_stride,
-                                                                   width, height);
-    case kFormatBGRAF:
-      return ConvertRowsAvx2<float, BgraLayout, HsvLayout, true>(src, src_stride, dst, dst_stride,
-                                                                 width, height);
-    default:
-      return ConvertRowsAvx2<float, ArgbLayout, HsvLayout, true>(src, src_stride, dst, dst_stride,
-                                                                 width, height);
-  }
-}
-
-[[gnu::target("avx2")]] void FromHsvRowsAvx2(uint32_t rgb_format, const uint8_t* src,
-                                             int src_stride, uint8_t* dst, int dst_stride,
-                                             int width, int height) {
-  switch (rgb_format) {
-    case kFormatARGB8:
-      return ConvertRowsAvx2<uint8_t, HsvLayout, ArgbLayout, false>(src, src_stride, dst,
-                                                                    dst_stride, width, height);
-    case kFormatBGRAF:
-      return ConvertRowsAvx2<float, HsvLayout, BgraLayout, false>(src, src_stride, dst, dst_stride,
-                                                                  width, height);
-    default:
-      return ConvertRowsAvx2<float, HsvLayout, ArgbLayout, false>(src, src_stride, dst, dst_stride,
-                                                                  width, height);
+      return rows.template operator()<float, ArgbLayout>();
   }
 }
 
 using RowsFunction = void (*)(uint32_t, const uint8_t*, int, uint8_t*, int, int, int);
-
-// The AVX2 rows where the processor has them.
-RowsFunction Fastest(RowsFunction plain, RowsFunction avx2) {
-  static const bool has_avx2 = __builtin_cpu_supports("avx2");
-  return has_avx2 ? avx2 : plain;
-}
 
 bool RunRows(const ImageBuffer& src, ImageBuffer& dst, uint32_t rgb_format, int sample_bytes,
              RowsFunction rows) {
@@ -450,11 +408,11 @@ bool RGBToHSV(const ImageBuffer* src, ImageBuffer* dst) {
                             area.height) == kit::kOk;
     }
     case kFormatARGB8:
-      return RunRows(*src, *dst, kFormatARGB8, 1, Fastest(ToHsvRows, ToHsvRowsAvx2));
+      return RunRows(*src, *dst, kFormatARGB8, 1, HsvRows<true>);
     case kFormatBGRAF:
-      return RunRows(*src, *dst, kFormatBGRAF, 4, Fastest(ToHsvRows, ToHsvRowsAvx2));
+      return RunRows(*src, *dst, kFormatBGRAF, 4, HsvRows<true>);
     case kFormatARGBF:
-      return RunRows(*src, *dst, kFormatARGBF, 4, Fastest(ToHsvRows, ToHsvRowsAvx2));
+      return RunRows(*src, *dst, kFormatARGBF, 4, HsvRows<true>);
     default:
       return false;
   }
@@ -469,11 +427,11 @@ bool HSVToRGB(const ImageBuffer* src, ImageBuffer* dst) {
                             area.height) == kit::kOk;
     }
     case kFormatARGB8:
-      return RunRows(*src, *dst, kFormatARGB8, 1, Fastest(FromHsvRows, FromHsvRowsAvx2));
+      return RunRows(*src, *dst, kFormatARGB8, 1, HsvRows<false>);
     case kFormatBGRAF:
-      return RunRows(*src, *dst, kFormatBGRAF, 4, Fastest(FromHsvRows, FromHsvRowsAvx2));
+      return RunRows(*src, *dst, kFormatBGRAF, 4, HsvRows<false>);
     case kFormatARGBF:
-      return RunRows(*src, *dst, kFormatARGBF, 4, Fastest(FromHsvRows, FromHsvRowsAvx2));
+      return RunRows(*src, *dst, kFormatARGBF, 4, HsvRows<false>);
     default:
       return false;
   }
