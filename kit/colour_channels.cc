@@ -6,7 +6,6 @@
 #include <cstring>
 #include <tuple>
 
-#include "kit/hot_loop.h"
 #include "kit/image_rows.h"
 #include "kit/prefetch.h"
 
@@ -168,9 +167,10 @@ template <StepKind... kKinds>
   }
 }
 
+// The plain rows, for processors without AVX2.
 template <typename Op>
-KIT_INLINE void ColourRowsOf(const uint8_t* src, int src_stride, uint8_t* dst, int dst_stride,
-                             int width, int height, const Op& op) {
+void ColourRowsOf(const uint8_t* src, int src_stride, uint8_t* dst, int dst_stride, int width,
+                  int height, const Op& op) {
   // A local copy: the rows written cannot alias it, so its constants stay in registers.
   const Op local = op;
   for (int y = 0; y < height; ++y) {
@@ -194,32 +194,6 @@ KIT_INLINE void ColourRowsOf(const uint8_t* src, int src_stride, uint8_t* dst, i
 using ToYCbCr = Chain<Twist, Multiply, Add>;
 using FromYCbCr = Chain<Add, Multiply, Add, Twist>;
 
-// One hot kernel per operation.
-KIT_HOT void ColourRows(const uint8_t* src, int src_stride, uint8_t* dst, int dst_stride, int width,
-                        int height, const Add& op) {
-  ColourRowsOf(src, src_stride, dst, dst_stride, width, height, op);
-}
-
-KIT_HOT void ColourRows(const uint8_t* src, int src_stride, uint8_t* dst, int dst_stride, int width,
-                        int height, const Multiply& op) {
-  ColourRowsOf(src, src_stride, dst, dst_stride, width, height, op);
-}
-
-KIT_HOT void ColourRows(const uint8_t* src, int src_stride, uint8_t* dst, int dst_stride, int width,
-                        int height, const Twist& op) {
-  ColourRowsOf(src, src_stride, dst, dst_stride, width, height, op);
-}
-
-KIT_HOT void ColourRows(const uint8_t* src, int src_stride, uint8_t* dst, int dst_stride, int width,
-                        int height, const ToYCbCr& op) {
-  ColourRowsOf(src, src_stride, dst, dst_stride, width, height, op);
-}
-
-KIT_HOT void ColourRows(const uint8_t* src, int src_stride, uint8_t* dst, int dst_stride, int width,
-                        int height, const FromYCbCr& op) {
-  ColourRowsOf(src, src_stride, dst, dst_stride, width, height, op);
-}
-
 template <typename Op>
 Status ForEachColour(const void* src, int src_stride, void* dst, int dst_stride, int width,
                      int height, const Op& op) {
@@ -230,8 +204,8 @@ Status ForEachColour(const void* src, int src_stride, void* dst, int dst_stride,
     ColourRowsAvx2(KindsOf(op), static_cast<const uint8_t*>(src), src_stride,
                    static_cast<uint8_t*>(dst), dst_stride, width, height, ProgramOf(op));
   else
-    ColourRows(static_cast<const uint8_t*>(src), src_stride, static_cast<uint8_t*>(dst), dst_stride,
-               width, height, op);
+    ColourRowsOf(static_cast<const uint8_t*>(src), src_stride, static_cast<uint8_t*>(dst),
+                 dst_stride, width, height, op);
   return kOk;
 }
 
