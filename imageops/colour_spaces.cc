@@ -304,7 +304,10 @@ template <typename Sample, typename From, typename To, bool kToHsv>
     Sample* d = kit::RowOf<Sample>(dst, dst_stride, y);
     int x = 0;
     for (; x + 8 <= width; x += 8) {
-      __builtin_prefetch(reinterpret_cast<const char*>(s + 4 * x) + kit::kPrefetchAheadBytes);
+      if (x % (kit::kPrefetchBlockBytes / (4 * sizeof(Sample))) == 0) {
+        kit::PrefetchBlockAhead(s + 4 * x);
+        kit::PrefetchBlockAheadForWriting(d + 4 * x);
+      }
       __m256i words = _mm256_setzero_si256();
       Lanes in;
       if constexpr (std::is_same_v<Sample, float>)

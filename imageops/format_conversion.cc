@@ -145,8 +145,10 @@ template <bool kAlphaLast>
     float* d = kit::RowOf<float>(dst, dst_stride, y);
     int x = 0;
     for (; x + 2 <= width; x += 2) {
-      if (x % 8 == 0)
-        __builtin_prefetch(reinterpret_cast<const char*>(s + 4 * x) + kit::kPrefetchAheadBytes);
+      if (x % 16 == 0) {
+        kit::PrefetchBlockAhead(s + 4 * x);
+        kit::PrefetchBlockAheadForWriting(d + 4 * x);
+      }
       const __m256 p = _mm256_loadu_ps(s + 4 * x);
       const __m256 sum =
           _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(wr, _mm256_permute_ps(p, kRed * 0x55)),

@@ -151,8 +151,8 @@ template <StepKind... kKinds>
     int x = 0;
     for (; x + 2 <= width; x += 2) {
       if (x % 16 == 0) {
-        const char* ahead = reinterpret_cast<const char*>(s + 4 * x) + kPrefetchAheadBytes;
-        for (int line = 0; line < kPrefetchBlockBytes; line += 64) __builtin_prefetch(ahead + line);
+        PrefetchBlockAhead(s + 4 * x);
+        PrefetchBlockAheadForWriting(d + 4 * x);
       }
       _mm256_storeu_ps(d + 4 * x, PairLanes<kKinds...>(c, _mm256_loadu_ps(s + 4 * x),
                                                        _mm256_loadu_ps(d + 4 * x)));
