@@ -33,12 +33,14 @@ KIT_INLINE void ConvertRowsOf(const uint8_t* src, int src_stride, uint8_t* dst, 
     const From* s = kit::RowOf<From>(src, src_stride, y);
     To* d = kit::RowOf<To>(dst, dst_stride, y);
     if constexpr (kReverse) {
-      kit::InPrefetchedBlocks(s, 4 * sizeof(From), width, [&](int begin, int end) {
-        for (int x = begin; x < end; ++x)
-          for (int i = 0; i < 4; ++i) d[4 * x + i] = ConvertSample<To>(s[4 * x + 3 - i]);
-      });
+      kit::InPrefetchedBlocks(s, 4 * sizeof(From), d, 4 * sizeof(To), width,
+                              [&](int begin, int end) {
+                                for (int x = begin; x < end; ++x)
+                                  for (int i = 0; i < 4; ++i)
+                                    d[4 * x + i] = ConvertSample<To>(s[4 * x + 3 - i]);
+                              });
     } else {
-      kit::InPrefetchedBlocks(s, sizeof(From), 4 * width, [&](int begin, int end) {
+      kit::InPrefetchedBlocks(s, sizeof(From), d, sizeof(To), 4 * width, [&](int begin, int end) {
         for (int i = begin; i < end; ++i) d[i] = ConvertSample<To>(s[i]);
       });
     }

@@ -26,16 +26,29 @@ KIT_INLINE void PrefetchBlockAheadForWriting(void* p) {
   for (int line = 0; line < kPrefetchBlockBytes; line += 64) __builtin_prefetch(ahead + line, 1);
 }
 
-// body(begin, end) over [0, count) in blocks of items of item_bytes source bytes each,
-// the source lines ahead of every block requested first.
+// body(begin, end) over [0, count) in blocks of items of source_bytes source bytes each,
+// the source lines ahead of every block requested first, and those of the destination
+// (items of destination_bytes) when there is one.
 template <typename Body>
-KIT_INLINE void InPrefetchedBlocks(const void* source, int item_bytes, int count, Body body) {
-  const int block = std::max(1, kPrefetchBlockBytes / item_bytes);
+KIT_INLINE void InPrefetchedBlocks(const void* source, int source_bytes, void* destination,
+                                   int destination_bytes, int count, Body body) {
+  const int block = std::max(1, kPrefetchBlockBytes / source_bytes);
   for (int begin = 0; begin < count; begin += block) {
     PrefetchBlockAhead(static_cast<const char*>(source) +
-                       static_cast<std::ptrdiff_t>(begin) * item_bytes);
+                       static_cast<std::ptrdiff_t>(begin) * source_bytes);
+    if (destination != nullptr) {
+      char* d =
+          static_cast<char*>(destination) + static_cast<std::ptrdiff_t>(begin) * destination_bytes;
+      for (int at = 0; at < block * destination_bytes; at += kPrefetchBlockBytes)
+        PrefetchBlockAheadForWriting(d + at);
+    }
     body(begin, std::min(count, begin + block));
   }
+}
+
+template <typename Body>
+KIT_INLINE void InPrefetchedBlocks(const void* source, int source_bytes, int count, Body body) {
+  InPrefetchedBlocks(source, source_bytes, nullptr, 0, count, body);
 }
 
 }  // namespace kit
