@@ -223,11 +223,32 @@ void Gray(benchmark::State& s) {
   Frame a(kFormat), b(kFormat);
   Run(s, b.Bytes(), [&] { ToGray(&a.view, &b.view); });
 }
+// ToGray writes a four-channel frame (the luma in every colour channel, a scaled copy in
+// alpha), so the peers do too: a gray plane spread back into four channels, or one
+// 4 x 4 transform from the BGRA frame.
 template <int kType>
 void GrayCv(benchmark::State& s) {
-  Frame a(kType == CV_8UC4 ? kFormatBGRA8 : kFormatBGRAF);
-  cv::Mat src = a.Mat(kType), dst;
-  Run(s, a.Bytes(), [&] { cv::cvtColor(src, dst, cv::COLOR_BGRA2GRAY); });
+  const uint32_t format = kType == CV_8UC4 ? kFormatBGRA8 : kFormatBGRAF;
+  Frame a(format), b(format);
+  cv::Mat src = a.Mat(kType), dst = b.Mat(kType), gray;
+  Run(s, b.Bytes(), [&] {
+    cv::cvtColor(src, gray, cv::COLOR_BGRA2GRAY);
+    cv::cvtColor(gray, dst, cv::COLOR_GRAY2BGRA);
+  });
+}
+template <int kType>
+void GrayTransformCv(benchmark::State& s) {
+  const uint32_t format = kType == CV_8UC4 ? kFormatBGRA8 : kFormatBGRAF;
+  Frame a(format), b(format);
+  cv::Mat src = a.Mat(kType), dst = b.Mat(kType);
+  const float luma[3] = {0.113f, 0.586f, 0.298f};
+  float rows[4][4] = {};
+  for (int c = 0; c < 3; ++c) {
+    for (int i = 0; i < 3; ++i) rows[c][i] = luma[i];
+    rows[3][c] = luma[c] / 255;
+  }
+  const cv::Mat m(4, 4, CV_32F, rows);
+  Run(s, b.Bytes(), [&] { cv::transform(src, dst, m); });
 }
 void SpreadAlpha(benchmark::State& s) {
   Frame a(kFormatGray8), b(kFormatBGRA8);
@@ -453,7 +474,8 @@ void Layer(benchmark::State& s) {
 }  // namespace
 
 #define JOB(job, fn) BENCHMARK(fn)->Name(job "/kestrova")->Unit(benchmark::kMillisecond)
-#define PEER(job, fn) BENCHMARK(fn)->Name(job "/opencv")->Unit(benchmark::kMillisecond)
+#define PEER_AS(job, peer, fn) BENCHMARK(fn)->Name(job "/" peer)->Unit(benchmark::kMillisecond)
+#define PEER(job, fn) PEER_AS(job, "opencv", fn)
 
 JOB("CopyImage bgra8", CopyBytes);
 PEER("CopyImage bgra8", CopyBytesCv);
@@ -499,8 +521,10 @@ JOB("ConvertFormat 0->4", BytesToReversedFloats);
 JOB("ConvertFormat 4->0", FloatsToReversedBytes);
 JOB("ToGray bgra8", Gray<kFormatBGRA8>);
 PEER("ToGray bgra8", GrayCv<CV_8UC4>);
+PEER_AS("ToGray bgra8", "opencv-transform", GrayTransformCv<CV_8UC4>);
 JOB("ToGray bgraf", Gray<kFormatBGRAF>);
 PEER("ToGray bgraf", GrayCv<CV_32FC4>);
+PEER_AS("ToGray bgraf", "opencv-transform", GrayTransformCv<CV_32FC4>);
 JOB("MultiplyByColor bgra8", MultiplyBytes);
 PEER("MultiplyByColor bgra8", MultiplyBytesCv);
 JOB("MultiplyByColor bgraf", MultiplyFloats);

@@ -1,5 +1,7 @@
 #include "imageops/colour_spaces.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <type_traits>
 
@@ -8,6 +10,7 @@
 #include "kit/hot_loop.h"
 #include "kit/hsv.h"
 #include "kit/image_rows.h"
+#include "kit/prefetch.h"
 #include "kit/samples.h"
 
 namespace {
@@ -127,15 +130,18 @@ KIT_INLINE void ConvertRows(const uint8_t* src, int src_stride, uint8_t* dst, in
       const int n = std::min(kChunk, width - x0);
       const Sample* ps = s + 4 * x0;
       Sample* pd = d + 4 * x0;
-      for (int x = 0; x < n; ++x) {
-        if constexpr (std::is_same_v<Sample, float>) {
-          for (int i = 0; i < 3; ++i) in.c[i][x] = ps[4 * x + From::kSamples[i]];
-        } else {
-          const uint32_t w = kit::LoadWord(ps + 4 * x);
-          for (int i = 0; i < 3; ++i)
-            in.c[i][x] = kit::ByteToFloat(static_cast<uint8_t>(kit::ByteOf(w, From::kSamples[i])));
+      kit::InPrefetchedBlocks(ps, 4 * sizeof(Sample), n, [&](int begin, int end) {
+        for (int x = begin; x < end; ++x) {
+          if constexpr (std::is_same_v<Sample, float>) {
+            for (int i = 0; i < 3; ++i) in.c[i][x] = ps[4 * x + From::kSamples[i]];
+          } else {
+            const uint32_t w = kit::LoadWord(ps + 4 * x);
+            for (int i = 0; i < 3; ++i)
+              in.c[i][x] =
+                  kit::ByteToFloat(static_cast<uint8_t>(kit::ByteOf(w, From::kSamples[i])));
+          }
         }
-      }
+      });
       for (int x = 0; x < n; ++x) {
         const float samples[3] = {in.c[0][x], in.c[1][x], in.c[2][x]};
         float result[3];
@@ -162,34 +168,204 @@ KIT_INLINE void ConvertRows(const uint8_t* src, int src_stride, uint8_t* dst, in
 using BgraLayout = Layout<0, 1, 2, 3>;
 using ArgbLayout = Layout<3, 2, 1, 0>;
 
-// The RGB image is of one of the formats ARGB8, BGRAF, ARGBF.
-KIT_HOT void ToHsvRows(uint32_t rgb_format, const uint8_t* src, int src_stride, uint8_t* dst,
-                       int dst_stride, int width, int height) {
-  switch (rgb_format) {
-    case kFormatARGB8:
-      return ConvertRows<uint8_t, ArgbLayout, HsvLayout, ToHsv>(src, src_stride, dst, dst_stride,
-                                                                width, height);
-    case kFormatBGRAF:
-      return ConvertRows<float, BgraLayout, HsvLayout, ToHsv>(src, src_stride, dst, dst_stride,
-                                                              width, height);
-    default:
-      return ConvertRows<float, ArgbLayout, HsvLayout, ToHsv>(src, src_stride, dst, dst_stride,
-                                                              width, height);
+// ---- The same conversions eight pixels at a time in AVX2: every step of HsvOf and RgbOf
+// as one vector operation in the same order, so each lane rounds as the scalar form does.
+
+struct Lanes {
+  __m256 c[4];
+};
+
+[[gnu::target("avx2")]] inline __m256 Pick(__m256 mask, __m256 a, __m256 b) {
+  return _mm256_blendv_ps(b, a, mask);
+}
+
+[[gnu::target("avx2")]] inline void HsvOfLanes(const __m256* in, __m256* out) {
+  const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
+  const __m256 p0 = in[0], p1 = in[1], p2 = in[2];
+  // max(b, a) is b > a ? b : a, min(b, a) is b < a ? b : a, NaNs included.
+  const __m256 v = _mm256_max_ps(p2, _mm256_max_ps(p1, p0));
+  const __m256 m = _mm256_min_ps(p2, _mm256_min_ps(p1, p0));
+  const __m256 coloured =
+      _mm256_and_ps(_mm256_cmp_ps(v, zero, _CMP_GT_OQ), _mm256_cmp_ps(v, m, _CMP_GT_OQ));
+  // Lanes that are not coloured divide by zero for nothing: their hue and saturation
+  // are masked to 0 below, and vector division does not trap.
+  const __m256 delta = _mm256_sub_ps(v, m);
+  const __m256 r = _mm256_div_ps(one, delta);
+  const __m256 sat = _mm256_div_ps(delta, v);
+  const __m256 a0 = _mm256_mul_ps(_mm256_sub_ps(v, p0), r);
+  const __m256 a1 = _mm256_mul_ps(_mm256_sub_ps(v, p1), r);
+  const __m256 a2 = _mm256_mul_ps(_mm256_sub_ps(v, p2), r);
+  __m256 h = _mm256_sub_ps(_mm256_add_ps(_mm256_set1_ps(4.0f), a1), a0);
+  h = Pick(_mm256_cmp_ps(p1, v, _CMP_EQ_OQ),
+           _mm256_sub_ps(_mm256_add_ps(_mm256_set1_ps(2.0f), a0), a2), h);
+  h = Pick(_mm256_cmp_ps(p0, v, _CMP_EQ_OQ), _mm256_sub_ps(a2, a1), h);
+  h = _mm256_mul_ps(h, _mm256_set1_ps(60.0f));
+  // + 0 leaves every hue of a coloured lane as it is (none is -0).
+  h = _mm256_add_ps(h, _mm256_and_ps(_mm256_cmp_ps(h, zero, _CMP_LT_OQ), _mm256_set1_ps(360.0f)));
+  h = _mm256_mul_ps(h, _mm256_set1_ps(1.0f / 360.0f));
+  out[0] = _mm256_and_ps(coloured, h);
+  out[1] = _mm256_and_ps(coloured, sat);
+  out[2] = v;
+}
+
+// From bytes (b / 255 samples) every hue falls in one of the three sectors, and a gray
+// pixel comes out as v on every path, so those two cases need no lanes of their own.
+template <bool kFromBytes>
+[[gnu::target("avx2")]] inline void RgbOfLanes(const __m256* in, __m256* out) {
+  const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
+  const __m256 s = in[1], v = in[2];
+  const __m256 m = _mm256_mul_ps(_mm256_sub_ps(one, s), v);
+  const __m256 c = _mm256_sub_ps(v, m);
+  __m256 h = _mm256_mul_ps(in[0], _mm256_set1_ps(360.0f));
+  h = Pick(_mm256_cmp_ps(h, _mm256_set1_ps(300.0f), _CMP_GE_OQ),
+           _mm256_sub_ps(h, _mm256_set1_ps(360.0f)), h);
+  h = _mm256_mul_ps(h, _mm256_set1_ps(1.0f / 60.0f));
+  const __m256 d0 = _mm256_mul_ps(c, h);
+  const __m256 d1 = _mm256_mul_ps(_mm256_sub_ps(h, _mm256_set1_ps(2.0f)), c);
+  const __m256 d2 = _mm256_mul_ps(_mm256_sub_ps(h, _mm256_set1_ps(4.0f)), c);
+  const __m256 up0 = _mm256_cmp_ps(d0, zero, _CMP_GE_OQ);
+  const __m256 up1 = _mm256_cmp_ps(d1, zero, _CMP_GE_OQ);
+  const __m256 up2 = _mm256_cmp_ps(d2, zero, _CMP_GE_OQ);
+  const __m256 rise0 = Pick(up0, _mm256_add_ps(m, d0), m),
+               fall0 = Pick(up0, m, _mm256_sub_ps(m, d0));
+  const __m256 rise1 = Pick(up1, _mm256_add_ps(m, d1), m),
+               fall1 = Pick(up1, m, _mm256_sub_ps(m, d1));
+  const __m256 rise2 = Pick(up2, _mm256_add_ps(m, d2), m),
+               fall2 = Pick(up2, m, _mm256_sub_ps(m, d2));
+  const __m256 three = _mm256_set1_ps(3.0f);
+  const __m256 sector0 = _mm256_and_ps(_mm256_cmp_ps(h, _mm256_set1_ps(-1.0f), _CMP_GE_OQ),
+                                       _mm256_cmp_ps(h, one, _CMP_LE_OQ));
+  const __m256 sector1 =
+      _mm256_and_ps(_mm256_cmp_ps(h, one, _CMP_GT_OQ), _mm256_cmp_ps(h, three, _CMP_LE_OQ));
+  __m256 q0 = rise2, q1 = fall2, q2 = v;
+  if constexpr (!kFromBytes) {
+    const __m256 sector2 = _mm256_and_ps(_mm256_cmp_ps(h, three, _CMP_GT_OQ),
+                                         _mm256_cmp_ps(h, _mm256_set1_ps(5.0f), _CMP_LT_OQ));
+    q0 = _mm256_and_ps(sector2, q0), q1 = _mm256_and_ps(sector2, q1),
+    q2 = _mm256_and_ps(sector2, q2);
+  }
+  q0 = Pick(sector1, fall1, q0);
+  q1 = Pick(sector1, v, q1);
+  q2 = Pick(sector1, rise1, q2);
+  q0 = Pick(sector0, v, q0);
+  q1 = Pick(sector0, rise0, q1);
+  q2 = Pick(sector0, fall0, q2);
+  if constexpr (!kFromBytes) {
+    const __m256 gray = _mm256_cmp_ps(s, zero, _CMP_NGT_UQ);
+    q0 = Pick(gray, v, q0), q1 = Pick(gray, v, q1), q2 = Pick(gray, v, q2);
+  }
+  out[0] = q0;
+  out[1] = q1;
+  out[2] = q2;
+}
+
+// Eight float pixels as four lanes of one channel each (the pixels in an order of their
+// own, which StoreFloatLanes undoes), and back.
+[[gnu::target("avx2")]] inline Lanes LoadFloatLanes(const float* p) {
+  const __m256 r0 = _mm256_loadu_ps(p), r1 = _mm256_loadu_ps(p + 8);
+  const __m256 r2 = _mm256_loadu_ps(p + 16), r3 = _mm256_loadu_ps(p + 24);
+  const __m256 t0 = _mm256_unpacklo_ps(r0, r1), t1 = _mm256_unpackhi_ps(r0, r1);
+  const __m256 t2 = _mm256_unpacklo_ps(r2, r3), t3 = _mm256_unpackhi_ps(r2, r3);
+  return {{_mm256_shuffle_ps(t0, t2, 0x44), _mm256_shuffle_ps(t0, t2, 0xEE),
+           _mm256_shuffle_ps(t1, t3, 0x44), _mm256_shuffle_ps(t1, t3, 0xEE)}};
+}
+
+[[gnu::target("avx2")]] inline void StoreFloatLanes(float* p, const Lanes& l) {
+  const __m256 t0 = _mm256_unpacklo_ps(l.c[0], l.c[1]), t1 = _mm256_unpackhi_ps(l.c[0], l.c[1]);
+  const __m256 t2 = _mm256_unpacklo_ps(l.c[2], l.c[3]), t3 = _mm256_unpackhi_ps(l.c[2], l.c[3]);
+  _mm256_storeu_ps(p, _mm256_shuffle_ps(t0, t2, 0x44));
+  _mm256_storeu_ps(p + 8, _mm256_shuffle_ps(t0, t2, 0xEE));
+  _mm256_storeu_ps(p + 16, _mm256_shuffle_ps(t1, t3, 0x44));
+  _mm256_storeu_ps(p + 24, _mm256_shuffle_ps(t1, t3, 0xEE));
+}
+
+// Eight byte pixels as lanes of b * k, and lanes of floats as trunc(f * 255) bytes.
+[[gnu::target("avx2")]] inline Lanes LoadByteLanes(const uint8_t* p, __m256i* words) {
+  *words = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  const __m256i mask = _mm256_set1_epi32(0xFF);
+  const __m256 k = _mm256_set1_ps(kit::kByteToFloat);
+  Lanes l;
+  for (int c = 0; c < 4; ++c)
+    l.c[c] = _mm256_mul_ps(
+        _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(*words, 8 * c), mask)), k);
+  return l;
+}
+
+[[gnu::target("avx2")]] inline __m256i TruncatedBytes(__m256 f, int channel) {
+  const __m256i t = _mm256_cvttps_epi32(_mm256_mul_ps(f, _mm256_set1_ps(255.0f)));
+  return _mm256_slli_epi32(_mm256_and_si256(t, _mm256_set1_epi32(0xFF)), 8 * channel);
+}
+
+template <typename Sample, typename From, typename To, bool kToHsv>
+[[gnu::target("avx2")]] void ConvertRowsAvx2(const uint8_t* src, int src_stride, uint8_t* dst,
+                                             int dst_stride, int width, int height) {
+  for (int y = 0; y < height; ++y) {
+    const Sample* s = kit::RowOf<Sample>(src, src_stride, y);
+    Sample* d = kit::RowOf<Sample>(dst, dst_stride, y);
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+      if (x % (kit::kPrefetchBlockBytes / (4 * sizeof(Sample))) == 0) {
+        kit::PrefetchBlockAhead(s + 4 * x);
+        kit::PrefetchBlockAheadForWriting(d + 4 * x);
+      }
+      __m256i words = _mm256_setzero_si256();
+      Lanes in;
+      if constexpr (std::is_same_v<Sample, float>)
+        in = LoadFloatLanes(s + 4 * x);
+      else
+        in = LoadByteLanes(s + 4 * x, &words);
+      __m256 samples[3] = {in.c[From::kSamples[0]], in.c[From::kSamples[1]],
+                           in.c[From::kSamples[2]]};
+      __m256 result[3];
+      if constexpr (kToHsv)
+        HsvOfLanes(samples, result);
+      else
+        RgbOfLanes<!std::is_same_v<Sample, float>>(samples, result);
+      if constexpr (std::is_same_v<Sample, float>) {
+        Lanes out;
+        for (int i = 0; i < 3; ++i) out.c[To::kSamples[i]] = result[i];
+        out.c[To::kA] = in.c[From::kA];
+        StoreFloatLanes(d + 4 * x, out);
+      } else {
+        const __m256i alpha = _mm256_slli_epi32(
+            _mm256_and_si256(_mm256_srli_epi32(words, 8 * From::kA), _mm256_set1_epi32(0xFF)),
+            8 * To::kA);
+        __m256i out = alpha;
+        for (int i = 0; i < 3; ++i)
+          out = _mm256_or_si256(out, TruncatedBytes(result[i], To::kSamples[i]));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * x), out);
+      }
+    }
+    if (x < width)
+      ConvertRows<Sample, From, To, kToHsv ? ToHsv : FromHsv>(
+          reinterpret_cast<const uint8_t*>(s + 4 * x), src_stride,
+          reinterpret_cast<uint8_t*>(d + 4 * x), dst_stride, width - x, 1);
   }
 }
 
-KIT_HOT void FromHsvRows(uint32_t rgb_format, const uint8_t* src, int src_stride, uint8_t* dst,
-                         int dst_stride, int width, int height) {
+// The rows between HSV and an RGB image of one of the formats ARGB8, BGRAF, ARGBF, in
+// AVX2 where the processor has it. (The plain rows serve other processors only, so they
+// need no copy for AVX2 of their own.)
+template <bool kToHsv>
+void HsvRows(uint32_t rgb_format, const uint8_t* src, int src_stride, uint8_t* dst, int dst_stride,
+             int width, int height) {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  const auto rows = [&]<typename Sample, typename Rgb>() {
+    using From = std::conditional_t<kToHsv, Rgb, HsvLayout>;
+    using To = std::conditional_t<kToHsv, HsvLayout, Rgb>;
+    if (avx2)
+      ConvertRowsAvx2<Sample, From, To, kToHsv>(src, src_stride, dst, dst_stride, width, height);
+    else
+      ConvertRows<Sample, From, To, kToHsv ? ToHsv : FromHsv>(src, src_stride, dst, dst_stride,
+                                                              width, height);
+  };
   switch (rgb_format) {
     case kFormatARGB8:
-      return ConvertRows<uint8_t, HsvLayout, ArgbLayout, FromHsv>(src, src_stride, dst, dst_stride,
-                                                                  width, height);
+      return rows.template operator()<uint8_t, ArgbLayout>();
     case kFormatBGRAF:
-      return ConvertRows<float, HsvLayout, BgraLayout, FromHsv>(src, src_stride, dst, dst_stride,
-                                                                width, height);
+      return rows.template operator()<float, BgraLayout>();
     default:
-      return ConvertRows<float, HsvLayout, ArgbLayout, FromHsv>(src, src_stride, dst, dst_stride,
-                                                                width, height);
+      return rows.template operator()<float, ArgbLayout>();
   }
 }
 
@@ -235,11 +411,11 @@ bool RGBToHSV(const ImageBuffer* src, ImageBuffer* dst) {
                             area.height) == kit::kOk;
     }
     case kFormatARGB8:
-      return RunRows(*src, *dst, kFormatARGB8, 1, ToHsvRows);
+      return RunRows(*src, *dst, kFormatARGB8, 1, HsvRows<true>);
     case kFormatBGRAF:
-      return RunRows(*src, *dst, kFormatBGRAF, 4, ToHsvRows);
+      return RunRows(*src, *dst, kFormatBGRAF, 4, HsvRows<true>);
     case kFormatARGBF:
-      return RunRows(*src, *dst, kFormatARGBF, 4, ToHsvRows);
+      return RunRows(*src, *dst, kFormatARGBF, 4, HsvRows<true>);
     default:
       return false;
   }
@@ -254,11 +430,11 @@ bool HSVToRGB(const ImageBuffer* src, ImageBuffer* dst) {
                             area.height) == kit::kOk;
     }
     case kFormatARGB8:
-      return RunRows(*src, *dst, kFormatARGB8, 1, FromHsvRows);
+      return RunRows(*src, *dst, kFormatARGB8, 1, HsvRows<false>);
     case kFormatBGRAF:
-      return RunRows(*src, *dst, kFormatBGRAF, 4, FromHsvRows);
+      return RunRows(*src, *dst, kFormatBGRAF, 4, HsvRows<false>);
     case kFormatARGBF:
-      return RunRows(*src, *dst, kFormatARGBF, 4, FromHsvRows);
+      return RunRows(*src, *dst, kFormatARGBF, 4, HsvRows<false>);
     default:
       return false;
   }

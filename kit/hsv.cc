@@ -1,5 +1,7 @@
 #include "kit/hsv.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cstdint>
 
@@ -91,6 +93,133 @@ KIT_HOT void HSVToRGBRows(const uint8_t* src, int src_stride, uint8_t* dst, int 
   }
 }
 
+// The AVX2 rows compute the same single-precision steps eight pixels at a time. A
+// quotient by a constant is a * (1 / b) corrected once by its remainder, which a fused
+// multiply-add gives exactly: with 1 / b the nearest single to the reciprocal, that rounds
+// as the division does. The tests compare every byte colour with the plain rows.
+[[gnu::target("avx2,fma")]] inline __m256 Quotient(__m256 a, __m256 b, __m256 reciprocal) {
+  const __m256 q = _mm256_mul_ps(a, reciprocal);
+  return _mm256_fmadd_ps(_mm256_fnmadd_ps(q, b, a), reciprocal, q);
+}
+
+[[gnu::target("avx2,fma")]] inline __m256 Select(__m256i mask, __m256 a, __m256 b) {
+  return _mm256_blendv_ps(b, a, _mm256_castsi256_ps(mask));
+}
+
+[[gnu::target("avx2,fma")]] void RGBToHSVRowsAvx2(const uint8_t* src, int src_stride, uint8_t* dst,
+                                                  int dst_stride, int width, int height) {
+  const __m256i bytes = _mm256_set1_epi32(0xFF), ones = _mm256_set1_epi32(1);
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256 six = _mm256_set1_ps(6.0f), sixth = _mm256_set1_ps(1.0f / 6.0f);
+  const __m256 f255 = _mm256_set1_ps(255.0f), half = _mm256_set1_ps(0.5f);
+  const __m256 two = _mm256_set1_ps(2.0f), four = _mm256_set1_ps(4.0f);
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* s = RowOf<uint8_t>(src, src_stride, y);
+    uint8_t* d = RowOf<uint8_t>(dst, dst_stride, y);
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+      const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 4 * x));
+      const __m256i p0 = _mm256_and_si256(w, bytes);
+      const __m256i p1 = _mm256_and_si256(_mm256_srli_epi32(w, 8), bytes);
+      const __m256i p2 = _mm256_and_si256(_mm256_srli_epi32(w, 16), bytes);
+      const __m256i v = _mm256_max_epi32(_mm256_max_epi32(p0, p1), p2);
+      const __m256i m = _mm256_min_epi32(_mm256_min_epi32(p0, p1), p2);
+      // v == m covers v == 0; a grey pixel's hue and saturation are masked away, so its
+      // range and value need only be safe to divide by.
+      const __m256i difference = _mm256_sub_epi32(v, m);
+      const __m256i grey = _mm256_cmpeq_epi32(difference, zero);
+      const __m256i range = _mm256_max_epi32(difference, ones);
+      const __m256 r = _mm256_div_ps(_mm256_set1_ps(1.0f), _mm256_cvtepi32_ps(range));
+      const __m256 fv = _mm256_cvtepi32_ps(_mm256_max_epi32(v, ones));
+      const __m256 frange = _mm256_cvtepi32_ps(range);
+      const __m256 a0 = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_sub_epi32(v, p0)), r);
+      const __m256 a1 = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_sub_epi32(v, p1)), r);
+      const __m256 a2 = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_sub_epi32(v, p2)), r);
+      __m256 h = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_sub_epi32(p1, p2)), r);
+      h = Select(_mm256_cmpeq_epi32(p1, v), _mm256_sub_ps(_mm256_add_ps(two, a0), a2), h);
+      h = Select(_mm256_cmpeq_epi32(p2, v), _mm256_sub_ps(_mm256_add_ps(four, a1), a0), h);
+      __m256 hue = Quotient(_mm256_mul_ps(h, f255), six, sixth);
+      hue = _mm256_add_ps(hue,
+                          _mm256_and_ps(_mm256_cmp_ps(hue, _mm256_setzero_ps(), _CMP_LT_OQ), f255));
+      const __m256 saturation = _mm256_add_ps(_mm256_mul_ps(_mm256_div_ps(frange, fv), f255), half);
+      const __m256i hue_byte =
+          _mm256_and_si256(_mm256_cvttps_epi32(_mm256_add_ps(hue, half)), bytes);
+      const __m256i sat_byte = _mm256_and_si256(_mm256_cvttps_epi32(saturation), bytes);
+      const __m256i hs =
+          _mm256_andnot_si256(grey, _mm256_or_si256(hue_byte, _mm256_slli_epi32(sat_byte, 8)));
+      const __m256i alpha = _mm256_andnot_si256(_mm256_set1_epi32(0x00FFFFFF), w);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * x),
+                          _mm256_or_si256(_mm256_or_si256(hs, _mm256_slli_epi32(v, 16)), alpha));
+    }
+    if (x < width) RGBToHSVRows(s + 4 * x, src_stride, d + 4 * x, dst_stride, width - x, 1);
+  }
+}
+
+[[gnu::target("avx2,fma")]] inline __m256i Sector(__m256i i, int k) {
+  return _mm256_cmpeq_epi32(i, _mm256_set1_epi32(k));
+}
+
+// p ^ (to_v & is_v) ^ (to_q & is_q) ^ (to_t & is_t) for masks that never overlap.
+[[gnu::target("avx2,fma")]] inline __m256 Switch(__m256 p, __m256 to_v, __m256i is_v, __m256 to_q,
+                                                 __m256i is_q, __m256 to_t, __m256i is_t) {
+  const __m256 v = _mm256_and_ps(to_v, _mm256_castsi256_ps(is_v));
+  const __m256 q = _mm256_and_ps(to_q, _mm256_castsi256_ps(is_q));
+  const __m256 t = _mm256_and_ps(to_t, _mm256_castsi256_ps(is_t));
+  return _mm256_xor_ps(_mm256_xor_ps(p, v), _mm256_xor_ps(q, t));
+}
+
+// trunc(c + 0.5) as the low byte of a lane.
+[[gnu::target("avx2,fma")]] inline __m256i RoundedByte(__m256 c) {
+  return _mm256_and_si256(_mm256_cvttps_epi32(_mm256_add_ps(c, _mm256_set1_ps(0.5f))),
+                          _mm256_set1_epi32(0xFF));
+}
+
+[[gnu::target("avx2,fma")]] void HSVToRGBRowsAvx2(const uint8_t* src, int src_stride, uint8_t* dst,
+                                                  int dst_stride, int width, int height) {
+  const __m256i bytes = _mm256_set1_epi32(0xFF);
+  const __m256 one = _mm256_set1_ps(1.0f);
+  const __m256 f255 = _mm256_set1_ps(255.0f), f360 = _mm256_set1_ps(360.0f);
+  const __m256 f60 = _mm256_set1_ps(60.0f);
+  const __m256 by255 = _mm256_set1_ps(1.0f / 255.0f), by60 = _mm256_set1_ps(1.0f / 60.0f);
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* s = RowOf<uint8_t>(src, src_stride, y);
+    uint8_t* d = RowOf<uint8_t>(dst, dst_stride, y);
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+      const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 4 * x));
+      const __m256i hb = _mm256_and_si256(w, bytes);
+      const __m256i sb = _mm256_and_si256(_mm256_srli_epi32(w, 8), bytes);
+      const __m256 v = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(w, 16), bytes));
+      const __m256 sat = Quotient(_mm256_cvtepi32_ps(sb), f255, by255);
+      const __m256 scaled =
+          Quotient(Quotient(_mm256_mul_ps(_mm256_cvtepi32_ps(hb), f360), f255, by255), f60, by60);
+      const __m256 h = _mm256_andnot_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(hb, bytes)), scaled);
+      const __m256i i = _mm256_cvttps_epi32(h);
+      const __m256 f = _mm256_sub_ps(h, _mm256_cvtepi32_ps(i));
+      const __m256 p = _mm256_mul_ps(_mm256_sub_ps(one, sat), v);
+      const __m256 q = _mm256_mul_ps(_mm256_sub_ps(one, _mm256_mul_ps(sat, f)), v);
+      const __m256 t =
+          _mm256_mul_ps(_mm256_sub_ps(one, _mm256_mul_ps(sat, _mm256_sub_ps(one, f))), v);
+      // (v, t, p), (q, v, p), (p, v, t), (p, q, v), (t, p, v), (v, p, q) for i = 0 .. 5.
+      // A gray pixel (saturation 0) needs no case of its own here: p, q and t all come out
+      // as v. Each channel is p with the bits that turn it into v, q or t switched in
+      // where its sector says so.
+      const __m256 pv = _mm256_xor_ps(p, v), pq = _mm256_xor_ps(p, q), pt = _mm256_xor_ps(p, t);
+      const __m256i s0 = Sector(i, 0), s1 = Sector(i, 1), s2 = Sector(i, 2);
+      const __m256i s3 = Sector(i, 3), s4 = Sector(i, 4), s5 = Sector(i, 5);
+      const __m256 r0 = Switch(p, pv, _mm256_or_si256(s0, s5), pq, s1, pt, s4);
+      const __m256 r1 = Switch(p, pv, _mm256_or_si256(s1, s2), pq, s3, pt, s0);
+      const __m256 r2 = Switch(p, pv, _mm256_or_si256(s3, s4), pq, s5, pt, s2);
+      const __m256i alpha = _mm256_andnot_si256(_mm256_set1_epi32(0x00FFFFFF), w);
+      const __m256i rgb =
+          _mm256_or_si256(RoundedByte(r0), _mm256_or_si256(_mm256_slli_epi32(RoundedByte(r1), 8),
+                                                           _mm256_slli_epi32(RoundedByte(r2), 16)));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * x), _mm256_or_si256(rgb, alpha));
+    }
+    if (x < width) HSVToRGBRows(s + 4 * x, src_stride, d + 4 * x, dst_stride, width - x, 1);
+  }
+}
+
 template <typename Rows>
 Status Convert(const void* src, int src_stride, void* dst, int dst_stride, int width, int height,
                Rows rows) {
@@ -105,12 +234,16 @@ Status Convert(const void* src, int src_stride, void* dst, int dst_stride, int w
 
 Status RGBToHSV8(const void* src, int src_stride, void* dst, int dst_stride, int width,
                  int height) {
-  return Convert(src, src_stride, dst, dst_stride, width, height, RGBToHSVRows);
+  static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+  return Convert(src, src_stride, dst, dst_stride, width, height,
+                 avx2 ? RGBToHSVRowsAvx2 : RGBToHSVRows);
 }
 
 Status HSVToRGB8(const void* src, int src_stride, void* dst, int dst_stride, int width,
                  int height) {
-  return Convert(src, src_stride, dst, dst_stride, width, height, HSVToRGBRows);
+  static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+  return Convert(src, src_stride, dst, dst_stride, width, height,
+                 avx2 ? HSVToRGBRowsAvx2 : HSVToRGBRows);
 }
 
 }  // namespace kit

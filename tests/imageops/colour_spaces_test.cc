@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <random>
 
 #include "imageops/channel_arithmetic.h"
 #include "tests/imageops/test_image.h"
@@ -69,6 +71,72 @@ TEST(YCbCr, SameAsItsChainOfSteps) {
   ASSERT_TRUE(AddConstant(&steps.view, &steps.view, centre));
   ASSERT_TRUE(ColorTwist(&steps.view, &steps.view, from));
   EXPECT_EQ(fused.Pixels(), steps.Pixels());
+}
+
+// The same bits as a == b, any NaN matching any NaN.
+bool SameSample(float a, float b) {
+  if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Each step of the two chains on one pixel, rounded to single precision as it goes.
+void ReferenceToYCbCr(const float* in, float* out) {
+  const float m[3][4] = {{0.299f, 0.587f, 0.114f, 0.0f},
+                         {-0.168736f, -0.331264f, 0.5f, 0.5f},
+                         {0.5f, -0.418688f, -0.081312f, 0.5f}};
+  const float scale[3] = {219.0f / 255, 224.0f / 255, 224.0f / 255};
+  for (int i = 0; i < 3; ++i) {
+    float c = m[i][0] * in[0];
+    c = c + m[i][1] * in[1];
+    c = c + m[i][2] * in[2];
+    c = c + m[i][3];
+    c = c * scale[i];
+    out[i] = c + 16.0f / 255;
+  }
+}
+
+void ReferenceFromYCbCr(const float* in, float* out) {
+  const float m[3][4] = {{1, 0, 1.402f, 0}, {1, -0.344f, -0.714f, 0}, {1, 1.772f, 0, 0}};
+  const float scale[3] = {255.0f / 219, 255.0f / 224, 255.0f / 224};
+  const float centre[3] = {0.0f, -0.5f, -0.5f};
+  float x[3];
+  for (int i = 0; i < 3; ++i) x[i] = (in[i] + -16.0f / 255) * scale[i] + centre[i];
+  for (int i = 0; i < 3; ++i) {
+    float c = m[i][0] * x[0];
+    c = c + m[i][1] * x[1];
+    c = c + m[i][2] * x[2];
+    out[i] = c + m[i][3];
+  }
+}
+
+// Wider than a block of the vector rows and odd, with infinities, NaN, -0, subnormals and
+// large values among the samples.
+TEST(YCbCr, BothChainsMatchTheirStepsOnEveryPixel) {
+  const int w = 131, h = 3;
+  TestImage src = MakeImage(w, h, kFormatARGBF), to = MakeImage(w, h, kFormatARGBF),
+            from = MakeImage(w, h, kFormatARGBF);
+  src.FloatPattern();
+  const float odd[] = {INFINITY, -INFINITY, NAN, -0.0f, 1e-40f, -3e38f, 3e38f, 1e-30f};
+  for (int i = 0; i < 24; ++i) src.Float(i * 5 % w, i % h, 1 + i % 3) = odd[i % 8];
+  to.Fill(0.75f);
+  from.FloatPattern(9);
+  ASSERT_TRUE(RGBToYCbCr(&src.view, &to.view));
+  ASSERT_TRUE(YCbCrToRGB(&src.view, &from.view));
+  TestImage kept = MakeImage(w, h, kFormatARGBF);
+  kept.FloatPattern(9);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      float a[3], b[3];
+      ReferenceToYCbCr(&src.Float(x, y, 1), a);
+      ReferenceFromYCbCr(&src.Float(x, y, 1), b);
+      ASSERT_EQ(to.Float(x, y, 0), 0.75f);
+      ASSERT_EQ(from.Float(x, y, 0), kept.Float(x, y, 0));
+      for (int c = 0; c < 3; ++c) {
+        ASSERT_TRUE(SameSample(to.Float(x, y, c + 1), a[c])) << x << " " << y << " " << c;
+        ASSERT_TRUE(SameSample(from.Float(x, y, c + 1), b[c])) << x << " " << y << " " << c;
+      }
+    }
+  EXPECT_TRUE(to.GuardIntact() && from.GuardIntact());
 }
 
 TEST(YCbCr, RefusesOtherCodesAndWritesNothing) {
@@ -180,6 +248,34 @@ TEST(HSV, RoundingBytesMatchTheirStatement) {
     }
 }
 
+// Every byte colour once, in rows of an odd width so that row ends are crossed
+// at every offset of the vector rows; the alpha byte varies.
+TEST(HSV, RoundingBytesMatchTheirStatementOnEveryColour) {
+  const int w = 4095, h = (1 << 24) / w + 1;
+  TestImage src = MakeImage(w, h, kFormatBGRA8), out = MakeImage(w, h, kFormatBGRA8);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint32_t i = static_cast<uint32_t>(y * w + x) & 0xFFFFFFu;
+      for (int c = 0; c < 3; ++c) src.Byte(x, y, c) = static_cast<uint8_t>(i >> (8 * c));
+      src.Byte(x, y, 3) = static_cast<uint8_t>(x * 7 + y);
+    }
+  for (bool to_hsv : {true, false}) {
+    SCOPED_TRACE(to_hsv);
+    ASSERT_TRUE(to_hsv ? RGBToHSV(&src.view, &out.view) : HSVToRGB(&src.view, &out.view));
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        uint8_t expected[3];
+        if (to_hsv)
+          ReferenceToHsv8(&src.Byte(x, y), expected);
+        else
+          ReferenceFromHsv8(&src.Byte(x, y), expected);
+        for (int c = 0; c < 3; ++c) ASSERT_EQ(out.Byte(x, y, c), expected[c]) << x << " " << y;
+        ASSERT_EQ(out.Byte(x, y, 3), src.Byte(x, y, 3));
+      }
+    EXPECT_TRUE(out.GuardIntact());
+  }
+}
+
 // The single-precision formulas, written out from their statement.
 void ReferenceToHsv(const float* p, float* out) {
   const float v = std::max({p[0], p[1], p[2]}), m = std::min({p[0], p[1], p[2]});
@@ -245,6 +341,94 @@ TEST(HSV, FloatsMatchTheFormulasOnOddValues) {
           << i << " " << c << " " << hsv.Float(i, 0, c) << " " << to[c];
       EXPECT_TRUE(same(rgb.Float(i, 0, c), from[c]))
           << i << " " << c << " " << rgb.Float(i, 0, c) << " " << from[c];
+    }
+  }
+}
+
+// What a processor's float-to-int truncation leaves in the low byte.
+uint8_t TruncatedByte(float f) {
+  return static_cast<uint8_t>(f > -2147483648.0f && f < 2147483648.0f ? static_cast<int32_t>(f)
+                                                                       : INT32_MIN);
+}
+
+// Alpha-first bytes go through the float formulas: b / 255 in, trunc(f * 255) out.
+TEST(HSV, AlphaFirstBytesMatchTheFormulasOnEveryColour) {
+  const int w = 4093, h = (1 << 24) / w + 1;
+  TestImage src = MakeImage(w, h, kFormatARGB8), out = MakeImage(w, h, kFormatARGB8);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint32_t i = static_cast<uint32_t>(y * w + x) & 0xFFFFFFu;
+      for (int c = 0; c < 3; ++c) src.Byte(x, y, c + 1) = static_cast<uint8_t>(i >> (8 * c));
+      src.Byte(x, y, 0) = static_cast<uint8_t>(x * 7 + y);
+    }
+  const auto in = [](uint8_t b) { return static_cast<float>(b) * (1.0f / 255); };
+  for (bool to_hsv : {true, false}) {
+    SCOPED_TRACE(to_hsv);
+    ASSERT_TRUE(to_hsv ? RGBToHSV(&src.view, &out.view) : HSVToRGB(&src.view, &out.view));
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const uint8_t* p = &src.Byte(x, y);
+        float expected[3];
+        if (to_hsv) {
+          // (P0, P1, P2) are bytes 3, 2, 1; the result is (H, S, V, A).
+          const float rgb[3] = {in(p[3]), in(p[2]), in(p[1])};
+          ReferenceToHsv(rgb, expected);
+          for (int c = 0; c < 3; ++c)
+            ASSERT_EQ(out.Byte(x, y, c), TruncatedByte(expected[c] * 255)) << x << " " << y;
+          ASSERT_EQ(out.Byte(x, y, 3), p[0]);
+        } else {
+          const float hsv[3] = {in(p[0]), in(p[1]), in(p[2])};
+          ReferenceFromHsv(hsv, expected);
+          for (int c = 0; c < 3; ++c)
+            ASSERT_EQ(out.Byte(x, y, 3 - c), TruncatedByte(expected[c] * 255)) << x << " " << y;
+          ASSERT_EQ(out.Byte(x, y, 0), p[3]);
+        }
+      }
+    EXPECT_TRUE(out.GuardIntact());
+  }
+}
+
+// Random samples around 0 .. 1 with edge values mixed in, through both float codes.
+TEST(HSV, FloatsMatchTheFormulasOnRandomAndEdgeSamples) {
+  const int w = 1021, h = 7;
+  const float edges[] = {0.0f,      -0.0f,     1.0f,     NAN,        INFINITY, -INFINITY,
+                         1e-40f,    -1e-40f,   5.0f / 6, 1.0f / 6,   0.5f,     2.0f / 3,
+                         1.0f / 3,  0.8333333f, 1e-7f,   0.99999994f, 3e38f,   -2.0f};
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> spread(-0.25f, 1.25f);
+  for (uint32_t format : {kFormatBGRAF, kFormatARGBF}) {
+    SCOPED_TRACE(format);
+    const bool alpha_last = format == kFormatBGRAF;
+    TestImage src = MakeImage(w, h, format), out = MakeImage(w, h, format);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        for (int c = 0; c < 4; ++c)
+          src.Float(x, y, c) = random() % 4 == 0 ? edges[random() % 18] : spread(random);
+    for (bool to_hsv : {true, false}) {
+      SCOPED_TRACE(to_hsv);
+      ASSERT_TRUE(to_hsv ? RGBToHSV(&src.view, &out.view) : HSVToRGB(&src.view, &out.view));
+      const auto same = [](float a, float b) {
+        return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0;
+      };
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          // The RGB side's (P0, P1, P2, A) sit in channels 0 .. 3, or 3 .. 0 alpha first.
+          const auto rgb_channel = [&](int i) { return alpha_last ? i : 3 - i; };
+          float in[3], expected[3];
+          for (int i = 0; i < 3; ++i)
+            in[i] = src.Float(x, y, to_hsv ? rgb_channel(i) : i);
+          if (to_hsv)
+            ReferenceToHsv(in, expected);
+          else
+            ReferenceFromHsv(in, expected);
+          for (int i = 0; i < 3; ++i) {
+            const float got = out.Float(x, y, to_hsv ? i : rgb_channel(i));
+            ASSERT_TRUE(same(got, expected[i])) << x << " " << y << " " << i << " " << got;
+          }
+          const float alpha = to_hsv ? src.Float(x, y, rgb_channel(3)) : src.Float(x, y, 3);
+          ASSERT_TRUE(same(out.Float(x, y, to_hsv ? 3 : rgb_channel(3)), alpha));
+        }
+      EXPECT_TRUE(out.GuardIntact());
     }
   }
 }

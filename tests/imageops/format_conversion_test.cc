@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <random>
 
 #include "kit/samples.h"
 #include "tests/imageops/test_image.h"
@@ -90,6 +93,44 @@ TEST(ToGray, LumaInTheSourceLayout) {
 
   TestImage mask = MakeImage(2, 2, kFormatGray8);
   EXPECT_FALSE(ToGray(&mask.view, &mask.view));
+}
+
+// Floats of both codes, odd width, NaN, infinities and values above 1 among them: every
+// pixel as its formula gives it, in single precision summed left to right.
+TEST(ToGray, FloatsMatchTheFormulaOnEveryPixel) {
+  const float edges[] = {NAN, INFINITY, -INFINITY, -0.0f, 1e-40f, 2.5f, -1.0f, 1.0f};
+  std::mt19937 random(3);
+  std::uniform_real_distribution<float> spread(-0.5f, 1.5f);
+  for (uint32_t format : {kFormatBGRAF, kFormatARGBF}) {
+    SCOPED_TRACE(format);
+    const bool alpha_last = format == kFormatBGRAF;
+    const int w = 67, h = 3;
+    TestImage src = MakeImage(w, h, format), out = MakeImage(w, h, format);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        for (int c = 0; c < 4; ++c)
+          src.Float(x, y, c) = random() % 5 == 0 ? edges[random() % 8] : spread(random);
+    ASSERT_TRUE(ToGray(&src.view, &out.view));
+    const auto same = [](float a, float b) {
+      return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0;
+    };
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const float* p = &src.Float(x, y);
+        const float r = alpha_last ? p[2] : p[1], g = alpha_last ? p[1] : p[2],
+                    b = alpha_last ? p[0] : p[3];
+        float sum = 0.298f * r;
+        sum = sum + 0.586f * g;
+        sum = sum + 0.113f * b;
+        const float colour = std::min(sum, 1.0f);
+        for (int c = 0; c < 4; ++c) {
+          const bool alpha = c == (alpha_last ? 3 : 0);
+          ASSERT_TRUE(same(out.Float(x, y, c), alpha ? colour * kit::kByteToFloat : colour))
+              << x << " " << y << " " << c;
+        }
+      }
+    EXPECT_TRUE(out.GuardIntact());
+  }
 }
 
 }  // namespace
