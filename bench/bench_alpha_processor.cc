@@ -13,22 +13,16 @@
 
 #include "bench/bench_effect.h"
 #include "bench/bench_frame.h"
+#include "bench/bench_jobs.h"
 #include "effects/builtin/alpha_processor.h"
 #include "imageops/convolution_filters.h"
 
 namespace {
 
+using bench::Depth;
 using bench::Frame;
+using bench::kDepths;
 using bench::Run;
-
-struct Depth {
-  const char* name;
-  uint32_t format;
-  int cv_type;
-  int cv_plane;
-};
-constexpr Depth kDepths[] = {{"8u", kFormatBGRA8, CV_8UC4, CV_8U},
-                             {"32f", kFormatBGRAF, CV_32FC4, CV_32F}};
 
 struct Job {
   const char* name;
@@ -36,68 +30,60 @@ struct Job {
   float grow, blur;  // as stored, for the peer's sizes
 };
 
-template <typename Body>
-void Register(const std::string& job, const char* implementation, Body body) {
-  benchmark::RegisterBenchmark((job + "/" + implementation).c_str(), body)
-      ->Unit(benchmark::kMillisecond)
-      ->MinTime(0.3);
-}
-
 // The peer's matte work between taking the alpha plane out and putting it back.
 enum class Blur { kTent, kGaussian };
 
 void RegisterJob(const Depth& d, const Job& job) {
   const std::string name = std::string("alpha processor ") + d.name + " " + job.name;
-  Register(name, "kestrova", [d, job](benchmark::State& s) {
-    Frame a(d.format), b(d.format);
-    bench::EffectRun effect("Alpha Processor", job.settings);
-    Run(s, b.Bytes(), [&] { effect.Process(a, b); });
-  });
+  bench::RegisterEffectRun(name, "Alpha Processor", d.format, job.settings, 0.3);
   const AlphaProcessorSizes sizes =
       AlphaProcessorSizesOf(job.grow, job.blur, bench::kWidth, bench::kHeight, 1.0f, false);
   for (Blur kind : {Blur::kTent, Blur::kGaussian}) {
     if (kind == Blur::kGaussian && sizes.blur_width == 0.0f) continue;
-    Register(name, kind == Blur::kTent ? "opencv" : "opencv gauss", [d, sizes, kind](
-                                                                        benchmark::State& s) {
-      Frame a(d.format), b(d.format);
-      cv::Mat src = a.Mat(d.cv_type), dst = b.Mat(d.cv_type);
-      cv::Mat alpha(src.size(), d.cv_plane), reshaped(src.size(), d.cv_plane),
-          blurred(src.size(), d.cv_plane);
-      const cv::Mat element = sizes.element_height > 0
-                                  ? cv::getStructuringElement(
-                                        cv::MORPH_ELLIPSE,
-                                        cv::Size(sizes.element_width, sizes.element_height))
-                                  : cv::Mat();
-      const int nx = static_cast<int>(sizes.blur_width), ny = static_cast<int>(sizes.blur_height);
-      std::vector<float> kx(static_cast<size_t>(std::max(nx, 1))),
-          ky(static_cast<size_t>(std::max(ny, 1)));
-      MakeTentKernel(kx.data(), nx);
-      MakeTentKernel(ky.data(), ny);
-      const cv::Mat kernel_x(1, nx, CV_32F, kx.data()), kernel_y(1, ny, CV_32F, ky.data());
-      Run(s, b.Bytes(), [&] {
-        cv::extractChannel(src, alpha, 3);
-        cv::Mat* matte = &alpha;
-        if (!element.empty()) {
-          if (sizes.grow)
-            cv::dilate(alpha, reshaped, element, cv::Point(-1, -1), 1, cv::BORDER_REPLICATE);
-          else
-            cv::erode(alpha, reshaped, element, cv::Point(-1, -1), 1, cv::BORDER_REPLICATE);
-          matte = &reshaped;
-        }
-        if (nx > 0) {
-          if (kind == Blur::kTent) {
-            cv::sepFilter2D(*matte, blurred, -1, kernel_x, kernel_y, cv::Point(-1, -1), 0,
-                            cv::BORDER_REPLICATE);
-          } else {
-            cv::GaussianBlur(*matte, blurred, cv::Size(nx | 1, ny | 1), 0, 0,
-                             cv::BORDER_REPLICATE);
-          }
-          matte = &blurred;
-        }
-        src.copyTo(dst);
-        cv::insertChannel(*matte, dst, 3);
-      });
-    });
+    bench::Register(
+        name, kind == Blur::kTent ? "opencv" : "opencv gauss",
+        [d, sizes, kind](benchmark::State& s) {
+          Frame a(d.format), b(d.format);
+          cv::Mat src = a.Mat(d.cv_type), dst = b.Mat(d.cv_type);
+          cv::Mat alpha(src.size(), d.cv_plane), reshaped(src.size(), d.cv_plane),
+              blurred(src.size(), d.cv_plane);
+          const cv::Mat element =
+              sizes.element_height > 0
+                  ? cv::getStructuringElement(cv::MORPH_ELLIPSE,
+                                              cv::Size(sizes.element_width, sizes.element_height))
+                  : cv::Mat();
+          const int nx = static_cast<int>(sizes.blur_width),
+                    ny = static_cast<int>(sizes.blur_height);
+          std::vector<float> kx(static_cast<size_t>(std::max(nx, 1))),
+              ky(static_cast<size_t>(std::max(ny, 1)));
+          MakeTentKernel(kx.data(), nx);
+          MakeTentKernel(ky.data(), ny);
+          const cv::Mat kernel_x(1, nx, CV_32F, kx.data()), kernel_y(1, ny, CV_32F, ky.data());
+          Run(s, b.Bytes(), [&] {
+            cv::extractChannel(src, alpha, 3);
+            cv::Mat* matte = &alpha;
+            if (!element.empty()) {
+              if (sizes.grow)
+                cv::dilate(alpha, reshaped, element, cv::Point(-1, -1), 1, cv::BORDER_REPLICATE);
+              else
+                cv::erode(alpha, reshaped, element, cv::Point(-1, -1), 1, cv::BORDER_REPLICATE);
+              matte = &reshaped;
+            }
+            if (nx > 0) {
+              if (kind == Blur::kTent) {
+                cv::sepFilter2D(*matte, blurred, -1, kernel_x, kernel_y, cv::Point(-1, -1), 0,
+                                cv::BORDER_REPLICATE);
+              } else {
+                cv::GaussianBlur(*matte, blurred, cv::Size(nx | 1, ny | 1), 0, 0,
+                                 cv::BORDER_REPLICATE);
+              }
+              matte = &blurred;
+            }
+            src.copyTo(dst);
+            cv::insertChannel(*matte, dst, 3);
+          });
+        },
+        0.3);
   }
 }
 

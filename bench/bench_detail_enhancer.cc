@@ -13,21 +13,17 @@
 
 #include "bench/bench_effect.h"
 #include "bench/bench_frame.h"
+#include "bench/bench_jobs.h"
 #include "bench/ffmpeg_graph.h"
 #include "effects/builtin/detail_enhancer.h"
 #include "imageops/convolution_filters.h"
 
 namespace {
 
+using bench::Depth;
 using bench::Frame;
+using bench::kDepths;
 using bench::Run;
-
-struct Depth {
-  const char* name;
-  uint32_t format;
-  int cv_type;
-};
-constexpr Depth kDepths[] = {{"8u", kFormatBGRA8, CV_8UC4}, {"32f", kFormatBGRAF, CV_32FC4}};
 
 struct Job {
   const char* name;
@@ -35,55 +31,58 @@ struct Job {
   float definition, strength;
 };
 
-template <typename Body>
-void Register(const std::string& job, const char* implementation, Body body) {
-  benchmark::RegisterBenchmark((job + "/" + implementation).c_str(), body)
-      ->Unit(benchmark::kMillisecond)
-      ->MinTime(0.3);
-}
+// Each implementation runs for 0.3 s at least.
+constexpr double kMinTime = 0.3;
 
 void RegisterJob(const Depth& d, const Job& job) {
   const std::string name = std::string("detail enhancer ") + d.name + " " + job.name;
   const int n = DetailBlurTaps(job.definition + 0.01f, bench::kHeight);
   const double k = job.strength * 2.0;
-  Register(name, "kestrova", [d, job](benchmark::State& s) {
-    Frame a(d.format), b(d.format);
-    bench::EffectRun effect("Detail Enhancer", job.settings);
-    Run(s, b.Bytes(), [&] { effect.Process(a, b); });
-  });
-  Register(name, "opencv", [d, n, k](benchmark::State& s) {
-    Frame a(d.format), b(d.format), t(d.format);
-    std::vector<float> taps(static_cast<size_t>(n));
-    MakeTentKernel(taps.data(), n);
-    const cv::Mat kernel(1, n, CV_32F, taps.data());
-    cv::Mat src = a.Mat(d.cv_type), dst = b.Mat(d.cv_type), blur = t.Mat(d.cv_type);
-    Run(s, b.Bytes(), [&] {
-      cv::sepFilter2D(src, blur, -1, kernel, kernel, cv::Point(-1, -1), 0, cv::BORDER_REPLICATE);
-      cv::addWeighted(src, k + 1.0, blur, -k, 0.0, dst);
-    });
-  });
+  bench::RegisterEffectRun(name, "Detail Enhancer", d.format, job.settings, kMinTime);
+  bench::Register(
+      name, "opencv",
+      [d, n, k](benchmark::State& s) {
+        Frame a(d.format), b(d.format), t(d.format);
+        std::vector<float> taps(static_cast<size_t>(n));
+        MakeTentKernel(taps.data(), n);
+        const cv::Mat kernel(1, n, CV_32F, taps.data());
+        cv::Mat src = a.Mat(d.cv_type), dst = b.Mat(d.cv_type), blur = t.Mat(d.cv_type);
+        Run(s, b.Bytes(), [&] {
+          cv::sepFilter2D(src, blur, -1, kernel, kernel, cv::Point(-1, -1), 0,
+                          cv::BORDER_REPLICATE);
+          cv::addWeighted(src, k + 1.0, blur, -k, 0.0, dst);
+        });
+      },
+      kMinTime);
   // A tent of n taps (n even) is a box of n / 2 taps after one of n / 2 + 1.
-  Register(name, "opencv box x2", [d, n, k](benchmark::State& s) {
-    Frame a(d.format), b(d.format), t(d.format), u(d.format);
-    cv::Mat src = a.Mat(d.cv_type), dst = b.Mat(d.cv_type), tmp = t.Mat(d.cv_type),
-            blur = u.Mat(d.cv_type);
-    Run(s, b.Bytes(), [&] {
-      cv::blur(src, tmp, cv::Size(n / 2 + 1, n / 2 + 1), cv::Point(-1, -1), cv::BORDER_REPLICATE);
-      cv::blur(tmp, blur, cv::Size(n / 2, n / 2), cv::Point(-1, -1), cv::BORDER_REPLICATE);
-      cv::addWeighted(src, k + 1.0, blur, -k, 0.0, dst);
-    });
-  });
+  bench::Register(
+      name, "opencv box x2",
+      [d, n, k](benchmark::State& s) {
+        Frame a(d.format), b(d.format), t(d.format), u(d.format);
+        cv::Mat src = a.Mat(d.cv_type), dst = b.Mat(d.cv_type), tmp = t.Mat(d.cv_type),
+                blur = u.Mat(d.cv_type);
+        Run(s, b.Bytes(), [&] {
+          cv::blur(src, tmp, cv::Size(n / 2 + 1, n / 2 + 1), cv::Point(-1, -1),
+                   cv::BORDER_REPLICATE);
+          cv::blur(tmp, blur, cv::Size(n / 2, n / 2), cv::Point(-1, -1), cv::BORDER_REPLICATE);
+          cv::addWeighted(src, k + 1.0, blur, -k, 0.0, dst);
+        });
+      },
+      kMinTime);
   if (d.format != kFormatBGRA8) return;
-  Register(name, "ffmpeg", [k](benchmark::State& s) {
-    const std::string amount = std::to_string(k);
-    bench::FfmpegGraph graph("unsharp=13:13:" + amount + ":13:13:" + amount, bench::kWidth,
-                             bench::kHeight, AV_PIX_FMT_YUV444P);
-    if (!graph.ok()) {
-      s.SkipWithError("the installed FFmpeg has no unsharp filter");
-      return;
-    }
-    Run(s, graph.FrameBytes(), [&] { graph.Process(); });
-  });
+  bench::Register(
+      name, "ffmpeg",
+      [k](benchmark::State& s) {
+        const std::string amount = std::to_string(k);
+        bench::FfmpegGraph graph("unsharp=13:13:" + amount + ":13:13:" + amount, bench::kWidth,
+                                 bench::kHeight, AV_PIX_FMT_YUV444P);
+        if (!graph.ok()) {
+          s.SkipWithError("the installed FFmpeg has no unsharp filter");
+          return;
+        }
+        Run(s, graph.FrameBytes(), [&] { graph.Process(); });
+      },
+      kMinTime);
 }
 
 const bool kRegistered = [] {

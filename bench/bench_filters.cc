@@ -11,28 +11,19 @@
 #include <vector>
 
 #include "bench/bench_frame.h"
+#include "bench/bench_jobs.h"
 #include "framework/image_buffer.h"
 #include "imageops/imageops.h"
 
 namespace {
 
+using bench::Depth;
 using bench::Frame;
+using bench::kDepths;
 using bench::kHeight;
 using bench::kWidth;
+using bench::Register;
 using bench::Run;
-
-struct Depth {
-  const char* name;
-  uint32_t format;
-  int cv_type;
-};
-constexpr Depth kDepths[] = {{"8u", kFormatBGRA8, CV_8UC4}, {"32f", kFormatBGRAF, CV_32FC4}};
-
-template <typename Body>
-void Register(const std::string& job, const char* implementation, Body body) {
-  benchmark::RegisterBenchmark((job + "/" + implementation).c_str(), body)
-      ->Unit(benchmark::kMillisecond);
-}
 
 // ---- Tent blur: ours, the same tent through a separable filter, and two box filters.
 

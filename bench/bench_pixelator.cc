@@ -14,23 +14,17 @@
 
 #include "bench/bench_effect.h"
 #include "bench/bench_frame.h"
+#include "bench/bench_jobs.h"
 #include "bench/ffmpeg_graph.h"
 
 namespace {
 
+using bench::Depth;
 using bench::Frame;
+using bench::kDepths;
 using bench::kHeight;
 using bench::kWidth;
 using bench::Run;
-
-struct Depth {
-  const char* name;
-  uint32_t format;
-  int cv_type;
-  AVPixelFormat planar;
-};
-constexpr Depth kDepths[] = {{"8u", kFormatBGRA8, CV_8UC4, AV_PIX_FMT_GBRAP},
-                             {"32f", kFormatBGRAF, CV_32FC4, AV_PIX_FMT_GBRAPF32}};
 
 // One setting and the oval, block and edge sizes it gives on the benchmark frame.
 struct Job {
@@ -39,50 +33,50 @@ struct Job {
   int cx, cy, rx, ry, block, edge;
 };
 
-template <typename Body>
-void Register(const std::string& job, const char* implementation, Body body) {
-  benchmark::RegisterBenchmark((job + "/" + implementation).c_str(), body)
-      ->Unit(benchmark::kMillisecond)
-      ->MinTime(0.3);
-}
+// Each implementation runs for 0.3 s at least.
+constexpr double kMinTime = 0.3;
 
 void RegisterJob(const Depth& d, const Job& job) {
   const std::string name = std::string("pixelator ") + d.name + " " + job.name;
-  Register(name, "kestrova", [d, job](benchmark::State& s) {
-    Frame a(d.format), b(d.format);
-    bench::EffectRun effect("Pixelator", job.settings);
-    Run(s, b.Bytes(), [&] { effect.Process(a, b); });
-  });
-  Register(name, "opencv", [d, job](benchmark::State& s) {
-    Frame a(d.format), b(d.format);
-    cv::Mat src = a.Mat(d.cv_type), dst = b.Mat(d.cv_type);
-    cv::Mat mask(kHeight, kWidth, CV_8U), soft(kHeight, kWidth, CV_8U), tmp, weight, inverse;
-    cv::Mat small, blocks;
-    const int first = (job.edge + 1) / 2, second = job.edge % 2 ? first : job.edge / 2 + 1;
-    const cv::Size grid((kWidth + job.block - 1) / job.block,
-                        (kHeight + job.block - 1) / job.block);
-    Run(s, b.Bytes(), [&] {
-      mask.setTo(0);
-      cv::ellipse(mask, cv::Point(job.cx, job.cy), cv::Size(job.rx, job.ry), 0, 0, 360,
-                  cv::Scalar(255), cv::FILLED);
-      cv::blur(mask, tmp, cv::Size(first, first), cv::Point(-1, -1), cv::BORDER_REPLICATE);
-      cv::blur(tmp, soft, cv::Size(second, second), cv::Point(-1, -1), cv::BORDER_REPLICATE);
-      soft.convertTo(weight, CV_32F, 1.0 / 255.0);
-      cv::subtract(cv::Scalar(1.0), weight, inverse);
-      cv::resize(src, small, grid, 0, 0, cv::INTER_AREA);
-      cv::resize(small, blocks, src.size(), 0, 0, cv::INTER_NEAREST);
-      cv::blendLinear(blocks, src, weight, inverse, dst);
-    });
-  });
-  Register(name, "ffmpeg", [d, job](benchmark::State& s) {
-    const std::string size = std::to_string(job.block);
-    bench::FfmpegGraph graph("pixelize=w=" + size + ":h=" + size, kWidth, kHeight, d.planar);
-    if (!graph.ok()) {
-      s.SkipWithError("the installed FFmpeg has no pixelize filter for these samples");
-      return;
-    }
-    Run(s, graph.FrameBytes(), [&] { graph.Process(); });
-  });
+  bench::RegisterEffectRun(name, "Pixelator", d.format, job.settings, kMinTime);
+  bench::Register(
+      name, "opencv",
+      [d, job](benchmark::State& s) {
+        Frame a(d.format), b(d.format);
+        cv::Mat src = a.Mat(d.cv_type), dst = b.Mat(d.cv_type);
+        cv::Mat mask(kHeight, kWidth, CV_8U), soft(kHeight, kWidth, CV_8U), tmp, weight, inverse;
+        cv::Mat small, blocks;
+        const int first = (job.edge + 1) / 2, second = job.edge % 2 ? first : job.edge / 2 + 1;
+        const cv::Size grid((kWidth + job.block - 1) / job.block,
+                            (kHeight + job.block - 1) / job.block);
+        Run(s, b.Bytes(), [&] {
+          mask.setTo(0);
+          cv::ellipse(mask, cv::Point(job.cx, job.cy), cv::Size(job.rx, job.ry), 0, 0, 360,
+                      cv::Scalar(255), cv::FILLED);
+          cv::blur(mask, tmp, cv::Size(first, first), cv::Point(-1, -1), cv::BORDER_REPLICATE);
+          cv::blur(tmp, soft, cv::Size(second, second), cv::Point(-1, -1), cv::BORDER_REPLICATE);
+          soft.convertTo(weight, CV_32F, 1.0 / 255.0);
+          cv::subtract(cv::Scalar(1.0), weight, inverse);
+          cv::resize(src, small, grid, 0, 0, cv::INTER_AREA);
+          cv::resize(small, blocks, src.size(), 0, 0, cv::INTER_NEAREST);
+          cv::blendLinear(blocks, src, weight, inverse, dst);
+        });
+      },
+      kMinTime);
+  bench::Register(
+      name, "ffmpeg",
+      [d, job](benchmark::State& s) {
+        const std::string size = std::to_string(job.block);
+        const AVPixelFormat planar =
+            d.format == kFormatBGRA8 ? AV_PIX_FMT_GBRAP : AV_PIX_FMT_GBRAPF32;
+        bench::FfmpegGraph graph("pixelize=w=" + size + ":h=" + size, kWidth, kHeight, planar);
+        if (!graph.ok()) {
+          s.SkipWithError("the installed FFmpeg has no pixelize filter for these samples");
+          return;
+        }
+        Run(s, graph.FrameBytes(), [&] { graph.Process(); });
+      },
+      kMinTime);
 }
 
 const bool kRegistered = [] {

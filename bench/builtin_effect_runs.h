@@ -10,13 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_effect.h"
 #include "bench/bench_report.h"
-#include "effects/builtin/builtin_catalogue.h"
-#include "host/com_ptr.h"
+#include "host/frame.h"
 #include "host/gallery/sample_frames.h"
 #include "host/gpu/gpu_session.h"
-#include "host/parameters.h"
-#include "host/video_host.h"
 
 namespace bench {
 
@@ -35,37 +33,21 @@ inline const host::Frame& StudioFrame() {
   return frame;
 }
 
-// The effect's defaults with the assignments (panel units) applied.
-inline std::vector<ParamValue> Values(IVideoGPUEffect* effect,
-                                      const std::vector<std::string>& settings) {
-  host::ParameterSet parameters(effect);
-  std::string error;
-  for (const std::string& s : settings) parameters.SetAssignment(s, &error);
-  return parameters.values();
-}
-
 inline void RunEffectWithValues(benchmark::State& state, const char* name,
                                 const std::vector<ParamValue>& values) {
-  const host::ComPtr<IVideoGPUEffect> effect(FindBuiltinEffect(name)->create());
-  const host::ComPtr<host::VideoHost> video_host(new host::VideoHost());
-  video_host->SetParamValues(values);
+  EffectRun run(name);
+  run.SetValues(values);
   const host::Frame& source = StudioFrame();
   host::Frame destination;
   destination.Allocate(kWidth, kHeight, kFormatBGRA8, host::RowOrder::kTopDown);
   const HostFrame in = source.ToHostFrame();
   HostFrame out = destination.ToHostFrame();
-  const FrameInfo info = host::StillFrameInfo();
-  for (auto _ : state) {
-    effect->ProcessFrame(video_host.get(), &in, nullptr, &out, &info);
-    benchmark::ClobberMemory();
-  }
-  SetFrameBytes(state, static_cast<size_t>(kWidth) * kHeight * 4);
+  Run(state, static_cast<size_t>(kWidth) * kHeight * 4, [&] { run.Process(in, out); });
 }
 
 inline void RunEffect(benchmark::State& state, const char* name,
                       const std::vector<std::string>& settings) {
-  const host::ComPtr<IVideoGPUEffect> effect(FindBuiltinEffect(name)->create());
-  RunEffectWithValues(state, name, Values(effect.get(), settings));
+  RunEffectWithValues(state, name, EffectRun(name, settings).host()->param_values());
 }
 
 inline void RunEffectGPUWithValues(benchmark::State& state, const char* name,
@@ -76,27 +58,25 @@ inline void RunEffectGPUWithValues(benchmark::State& state, const char* name,
     state.SkipWithError(("no GL context: " + error).c_str());
     return;
   }
-  const host::ComPtr<IVideoGPUEffect> effect(FindBuiltinEffect(name)->create());
-  const host::ComPtr<host::VideoHost> video_host(new host::VideoHost());
-  video_host->SetParamValues(values);
-  video_host->Offer(IID_IVideoGPUHost, &session->services());
+  EffectRun run(name);
+  run.SetValues(values);
+  run.host()->Offer(IID_IVideoGPUHost, &session->services());
   host::Frame destination;
   destination.Allocate(kWidth, kHeight, kFormatBGRA8, host::RowOrder::kTopDown);
   for (auto _ : state) {
-    if (!session->Render(effect.get(), video_host.get(), StudioFrame(), &destination,
+    if (!session->Render(run.effect(), run.host(), StudioFrame(), &destination,
                          host::StillFrameInfo(), &error)) {
       state.SkipWithError(error.c_str());
       break;
     }
   }
-  video_host->Offer<IUnknown>(IID_IVideoGPUHost, nullptr);
+  run.host()->Offer<IUnknown>(IID_IVideoGPUHost, nullptr);
   SetFrameBytes(state, static_cast<size_t>(kWidth) * kHeight * 4);
 }
 
 inline void RunEffectGPU(benchmark::State& state, const char* name,
                          const std::vector<std::string>& settings) {
-  const host::ComPtr<IVideoGPUEffect> effect(FindBuiltinEffect(name)->create());
-  RunEffectGPUWithValues(state, name, Values(effect.get(), settings));
+  RunEffectGPUWithValues(state, name, EffectRun(name, settings).host()->param_values());
 }
 
 }  // namespace bench

@@ -32,19 +32,27 @@ class SessionSuite {
   }
 };
 
-// The effect's GPU path over source into *gpu (same size and format); false with the
-// reason in *error.
+// The effect's GPU path over source into *gpu (same size and format) through the given
+// GPU services; false with the reason in *error.
+inline bool RunGPUWith(host::GPUSession* session, IVideoGPUHost* services, IVideoGPUEffect* effect,
+                       const std::vector<ParamValue>& values, const host::Frame& source,
+                       host::Frame* gpu, std::string* error,
+                       const FrameInfo& info = host::StillFrameInfo()) {
+  gpu->Allocate(source.width(), source.height(), source.format(), source.order());
+  const host::ComPtr<host::VideoHost> video_host(new host::VideoHost());
+  video_host->SetParamValues(values);
+  video_host->Offer(IID_IVideoGPUHost, services);
+  const bool ok = session->Render(effect, video_host.get(), source, gpu, info, error);
+  video_host->Offer<IUnknown>(IID_IVideoGPUHost, nullptr);
+  return ok;
+}
+
+// The same through the session's own GPU services.
 inline bool RunGPU(host::GPUSession* session, IVideoGPUEffect* effect,
                    const std::vector<ParamValue>& values, const host::Frame& source,
                    host::Frame* gpu, std::string* error,
                    const FrameInfo& info = host::StillFrameInfo()) {
-  gpu->Allocate(source.width(), source.height(), source.format(), source.order());
-  const host::ComPtr<host::VideoHost> video_host(new host::VideoHost());
-  video_host->SetParamValues(values);
-  video_host->Offer(IID_IVideoGPUHost, &session->services());
-  const bool ok = session->Render(effect, video_host.get(), source, gpu, info, error);
-  video_host->Offer<IUnknown>(IID_IVideoGPUHost, nullptr);
-  return ok;
+  return RunGPUWith(session, &session->services(), effect, values, source, gpu, error, info);
 }
 
 // One setting of an agreement test: settings in panel units, the source format, the
@@ -75,7 +83,8 @@ inline void ExpectAgreement(const char* name, const std::vector<std::string>& se
   host::Frame cpu, gpu;
   ASSERT_TRUE(keytest::RunCPU(effect.get(), values, source, &cpu)) << label;
   std::string error;
-  ASSERT_TRUE(RunGPU(session, effect.get(), values, source, &gpu, &error)) << label << ": " << error;
+  ASSERT_TRUE(RunGPU(session, effect.get(), values, source, &gpu, &error))
+      << label << ": " << error;
   EXPECT_EQ(session->services().live_textures(), 0) << label;
   const Agreement agreement = Compare(cpu, gpu);
   EXPECT_LE(agreement.worst, worst) << label;

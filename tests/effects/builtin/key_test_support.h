@@ -101,32 +101,36 @@ inline void ExpectOtherFormatsUnwritten(const char* name) {
   }
 }
 
-// The 8-bit picture (format 0) in format, the same colours in that format's order.
-inline host::Frame AsFormat(const host::Frame& bgra8, uint32_t format) {
+// The 8-bit picture (format 0) in format and row order, the same colours in that format's
+// order, each pixel repeated scale x scale times.
+inline host::Frame AsFormat(const host::Frame& bgra8, uint32_t format,
+                            host::RowOrder order = host::RowOrder::kTopDown, int scale = 1) {
   host::Frame out;
-  out.Allocate(bgra8.width(), bgra8.height(), format, host::RowOrder::kTopDown);
+  out.Allocate(bgra8.width() * scale, bgra8.height() * scale, format, order);
   const bool swapped = format == kFormatARGB8 || format == kFormatARGBF;
-  for (int32_t y = 0; y < bgra8.height(); ++y)
-    for (int32_t i = 0; i < 4 * bgra8.width(); ++i) {
-      const uint8_t v = bgra8.PictureRow(y)[swapped ? (i & ~3) + 3 - (i & 3) : i];
-      if (format == kFormatBGRAF || format == kFormatARGBF)
-        reinterpret_cast<float*>(out.PictureRow(y))[i] = v / 255.0f;
-      else
-        out.PictureRow(y)[i] = v;
-    }
+  for (int32_t y = 0; y < out.height(); ++y)
+    for (int32_t x = 0; x < out.width(); ++x)
+      for (int c = 0; c < 4; ++c) {
+        const uint8_t v = bgra8.PictureRow(y / scale)[4 * (x / scale) + (swapped ? 3 - c : c)];
+        if (format == kFormatBGRAF || format == kFormatARGBF)
+          reinterpret_cast<float*>(out.PictureRow(y))[4 * x + c] = v / 255.0f;
+        else
+          out.PictureRow(y)[4 * x + c] = v;
+      }
   return out;
 }
 
 struct Agreement {
-  float worst = 0;    // largest difference of a sample, 0..255
+  float worst = 0;   // largest difference of a sample, 0..255
   double close = 0;  // share of samples within 2/255
 };
 
-// How far two frames of one size and format lie apart, sample by sample.
-inline Agreement Compare(const host::Frame& a, const host::Frame& b) {
+// How far two frames of one size and format lie apart, sample by sample, over the first
+// rows (all when negative).
+inline Agreement Compare(const host::Frame& a, const host::Frame& b, int32_t rows = -1) {
   Agreement result;
   int64_t close = 0, total = 0;
-  for (int32_t y = 0; y < a.height(); ++y)
+  for (int32_t y = 0; y < (rows < 0 ? a.height() : rows); ++y)
     for (int32_t x = 0; x < a.width(); ++x)
       for (int c = 0; c < 4; ++c) {
         const float d = std::abs(Sample(a, x, y, c) - Sample(b, x, y, c));

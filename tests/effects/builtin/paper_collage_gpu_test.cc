@@ -12,46 +12,16 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
 #include <string>
 #include <vector>
 
 #include "host/gallery/sample_frames.h"
 #include "host/gpu/gpu_session.h"
 #include "host/gpu/video_gpu_host.h"
+#include "tests/effects/builtin/gpu_agreement.h"
 #include "tests/effects/builtin/key_test_support.h"
 
 namespace {
-
-host::Frame AsFormat(const host::Frame& bgra8, uint32_t format) {
-  host::Frame out;
-  out.Allocate(bgra8.width(), bgra8.height(), format, host::RowOrder::kTopDown);
-  const bool swapped = format == kFormatARGB8 || format == kFormatARGBF;
-  for (int32_t y = 0; y < bgra8.height(); ++y)
-    for (int32_t x = 0; x < bgra8.width(); ++x)
-      for (int c = 0; c < 4; ++c) {
-        const uint8_t v = bgra8.PictureRow(y)[4 * x + c];
-        const int to = swapped ? 3 - c : c;
-        if (format == kFormatBGRAF || format == kFormatARGBF)
-          reinterpret_cast<float*>(out.PictureRow(y))[4 * x + to] = v / 255.0f;
-        else
-          out.PictureRow(y)[4 * x + to] = v;
-      }
-  return out;
-}
-
-// Share of samples within 2/255.
-double Agreement(const host::Frame& a, const host::Frame& b) {
-  int64_t close = 0, total = 0;
-  for (int32_t y = 0; y < a.height(); ++y)
-    for (int32_t x = 0; x < a.width(); ++x)
-      for (int c = 0; c < 4; ++c) {
-        close += std::abs(keytest::Sample(a, x, y, c) - keytest::Sample(b, x, y, c)) <= 2.001f;
-        ++total;
-      }
-  return static_cast<double>(close) / static_cast<double>(total);
-}
 
 struct Case {
   const char* what;
@@ -60,36 +30,23 @@ struct Case {
   double close;  // smallest share of samples within 2/255
 };
 
-class PaperCollageGPU : public ::testing::TestWithParam<Case> {
- protected:
-  static void SetUpTestSuite() { session_ = host::GPUSession::Create(&reason_).release(); }
-  static host::GPUSession* session_;
-  static std::string reason_;
-};
-host::GPUSession* PaperCollageGPU::session_ = nullptr;
-std::string PaperCollageGPU::reason_;
+class PaperCollageGPU : public ::testing::TestWithParam<Case>, public gputest::SessionSuite {};
 
 TEST_P(PaperCollageGPU, AgreesWithTheCPUPath) {
-  if (session_ == nullptr) GTEST_SKIP() << "no GL context: " << reason_;
+  host::GPUSession* session = Session();
+  if (session == nullptr) GTEST_SKIP() << "no GL context";
   const Case& c = GetParam();
   for (const host::gallery::SampleFrame& sample : host::gallery::DrawSampleFrames()) {
-    const host::Frame source = AsFormat(sample.frame, c.format);
+    const host::Frame source = keytest::AsFormat(sample.frame, c.format);
     const auto effect = keytest::Make("Paper Collage");
     const auto values = keytest::Values(effect.get(), c.settings);
     host::Frame cpu, gpu;
     ASSERT_TRUE(keytest::RunCPU(effect.get(), values, source, &cpu));
-    gpu.Allocate(source.width(), source.height(), source.format(), source.order());
-    const host::ComPtr<host::VideoHost> video_host(new host::VideoHost());
-    video_host->SetParamValues(values);
-    video_host->Offer(IID_IVideoGPUHost, &session_->services());
     std::string error;
-    ASSERT_TRUE(session_->Render(effect.get(), video_host.get(), source, &gpu,
-                                 host::StillFrameInfo(), &error))
-        << error;
-    video_host->Offer<IUnknown>(IID_IVideoGPUHost, nullptr);
-    EXPECT_EQ(session_->services().live_textures(), 0);
-    EXPECT_EQ(session_->services().live_programs(), 0);
-    const double close = Agreement(cpu, gpu);
+    ASSERT_TRUE(gputest::RunGPU(session, effect.get(), values, source, &gpu, &error)) << error;
+    EXPECT_EQ(session->services().live_textures(), 0);
+    EXPECT_EQ(session->services().live_programs(), 0);
+    const double close = keytest::Compare(cpu, gpu).close;
     EXPECT_GE(close, c.close) << c.what << " on " << sample.name;
   }
 }
@@ -105,21 +62,17 @@ class NoReadBack : public host::VideoGPUHost {
 };
 
 TEST_F(PaperCollageGPU, AFailedReadBackDrawsNoLayers) {
-  if (session_ == nullptr) GTEST_SKIP() << "no GL context: " << reason_;
+  host::GPUSession* session = Session();
+  if (session == nullptr) GTEST_SKIP() << "no GL context";
   const std::vector<host::gallery::SampleFrame> samples = host::gallery::DrawSampleFrames();
-  const host::Frame& source = samples[0].frame;
   const auto effect = keytest::Make("Paper Collage");
-  NoReadBack services(&session_->context());
-  const host::ComPtr<host::VideoHost> video_host(new host::VideoHost());
-  video_host->SetParamValues(keytest::Values(effect.get(), {}));
-  video_host->Offer(IID_IVideoGPUHost, static_cast<IVideoGPUHost*>(&services));
+  NoReadBack services(&session->context());
   host::Frame gpu;
-  gpu.Allocate(source.width(), source.height(), source.format(), source.order());
   std::string error;
-  EXPECT_TRUE(session_->Render(effect.get(), video_host.get(), source, &gpu, host::StillFrameInfo(),
-                               &error))
+  EXPECT_TRUE(gputest::RunGPUWith(session, &services, effect.get(),
+                                  keytest::Values(effect.get(), {}), samples[0].frame, &gpu,
+                                  &error))
       << error;
-  video_host->Offer<IUnknown>(IID_IVideoGPUHost, nullptr);
   EXPECT_EQ(services.live_textures(), 0);
   EXPECT_EQ(services.live_programs(), 0);
 }

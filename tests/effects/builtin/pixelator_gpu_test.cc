@@ -16,55 +16,16 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "host/gallery/sample_frames.h"
 #include "host/gpu/gpu_session.h"
 #include "host/gpu/video_gpu_host.h"
+#include "tests/effects/builtin/gpu_agreement.h"
 #include "tests/effects/builtin/key_test_support.h"
 
 namespace {
-
-// The frame in format and row order, each pixel repeated scale x scale times.
-host::Frame Convert(const host::Frame& bgra8, uint32_t format, host::RowOrder order,
-                    int scale = 1) {
-  host::Frame out;
-  out.Allocate(bgra8.width() * scale, bgra8.height() * scale, format, order);
-  const bool is_float = format == kFormatBGRAF || format == kFormatARGBF;
-  const bool swapped = format == kFormatARGB8 || format == kFormatARGBF;
-  for (int32_t y = 0; y < out.height(); ++y)
-    for (int32_t x = 0; x < out.width(); ++x)
-      for (int c = 0; c < 4; ++c) {
-        const uint8_t v = bgra8.PictureRow(y / scale)[4 * (x / scale) + (swapped ? 3 - c : c)];
-        if (is_float)
-          reinterpret_cast<float*>(out.PictureRow(y))[4 * x + c] = v / 255.0f;
-        else
-          out.PictureRow(y)[4 * x + c] = v;
-      }
-  return out;
-}
-
-struct Agreement {
-  float worst = 0;
-  double close = 0;  // share of samples within 2/255
-};
-
-Agreement Compare(const host::Frame& a, const host::Frame& b, int32_t rows) {
-  Agreement result;
-  int64_t close = 0, total = 0;
-  for (int32_t y = 0; y < rows; ++y)
-    for (int32_t x = 0; x < a.width(); ++x)
-      for (int c = 0; c < 4; ++c) {
-        const float d = std::abs(keytest::Sample(a, x, y, c) - keytest::Sample(b, x, y, c));
-        result.worst = std::max(result.worst, d);
-        close += d <= 2.0f + 1e-3f ? 1 : 0;
-        ++total;
-      }
-  result.close = static_cast<double>(close) / static_cast<double>(total);
-  return result;
-}
 
 struct Case {
   std::vector<std::string> settings;
@@ -76,40 +37,24 @@ struct Case {
   double close;
 };
 
-class PixelatorGPU : public ::testing::TestWithParam<Case> {
- protected:
-  static void SetUpTestSuite() { session_ = host::GPUSession::Create(&reason_).release(); }
-  static void TearDownTestSuite() {
-    delete session_;
-    session_ = nullptr;
-  }
-  static host::GPUSession* session_;
-  static std::string reason_;
-};
-host::GPUSession* PixelatorGPU::session_ = nullptr;
-std::string PixelatorGPU::reason_;
+class PixelatorGPU : public ::testing::TestWithParam<Case>, public gputest::SessionSuite {};
 
 TEST_P(PixelatorGPU, AgreesWithTheCPUPath) {
-  if (session_ == nullptr) GTEST_SKIP() << "no GL context: " << reason_;
+  host::GPUSession* session = Session();
+  if (session == nullptr) GTEST_SKIP() << "no GL context";
   const Case& c = GetParam();
   for (const host::gallery::SampleFrame& sample : host::gallery::DrawSampleFrames()) {
-    const host::Frame source = Convert(sample.frame, c.format, c.order, c.scale);
+    const host::Frame source = keytest::AsFormat(sample.frame, c.format, c.order, c.scale);
     const auto effect = keytest::Make("Pixelator");
     const auto values = keytest::Values(effect.get(), c.settings);
     host::Frame cpu, gpu;
     ASSERT_TRUE(keytest::RunCPU(effect.get(), values, source, &cpu));
-    gpu.Allocate(source.width(), source.height(), source.format(), source.order());
-    const host::ComPtr<host::VideoHost> video_host(new host::VideoHost());
-    video_host->SetParamValues(values);
-    video_host->Offer(IID_IVideoGPUHost, &session_->services());
     std::string error;
-    ASSERT_TRUE(session_->Render(effect.get(), video_host.get(), source, &gpu,
-                                 host::StillFrameInfo(), &error))
-        << error << session_->services().last_program_log();
-    video_host->Offer<IUnknown>(IID_IVideoGPUHost, nullptr);
-    EXPECT_EQ(session_->services().live_textures(), 0);
-    const Agreement agreement =
-        Compare(cpu, gpu, c.rows_compared > 0 ? c.rows_compared : source.height());
+    ASSERT_TRUE(gputest::RunGPU(session, effect.get(), values, source, &gpu, &error))
+        << error << session->services().last_program_log();
+    EXPECT_EQ(session->services().live_textures(), 0);
+    const keytest::Agreement agreement =
+        keytest::Compare(cpu, gpu, c.rows_compared > 0 ? c.rows_compared : source.height());
     EXPECT_LE(agreement.worst, c.worst) << sample.name;
     EXPECT_GE(agreement.close, c.close) << sample.name;
   }
@@ -206,34 +151,28 @@ class RefusingGPUHost final : public IVideoGPUHost {
 // everything made for it is released. The first creation is the start-up test's, whose
 // failure only clears the programs-ready bit.
 TEST_F(PixelatorGPU, AFailedCreationFailsTheFrameAndReleasesEverything) {
-  if (session_ == nullptr) GTEST_SKIP() << "no GL context: " << reason_;
+  host::GPUSession* session = Session();
+  if (session == nullptr) GTEST_SKIP() << "no GL context";
   const host::Frame source =
-      Convert(host::gallery::DrawSampleFrames()[0].frame, kFormatBGRA8, kTopDown);
+      keytest::AsFormat(host::gallery::DrawSampleFrames()[0].frame, kFormatBGRA8, kTopDown);
   const auto effect = keytest::Make("Pixelator");
   const auto values = keytest::Values(effect.get(), {});
   const auto render = [&](RefusingGPUHost& services) {
     host::Frame gpu;
-    gpu.Allocate(source.width(), source.height(), source.format(), source.order());
-    const host::ComPtr<host::VideoHost> video_host(new host::VideoHost());
-    video_host->SetParamValues(values);
-    video_host->Offer(IID_IVideoGPUHost, static_cast<IVideoGPUHost*>(&services));
     std::string error;
-    const bool rendered = session_->Render(effect.get(), video_host.get(), source, &gpu,
-                                           host::StillFrameInfo(), &error);
-    video_host->Offer<IUnknown>(IID_IVideoGPUHost, nullptr);
-    return rendered;
+    return gputest::RunGPUWith(session, &services, effect.get(), values, source, &gpu, &error);
   };
-  RefusingGPUHost counting(session_->services(), 0);
+  RefusingGPUHost counting(session->services(), 0);
   ASSERT_TRUE(render(counting));
   // The start-up test, two programs, three pyramid levels at 480 x 270, the output texture
   // and the output copy.
   ASSERT_GE(counting.created(), 8);
-  const int textures = session_->services().live_textures();
+  const int textures = session->services().live_textures();
   for (int refuse = 2; refuse <= counting.created(); ++refuse) {
-    RefusingGPUHost services(session_->services(), refuse);
+    RefusingGPUHost services(session->services(), refuse);
     EXPECT_FALSE(render(services)) << "creation " << refuse << " refused";
-    EXPECT_EQ(session_->services().live_textures(), textures) << refuse;
-    EXPECT_EQ(session_->services().live_programs(), 0) << refuse;
+    EXPECT_EQ(session->services().live_textures(), textures) << refuse;
+    EXPECT_EQ(session->services().live_programs(), 0) << refuse;
   }
 }
 
