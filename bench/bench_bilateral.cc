@@ -14,23 +14,17 @@
 // effect gives it; OpenCV makes its own replicated border inside the call. OpenCV's window
 // is the disc inscribed in the square; ours is the whole square.
 
-extern "C" {
-#include <libavfilter/avfilter.h>
-#include <libavfilter/buffersink.h>
-#include <libavfilter/buffersrc.h>
-#include <libavutil/frame.h>
-#include <libavutil/opt.h>
-}
-
 #include <cmath>
 #include <cstdio>
 #include <opencv2/imgproc.hpp>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "bench/bench_effect.h"
 #include "bench/bench_frame.h"
 #include "bench/bench_report.h"
+#include "bench/ffmpeg_graph.h"
 #include "kit/bilateral_filter.h"
 #include "kit/image_memory.h"
 
@@ -103,93 +97,30 @@ void OpenCvBilateral(benchmark::State& state, float smoothing) {
 
 // FFmpeg's filter is a recursive approximation whose cost does not depend on a window, so
 // it is listed as a job of its own: it does not compute the same result, and the ratio of
-// the windowed jobs is the one against OpenCV. Its sigmaR is on the 0..1 scale.
-class FfmpegGraph {
- public:
-  // planes: the bit mask of the planes the filter smooths.
-  FfmpegGraph(float sigma, AVPixelFormat format, int planes) {
-    graph_ = avfilter_graph_alloc();
-    if (graph_ == nullptr) return;
-    graph_->nb_threads = 1;
-    char args[160];
-    std::snprintf(args, sizeof args, "video_size=%dx%d:pix_fmt=%d:time_base=1/25", kWidth, kHeight,
-                  format);
-    char filter_args[96];
-    std::snprintf(filter_args, sizeof filter_args, "sigmaS=%g:sigmaR=%g:planes=%d", sigma,
-                  sigma / 255.0, planes);
-    ok_ = avfilter_graph_create_filter(&source_, avfilter_get_by_name("buffer"), "in", args,
-                                       nullptr, graph_) >= 0 &&
-          avfilter_graph_create_filter(&filter_, avfilter_get_by_name("bilateral"), "bilateral",
-                                       filter_args, nullptr, graph_) >= 0 &&
-          avfilter_graph_create_filter(&sink_, avfilter_get_by_name("buffersink"), "out", nullptr,
-                                       nullptr, graph_) >= 0 &&
-          avfilter_link(source_, 0, filter_, 0) >= 0 && avfilter_link(filter_, 0, sink_, 0) >= 0 &&
-          avfilter_graph_config(graph_, nullptr) >= 0;
-  }
-  ~FfmpegGraph() { avfilter_graph_free(&graph_); }
-  FfmpegGraph(const FfmpegGraph&) = delete;
-  FfmpegGraph& operator=(const FfmpegGraph&) = delete;
-
-  bool ok() const { return ok_; }
-
-  // One frame through the graph; false when the graph refuses it.
-  bool Run(const AVFrame* in, AVFrame* out) {
-    AVFrame* copy = av_frame_clone(in);
-    if (copy == nullptr || av_buffersrc_add_frame(source_, copy) < 0) {
-      av_frame_free(&copy);
-      return false;
-    }
-    av_frame_free(&copy);
-    av_frame_unref(out);
-    return av_buffersink_get_frame(sink_, out) >= 0;
-  }
-
- private:
-  AVFilterGraph* graph_ = nullptr;
-  AVFilterContext* source_ = nullptr;
-  AVFilterContext* filter_ = nullptr;
-  AVFilterContext* sink_ = nullptr;
-  bool ok_ = false;
-};
+// the windowed jobs is the one against OpenCV. Its sigmaR is on the 0..1 scale; planes is
+// the bit mask of the planes it smooths.
+std::string BilateralFilter(float sigma, int planes) {
+  char filters[96];
+  std::snprintf(filters, sizeof filters, "bilateral=sigmaS=%g:sigmaR=%g:planes=%d", sigma,
+                sigma / 255.0, planes);
+  return filters;
+}
 
 // One picture through FFmpeg's filter per iteration; fill writes the picture into the
 // frame's planes.
 template <typename Fill>
 void RunFfmpeg(benchmark::State& state, float smoothing, AVPixelFormat format, int planes,
-               size_t frame_bytes, Fill fill) {
-  FfmpegGraph graph(SigmaOf(smoothing), format, planes);
-  AVFrame* in = av_frame_alloc();
-  AVFrame* out = av_frame_alloc();
-  bool ready = graph.ok() && in != nullptr && out != nullptr;
-  if (ready) {
-    in->format = format;
-    in->width = kWidth;
-    in->height = kHeight;
-    ready = av_frame_get_buffer(in, 32) >= 0;
-  }
-  if (ready) fill(in);
-  int64_t pts = 0;
-  for (auto _ : state) {
-    if (!ready) break;
-    in->pts = pts++;
-    if (!graph.Run(in, out)) {
-      ready = false;
-      break;
-    }
-    benchmark::DoNotOptimize(out->data[0]);
-  }
-  if (!ready) state.SkipWithError("the installed FFmpeg has no working bilateral filter");
-  av_frame_free(&in);
-  av_frame_free(&out);
-  bench::SetFrameBytes(state, frame_bytes);
+               Fill fill) {
+  bench::FfmpegGraph graph(BilateralFilter(SigmaOf(smoothing), planes), kWidth, kHeight, format);
+  if (graph.ok()) fill(graph.input());
+  bench::RunGraph(state, graph, "the installed FFmpeg has no working bilateral filter");
 }
 
 void FfmpegBilateral(benchmark::State& state, float smoothing) {
-  RunFfmpeg(state, smoothing, AV_PIX_FMT_GRAY8, 1, static_cast<size_t>(kWidth) * kHeight,
-            [](AVFrame* in) {
-              for (int y = 0; y < kHeight; ++y)
-                std::copy_n(Plane().ptr<uint8_t>(y), kWidth, in->data[0] + y * in->linesize[0]);
-            });
+  RunFfmpeg(state, smoothing, AV_PIX_FMT_GRAY8, 1, [](AVFrame* in) {
+    for (int y = 0; y < kHeight; ++y)
+      std::copy_n(Plane().ptr<uint8_t>(y), kWidth, in->data[0] + y * in->linesize[0]);
+  });
 }
 
 // A colour frame of the photograph-like plane: blue the plane, green and red the plane
@@ -236,17 +167,16 @@ void OpenCvTouchUpFrame(benchmark::State& state, float smoothing) {
 
 // The colour planes of the frame as planar G, B, R, A; the filter smooths the first three.
 void FfmpegTouchUpFrame(benchmark::State& state, float smoothing) {
-  RunFfmpeg(state, smoothing, AV_PIX_FMT_GBRAP, 7, static_cast<size_t>(kWidth) * kHeight * 4,
-            [](AVFrame* in) {
-              const bench::Frame& frame = PhotoLikeFrame();
-              constexpr int kChannelOfPlane[4] = {1, 0, 2, 3};
-              for (int p = 0; p < 4; ++p)
-                for (int y = 0; y < kHeight; ++y) {
-                  const uint8_t* row = frame.view.Row(y);
-                  uint8_t* plane = in->data[p] + y * in->linesize[p];
-                  for (int x = 0; x < kWidth; ++x) plane[x] = row[4 * x + kChannelOfPlane[p]];
-                }
-            });
+  RunFfmpeg(state, smoothing, AV_PIX_FMT_GBRAP, 7, [](AVFrame* in) {
+    const bench::Frame& frame = PhotoLikeFrame();
+    constexpr int kChannelOfPlane[4] = {1, 0, 2, 3};
+    for (int p = 0; p < 4; ++p)
+      for (int y = 0; y < kHeight; ++y) {
+        const uint8_t* row = frame.view.Row(y);
+        uint8_t* plane = in->data[p] + y * in->linesize[p];
+        for (int x = 0; x < kWidth; ++x) plane[x] = row[4 * x + kChannelOfPlane[p]];
+      }
+  });
 }
 
 }  // namespace

@@ -76,11 +76,7 @@ void RegisterJob(const Depth& d, const Job& job) {
         const std::string amount = std::to_string(k);
         bench::FfmpegGraph graph("unsharp=13:13:" + amount + ":13:13:" + amount, bench::kWidth,
                                  bench::kHeight, AV_PIX_FMT_YUV444P);
-        if (!graph.ok()) {
-          s.SkipWithError("the installed FFmpeg has no unsharp filter");
-          return;
-        }
-        Run(s, graph.FrameBytes(), [&] { graph.Process(); });
+        bench::RunGraph(s, graph, "the installed FFmpeg has no unsharp filter");
       },
       kMinTime);
 }

@@ -4,15 +4,6 @@
 // per pass beside the plain pass-by-pass form and one memcpy of a one-channel frame; the
 // GPU paths on the headless context (llvmpipe here) beside the CPU paths.
 
-#define __STDC_CONSTANT_MACROS
-extern "C" {
-#include <libavfilter/buffersink.h>
-#include <libavfilter/buffersrc.h>
-#include <libavfilter/avfilter.h>
-#include <libavutil/frame.h>
-#include <libavutil/opt.h>
-}
-
 #include <algorithm>
 #include <chrono>
 #include <memory>
@@ -21,6 +12,7 @@ extern "C" {
 
 #include "bench/bench_report.h"
 #include "bench/builtin_effect_runs.h"
+#include "bench/ffmpeg_graph.h"
 #include "effects/builtin/builtin_catalogue.h"
 #include "host/com_ptr.h"
 #include "host/gallery/sample_frames.h"
@@ -37,73 +29,27 @@ using bench::kWidth;
 
 using bench::StudioFrame;
 
-// FFmpeg: one filter over the studio frame as YUVA 4:4:4 (BT.601, studio range).
+// FFmpeg: one filter over the studio frame as YUVA 4:4:4 (BT.601, studio range), from a
+// writable frame of its own each time, as the keys write into a destination of their own.
 void RunFFmpeg(benchmark::State& state, const char* filter) {
-  AVFrame* frame = av_frame_alloc();
-  frame->format = AV_PIX_FMT_YUVA444P;
-  frame->width = kWidth;
-  frame->height = kHeight;
-  av_frame_get_buffer(frame, 32);
-  const host::Frame& source = StudioFrame();
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x) {
-      const uint8_t* p = source.PictureRow(y) + 4 * x;
-      const double b = p[0], g = p[1], r = p[2];
-      frame->data[0][y * frame->linesize[0] + x] =
-          static_cast<uint8_t>(16 + 0.257 * r + 0.504 * g + 0.098 * b);
-      frame->data[1][y * frame->linesize[1] + x] =
-          static_cast<uint8_t>(128 - 0.148 * r - 0.291 * g + 0.439 * b);
-      frame->data[2][y * frame->linesize[2] + x] =
-          static_cast<uint8_t>(128 + 0.439 * r - 0.368 * g - 0.071 * b);
-      frame->data[3][y * frame->linesize[3] + x] = p[3];
-    }
-
-  AVFilterGraph* graph = avfilter_graph_alloc();
-  graph->nb_threads = 1;
-  AVFilterContext *in = nullptr, *out = nullptr;
-  const std::string args = "video_size=1920x1080:pix_fmt=" + std::to_string(AV_PIX_FMT_YUVA444P) +
-                           ":time_base=1/25:pixel_aspect=1/1";
-  avfilter_graph_create_filter(&in, avfilter_get_by_name("buffer"), "in", args.c_str(), nullptr,
-                               graph);
-  avfilter_graph_create_filter(&out, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr,
-                               graph);
-  AVFilterInOut* outputs = avfilter_inout_alloc();
-  AVFilterInOut* inputs = avfilter_inout_alloc();
-  outputs->name = av_strdup("in");
-  outputs->filter_ctx = in;
-  inputs->name = av_strdup("out");
-  inputs->filter_ctx = out;
-  const bool ready = avfilter_graph_parse_ptr(graph, filter, &inputs, &outputs, nullptr) >= 0 &&
-                     avfilter_graph_config(graph, nullptr) >= 0;
-  avfilter_inout_free(&inputs);
-  avfilter_inout_free(&outputs);
-  AVFrame* result = av_frame_alloc();
-  if (!ready) state.SkipWithError("the filter graph could not be built");
-  int64_t pts = 0;
-  for (auto _ : state) {
-    if (!ready) break;
-    // A writable frame of our own each time, as the keys write into a destination of their own.
-    AVFrame* input = av_frame_alloc();
-    input->format = frame->format;
-    input->width = kWidth;
-    input->height = kHeight;
-    av_frame_get_buffer(input, 32);
-    state.PauseTiming();
-    av_frame_copy(input, frame);
-    input->pts = pts++;
-    state.ResumeTiming();
-    if (av_buffersrc_add_frame_flags(in, input, 0) < 0 || av_buffersink_get_frame(out, result) < 0) {
-      state.SkipWithError("the filter did not run");
-      av_frame_free(&input);
-      break;
-    }
-    av_frame_unref(result);
-    av_frame_free(&input);
+  bench::FfmpegGraph graph(filter, kWidth, kHeight, AV_PIX_FMT_YUVA444P);
+  if (graph.ok()) {
+    AVFrame* frame = graph.input();
+    const host::Frame& source = StudioFrame();
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const uint8_t* p = source.PictureRow(y) + 4 * x;
+        const double b = p[0], g = p[1], r = p[2];
+        frame->data[0][y * frame->linesize[0] + x] =
+            static_cast<uint8_t>(16 + 0.257 * r + 0.504 * g + 0.098 * b);
+        frame->data[1][y * frame->linesize[1] + x] =
+            static_cast<uint8_t>(128 - 0.148 * r - 0.291 * g + 0.439 * b);
+        frame->data[2][y * frame->linesize[2] + x] =
+            static_cast<uint8_t>(128 + 0.439 * r - 0.368 * g - 0.071 * b);
+        frame->data[3][y * frame->linesize[3] + x] = p[3];
+      }
   }
-  av_frame_free(&result);
-  avfilter_graph_free(&graph);
-  av_frame_free(&frame);
-  bench::SetFrameBytes(state, static_cast<size_t>(kWidth) * kHeight * 4);
+  bench::RunGraph(state, graph, "the filter graph could not be built or run", true);
 }
 
 // The soften passes on a one-channel 1080p matte, per pass: the fused form and the plain
@@ -146,26 +92,48 @@ const std::vector<std::string> kChromaMaxSoften = {"Soften=100"};
 const std::vector<std::string> kLumaNoSoften = {"Soften=0"};
 const std::vector<std::string> kLumaMaxSoften = {"Soften=100"};
 
-void ChromaDefault(benchmark::State& s) { bench::RunEffect(s, "Chroma Key", kChromaDefault); }
+void ChromaDefault(benchmark::State& s) {
+  bench::RunEffect(s, "Chroma Key", kChromaDefault);
+}
 void ChromaDefaultNoSoften(benchmark::State& s) {
   bench::RunEffect(s, "Chroma Key", {"Soften=0", "Shrink=0"});
 }
-void ChromaMaxSoften(benchmark::State& s) { bench::RunEffect(s, "Chroma Key", kChromaMaxSoften); }
+void ChromaMaxSoften(benchmark::State& s) {
+  bench::RunEffect(s, "Chroma Key", kChromaMaxSoften);
+}
 void ChromaFFmpeg(benchmark::State& s) {
   RunFFmpeg(s, "chromakey=color=0x00FF00:similarity=0.3:blend=0.1");
 }
-void LumaNoSoften(benchmark::State& s) { bench::RunEffect(s, "Luma Key", kLumaNoSoften); }
-void LumaDefault(benchmark::State& s) { bench::RunEffect(s, "Luma Key", {}); }
-void LumaMaxSoften(benchmark::State& s) { bench::RunEffect(s, "Luma Key", kLumaMaxSoften); }
+void LumaNoSoften(benchmark::State& s) {
+  bench::RunEffect(s, "Luma Key", kLumaNoSoften);
+}
+void LumaDefault(benchmark::State& s) {
+  bench::RunEffect(s, "Luma Key", {});
+}
+void LumaMaxSoften(benchmark::State& s) {
+  bench::RunEffect(s, "Luma Key", kLumaMaxSoften);
+}
 void LumaFFmpeg(benchmark::State& s) {
   RunFFmpeg(s, "lumakey=threshold=0.765:tolerance=0.1:softness=0");
 }
-void ChromaGPU(benchmark::State& s) { bench::RunEffectGPU(s, "Chroma Key", kChromaDefault); }
-void LumaGPU(benchmark::State& s) { bench::RunEffectGPU(s, "Luma Key", {}); }
-void ChromaCPUForGPU(benchmark::State& s) { bench::RunEffect(s, "Chroma Key", kChromaDefault); }
-void LumaCPUForGPU(benchmark::State& s) { bench::RunEffect(s, "Luma Key", {}); }
-void FusedSoften(benchmark::State& s) { SoftenPerPass(s, true); }
-void PlainSoften(benchmark::State& s) { SoftenPerPass(s, false); }
+void ChromaGPU(benchmark::State& s) {
+  bench::RunEffectGPU(s, "Chroma Key", kChromaDefault);
+}
+void LumaGPU(benchmark::State& s) {
+  bench::RunEffectGPU(s, "Luma Key", {});
+}
+void ChromaCPUForGPU(benchmark::State& s) {
+  bench::RunEffect(s, "Chroma Key", kChromaDefault);
+}
+void LumaCPUForGPU(benchmark::State& s) {
+  bench::RunEffect(s, "Luma Key", {});
+}
+void FusedSoften(benchmark::State& s) {
+  SoftenPerPass(s, true);
+}
+void PlainSoften(benchmark::State& s) {
+  SoftenPerPass(s, false);
+}
 
 }  // namespace
 

@@ -70,11 +70,7 @@ void RegisterJob(const Depth& d, const Job& job) {
         const AVPixelFormat planar =
             d.format == kFormatBGRA8 ? AV_PIX_FMT_GBRAP : AV_PIX_FMT_GBRAPF32;
         bench::FfmpegGraph graph("pixelize=w=" + size + ":h=" + size, kWidth, kHeight, planar);
-        if (!graph.ok()) {
-          s.SkipWithError("the installed FFmpeg has no pixelize filter for these samples");
-          return;
-        }
-        Run(s, graph.FrameBytes(), [&] { graph.Process(); });
+        bench::RunGraph(s, graph, "the installed FFmpeg has no pixelize filter for these samples");
       },
       kMinTime);
 }

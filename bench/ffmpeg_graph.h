@@ -1,6 +1,7 @@
 #pragma once
 // One FFmpeg filter graph (libavfilter's C API) from a buffer source through a filter
-// description to a buffer sink, on one thread, and one frame pushed through it per call.
+// description to a buffer sink, on one thread, and one frame pushed through it per call;
+// and the timing of a graph, one frame per iteration.
 
 extern "C" {
 #include <libavfilter/avfilter.h>
@@ -10,15 +11,19 @@ extern "C" {
 #include <libavutil/imgutils.h>
 }
 
+#include <benchmark/benchmark.h>
+
 #include <cstdio>
 #include <string>
+
+#include "bench/bench_report.h"
 
 namespace bench {
 
 class FfmpegGraph {
  public:
-  // A graph of `filters` over width x height frames of pix_fmt; ok() says whether the
-  // installed FFmpeg could build it.
+  // A graph of `filters` over width x height frames of pix_fmt, its input filled with a
+  // pattern; ok() says whether the installed FFmpeg could build it.
   FfmpegGraph(const std::string& filters, int width, int height, AVPixelFormat pix_fmt) {
     graph_ = avfilter_graph_alloc();
     frame_ = av_frame_alloc();
@@ -66,22 +71,47 @@ class FfmpegGraph {
 
   bool ok() const { return ok_; }
 
+  // The frame each call pushes through, for a picture of the caller's own.
+  AVFrame* input() { return frame_; }
+
   // One frame through the graph; false when FFmpeg refuses it.
   bool Process() {
     frame_->pts = pts_++;
     if (av_buffersrc_add_frame_flags(source_, frame_, AV_BUFFERSRC_FLAG_KEEP_REF) < 0) return false;
+    return Collect();
+  }
+
+  // One frame through the graph from a writable copy of the input of its own, as a filter
+  // that writes into a destination of its own gets; the copy is made with the timing paused.
+  bool ProcessCopy(benchmark::State& state) {
+    AVFrame* copy = av_frame_alloc();
+    if (copy == nullptr) return false;
+    copy->format = frame_->format;
+    copy->width = frame_->width;
+    copy->height = frame_->height;
+    bool pushed = av_frame_get_buffer(copy, 32) >= 0;
+    state.PauseTiming();
+    pushed = pushed && av_frame_copy(copy, frame_) >= 0;
+    copy->pts = pts_++;
+    state.ResumeTiming();
+    pushed = pushed && av_buffersrc_add_frame_flags(source_, copy, 0) >= 0;
+    av_frame_free(&copy);
+    return pushed && Collect();
+  }
+
+  // The bytes of one frame of the graph's input.
+  size_t FrameBytes() const {
+    return static_cast<size_t>(av_image_get_buffer_size(static_cast<AVPixelFormat>(frame_->format),
+                                                        frame_->width, frame_->height, 1));
+  }
+
+ private:
+  bool Collect() {
     const bool got = av_buffersink_get_frame(sink_, out_) >= 0;
     av_frame_unref(out_);
     return got;
   }
 
-  // The bytes of one frame of the graph's input.
-  size_t FrameBytes() const {
-    return static_cast<size_t>(av_image_get_buffer_size(
-        static_cast<AVPixelFormat>(frame_->format), frame_->width, frame_->height, 1));
-  }
-
- private:
   AVFilterGraph* graph_ = nullptr;
   AVFilterContext* source_ = nullptr;
   AVFilterContext* sink_ = nullptr;
@@ -90,5 +120,23 @@ class FfmpegGraph {
   int64_t pts_ = 0;
   bool ok_ = false;
 };
+
+// Times one frame through the graph per iteration (through a copy of its own with copy);
+// skips with missing when FFmpeg cannot build or run it.
+inline void RunGraph(benchmark::State& state, FfmpegGraph& graph, const char* missing,
+                     bool copy = false) {
+  if (!graph.ok()) {
+    state.SkipWithError(missing);
+    return;
+  }
+  for (auto _ : state) {
+    if (!(copy ? graph.ProcessCopy(state) : graph.Process())) {
+      state.SkipWithError(missing);
+      break;
+    }
+    benchmark::ClobberMemory();
+  }
+  SetFrameBytes(state, graph.FrameBytes());
+}
 
 }  // namespace bench
