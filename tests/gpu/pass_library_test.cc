@@ -144,8 +144,26 @@ Image AlphaLast(const Image& image) {
 
 class PassLibraryTest : public GLTest {
  protected:
+  // A random picture, its texture and an empty texture of the same size in to.
+  struct Job {
+    Image image;
+    GPUFrame* source;
+    GPUFrame* destination;
+  };
+  Job RandomJob(int32_t width, int32_t height, uint32_t from, uint32_t to, uint32_t seed) {
+    Job job{RandomImage(width, height, from, seed), nullptr, nullptr};
+    job.source = UploadKept(job.image);
+    job.destination = EmptyKept(width, height, to);
+    return job;
+  }
+
   GPUPassHelper passes_{&helper_};
 };
+
+// A copy from float into 8-bit rounds once; every other copy is exact.
+float CopyTolerance(uint32_t from, uint32_t to) {
+  return IsFloatFormat(from) && !IsFloatFormat(to) ? kByteStep : 1e-6f;
+}
 
 struct FormatPair {
   uint32_t source;
@@ -156,19 +174,15 @@ class PassFormatTest : public PassLibraryTest, public ::testing::WithParamInterf
 
 TEST_P(PassFormatTest, CopyMatchesTheCpuCopy) {
   const auto [from, to] = GetParam();
-  const Image image = RandomImage(41, 29, from, 3);
-  GPUFrame* source = UploadKept(image);
-  GPUFrame* destination = EmptyKept(41, 29, to);
+  const auto [image, source, destination] = RandomJob(41, 29, from, to, 3);
   ASSERT_TRUE(passes_.Copy(source, destination));
-  const float tolerance = IsFloatFormat(from) && !IsFloatFormat(to) ? kByteStep : 1e-6f;
+  const float tolerance = CopyTolerance(from, to);
   EXPECT_LE(MaxDifference(Download(*destination), CpuCopy(image, to)), tolerance);
 }
 
 TEST_P(PassFormatTest, ScaledCopyOfTheSameSizeIsACopy) {
   const auto [from, to] = GetParam();
-  const Image image = RandomImage(33, 17, from, 4);
-  GPUFrame* source = UploadKept(image);
-  GPUFrame* destination = EmptyKept(33, 17, to);
+  const auto [image, source, destination] = RandomJob(33, 17, from, to, 4);
   ASSERT_TRUE(passes_.ScaledCopy(source, destination));
   EXPECT_LE(MaxDifference(Download(*destination), CpuCopy(image, to)), kByteStep + 1e-6f);
 }
@@ -194,9 +208,7 @@ class SameKindTest : public PassLibraryTest, public ::testing::WithParamInterfac
 
 TEST_P(SameKindTest, BoxBlurMatchesTheCpuMean) {
   const auto [from, to] = GetParam();
-  const Image image = RandomImage(45, 31, from, 6);
-  GPUFrame* source = UploadKept(image);
-  GPUFrame* destination = EmptyKept(45, 31, to);
+  const auto [image, source, destination] = RandomJob(45, 31, from, to, 6);
   const float tolerance = IsFloatFormat(from) ? 1e-5f : kByteStep + 1e-6f;
   for (const auto& [h, v] : {std::pair{0, 0}, std::pair{5, 3}, std::pair{4, 8}, std::pair{1, 12}}) {
     ASSERT_TRUE(passes_.BoxBlur(source, destination, h, v, nullptr));
@@ -279,9 +291,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MorphologyTest,
                                            MorphologyCase{4, false, false}));
 
 TEST_F(PassLibraryTest, RadiusZeroCopiesWithTheSwap) {
-  const Image image = RandomImage(16, 9, kFormatARGBF, 10);
-  GPUFrame* source = UploadKept(image);
-  GPUFrame* destination = EmptyKept(16, 9, kFormatBGRAF);
+  const auto [image, source, destination] = RandomJob(16, 9, kFormatARGBF, kFormatBGRAF, 10);
   ASSERT_TRUE(passes_.GrowShrinkAlpha(source, destination, 0, false, 0, true, nullptr));
   EXPECT_LE(MaxDifference(Download(*destination), CpuCopy(image, kFormatBGRAF)), 1e-6f);
 }
@@ -317,9 +327,7 @@ TEST_F(PassLibraryTest, BadRegionsAndSizesFailWithoutDrawing) {
 }
 
 TEST_F(PassLibraryTest, PassesReleaseWhatTheyMake) {
-  const Image image = RandomImage(24, 24, kFormatBGRA8, 12);
-  GPUFrame* source = UploadKept(image);
-  GPUFrame* destination = EmptyKept(24, 24, kFormatARGB8);
+  const auto [image, source, destination] = RandomJob(24, 24, kFormatBGRA8, kFormatARGB8, 12);
   const int32_t before = gpu_host_->live_textures();
   EXPECT_TRUE(passes_.BoxBlur(source, destination, 3, 3, nullptr));
   EXPECT_TRUE(passes_.GrowShrinkAlpha(source, destination, 30, false, 0, false, nullptr));
@@ -389,9 +397,7 @@ TEST_P(SameKindTest, BilateralBlurMatchesTheCpuFilter) {
 
 TEST_F(PassLibraryTest, BilateralBlurCopiesWithoutSmoothingOrWindow) {
   for (const auto& [height, smoothing] : {std::pair{240, 0.0005f}, std::pair{100, 0.5f}}) {
-    const Image image = RandomImage(20, height, kFormatARGB8, 14);
-    GPUFrame* source = UploadKept(image);
-    GPUFrame* destination = EmptyKept(20, height, kFormatBGRA8);
+    const auto [image, source, destination] = RandomJob(20, height, kFormatARGB8, kFormatBGRA8, 14);
     ASSERT_TRUE(passes_.BilateralBlur(source, destination, smoothing, smoothing, 0, 5));
     EXPECT_LE(MaxDifference(Download(*destination), CpuCopy(image, kFormatBGRA8)), 1e-6f) << height;
   }
@@ -404,7 +410,7 @@ TEST_P(PassFormatTest, MixMatchesTheCpuCrossfade) {
   GPUFrame* a = UploadKept(first);
   GPUFrame* b = UploadKept(second);
   GPUFrame* destination = EmptyKept(23, 14, to);
-  const float exact = IsFloatFormat(from) && !IsFloatFormat(to) ? kByteStep : 1e-6f;
+  const float exact = CopyTolerance(from, to);
   ASSERT_TRUE(passes_.Mix(a, b, destination, 0.0f));
   EXPECT_LE(MaxDifference(Download(*destination), CpuCopy(first, to)), exact);
   ASSERT_TRUE(passes_.Mix(a, b, destination, 1.0f));
@@ -426,13 +432,11 @@ TEST_P(PassFormatTest, MixMatchesTheCpuCrossfade) {
 
 TEST_P(PassFormatTest, InvertedCopyMatchesTheCpuInversion) {
   const auto [from, to] = GetParam();
-  const Image image = RandomImage(17, 9, from, 17);
-  GPUFrame* source = UploadKept(image);
-  GPUFrame* destination = EmptyKept(17, 9, to);
+  const auto [image, source, destination] = RandomJob(17, 9, from, to, 17);
   ASSERT_TRUE(passes_.CopyInverted(source, destination));
   const Image inverted =
       OnCpu(image, from, nullptr, [](ImageBuffer* s, ImageBuffer* d) { return InvertImage(s, d); });
-  const float tolerance = IsFloatFormat(from) && !IsFloatFormat(to) ? kByteStep : 1e-6f;
+  const float tolerance = CopyTolerance(from, to);
   EXPECT_LE(MaxDifference(Download(*destination), CpuCopy(inverted, to)), tolerance);
 }
 
