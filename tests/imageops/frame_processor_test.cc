@@ -508,11 +508,23 @@ TEST(FrameProcessor, CubicIsTheImageOperationsCubic) {
   }
 }
 
+// A patterned source and a destination of one format, and the host frames of the two.
+struct ResizeJob {
+  ResizeJob(int src_width, int src_height, int dst_width, int dst_height, uint32_t format, int seed)
+      : src(MakeImage(src_width, src_height, format)),
+        dst(MakeImage(dst_width, dst_height, format)) {
+    format == kFormatBGRAF ? src.FloatPattern(seed) : src.Pattern(seed);
+    s = FrameOf(src);
+    d = FrameOf(dst);
+  }
+  TestImage src, dst;
+  HostFrame s, d;
+};
+
 TEST(FrameProcessor, ResizeRectCutsTheRectangleToTheDestination) {
   const auto service = NewService();
-  TestImage src = MakeImage(1920, 1080, kFormatBGRA8), dst = MakeImage(200, 100, kFormatBGRA8);
-  src.Pattern(3);
-  HostFrame s = FrameOf(src), d = FrameOf(dst);
+  ResizeJob job(1920, 1080, 200, 100, kFormatBGRA8, 3);
+  auto& [src, dst, s, d] = job;
   // A 100 x 50 block scaled by 2.
   const int32_t block[4] = {10, 20, 109, 69};
   ASSERT_TRUE(service->ResizeRect(&s, block, &d, 0));
@@ -529,9 +541,8 @@ TEST(FrameProcessor, ResizeRectCutsTheRectangleToTheDestination) {
 
 TEST(FrameProcessor, ResizeRectOfFloatsStartsAtWholeFloatPixels) {
   const auto service = NewService();
-  TestImage src = MakeImage(8, 4, kFormatBGRAF), dst = MakeImage(4, 2, kFormatBGRAF);
-  src.FloatPattern(1);
-  HostFrame s = FrameOf(src), d = FrameOf(dst);
+  ResizeJob job(8, 4, 4, 2, kFormatBGRAF, 1);
+  auto& [src, dst, s, d] = job;
   const int32_t rect[4] = {3, 1, 6, 2};
   ASSERT_TRUE(service->ResizeRect(&s, rect, &d, 1));
   for (int y = 0; y < 2; ++y)
@@ -542,10 +553,9 @@ TEST(FrameProcessor, ResizeRectOfFloatsStartsAtWholeFloatPixels) {
 
 TEST(FrameProcessor, ResizeRectRefusesRectanglesOutsideTheSourceAndOtherCodes) {
   const auto service = NewService();
-  TestImage src = MakeImage(8, 4, kFormatBGRA8), dst = MakeImage(4, 2, kFormatBGRA8);
-  src.Pattern(1);
+  ResizeJob job(8, 4, 4, 2, kFormatBGRA8, 1);
+  auto& [src, dst, s, d] = job;
   dst.Fill<uint8_t>(0);
-  HostFrame s = FrameOf(src), d = FrameOf(dst);
   const int32_t outside[][4] = {{-1, 0, 3, 1}, {0, -1, 3, 1}, {5, 0, 8, 1},
                                 {0, 2, 3, 4},  {3, 0, 2, 1},  {0, 3, 3, 2}};
   for (const auto& rect : outside) EXPECT_FALSE(service->ResizeRect(&s, rect, &d, 1));
