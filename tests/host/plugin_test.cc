@@ -37,6 +37,13 @@ std::unique_ptr<host::PluginLibrary> OpenPlugin() {
   return plugin;
 }
 
+// The module loaded and one library object made by it; no library when either fails.
+struct LoadedLibrary {
+  std::unique_ptr<host::PluginLibrary> plugin = OpenPlugin();
+  host::ComPtr<IEffectLibrary> library =
+      plugin != nullptr ? plugin->CreateLibrary() : host::ComPtr<IEffectLibrary>();
+};
+
 TEST(Plugin, ExportsOnlyItsEntryPoints) {
   const test_support::ProcessResult nm =
       test_support::RunProcess({"nm", "-D", "--defined-only", kPluginPath});
@@ -77,10 +84,9 @@ TEST(Plugin, ProductManagerAnswersIsCPUForcedFromTheRegistry) {
   ASSERT_TRUE(platform::WriteRegistryText(platform::Hive::kCurrentUser,
                                           "Software\\Zorvane\\Zorvane Kestrova VII for Windows",
                                           "Forced CPU", "yes"));
-  const auto plugin = OpenPlugin();
-  ASSERT_NE(plugin, nullptr);
-  const host::ComPtr<IEffectLibrary> library = plugin->CreateLibrary();
-  ASSERT_TRUE(library);
+  const LoadedLibrary loaded;
+  ASSERT_TRUE(loaded.library);
+  const host::ComPtr<IEffectLibrary>& library = loaded.library;
   IProductManager* manager = library->GetProductManager();
   ASSERT_NE(manager, nullptr);
   EXPECT_STREQ(manager->GetProductName(), "Zorvane Kestrova VII for Windows 3.0");
@@ -91,10 +97,9 @@ TEST(Plugin, ProductManagerAnswersIsCPUForcedFromTheRegistry) {
 
 TEST(Plugin, LibraryObjectAsAHostSeesIt) {
   TemporaryRegistry registry;
-  const auto plugin = OpenPlugin();
-  ASSERT_NE(plugin, nullptr);
-  const host::ComPtr<IEffectLibrary> library = plugin->CreateLibrary();
-  ASSERT_TRUE(library);
+  const LoadedLibrary loaded;
+  ASSERT_TRUE(loaded.library);
+  const host::ComPtr<IEffectLibrary>& library = loaded.library;
   EXPECT_STREQ(library->GetName(), "Zorvane Kestrova VII");
 
   const auto queried = host::ComPtr<IEffectLibrary>::Query(library.get(), IID_IEffectLibrary);
@@ -109,10 +114,9 @@ TEST(Plugin, LibraryObjectAsAHostSeesIt) {
 // Both interfaces of the library object share one reference count, and the texts come
 // from the language file beside the module.
 TEST(Plugin, LibraryObjectAnswersItsTranslatedTexts) {
-  const auto plugin = OpenPlugin();
-  ASSERT_NE(plugin, nullptr);
-  const host::ComPtr<IEffectLibrary> library = plugin->CreateLibrary();
-  ASSERT_TRUE(library);
+  const LoadedLibrary loaded;
+  ASSERT_TRUE(loaded.library);
+  const host::ComPtr<IEffectLibrary>& library = loaded.library;
   void* out = nullptr;
   ASSERT_EQ(library->QueryInterface(IID_IMultiLingual, &out), S_OK);
   auto* texts = static_cast<IMultiLingual*>(out);
@@ -160,10 +164,9 @@ TEST(Plugin, LaterLibraryObjectsDoNotReadTheOptionsAgain) {
 }
 
 TEST(Plugin, HandsOutIndependentWorkingFrameProcessors) {
-  const std::unique_ptr<host::PluginLibrary> plugin = OpenPlugin();
-  ASSERT_NE(plugin, nullptr);
-  const host::ComPtr<IEffectLibrary> library = plugin->CreateLibrary();
-  ASSERT_TRUE(library);
+  const LoadedLibrary loaded;
+  ASSERT_TRUE(loaded.library);
+  const host::ComPtr<IEffectLibrary>& library = loaded.library;
   const host::ComPtr<IFrameProcessor> processor(library->CreateFrameProcessor());
   const host::ComPtr<IFrameProcessor> other(library->CreateFrameProcessor());
   ASSERT_TRUE(processor && other);
@@ -185,10 +188,9 @@ TEST(Plugin, HandsOutIndependentWorkingFrameProcessors) {
 // as its translation provider until the saver goes.
 TEST(Plugin, HandsOutAWorkingPresetSaver) {
   TemporaryRegistry registry;
-  const auto plugin = OpenPlugin();
-  ASSERT_NE(plugin, nullptr);
-  const host::ComPtr<IEffectLibrary> library = plugin->CreateLibrary();
-  ASSERT_TRUE(library);
+  const LoadedLibrary loaded;
+  ASSERT_TRUE(loaded.library);
+  const host::ComPtr<IEffectLibrary>& library = loaded.library;
   const uint32_t held = References(library.get());
   host::ComPtr<IPresetSaver> saver(library->CreatePresetSaver());
   ASSERT_TRUE(saver);
@@ -217,10 +219,9 @@ TEST(Plugin, HandsOutAWorkingPresetSaver) {
 // module, whose user interface has no screen and reports what it would open.
 TEST(Plugin, HostIdentityReachesTheProductManagerAndItsHelp) {
   TemporaryRegistry registry;
-  const auto plugin = OpenPlugin();
-  ASSERT_NE(plugin, nullptr);
-  const host::ComPtr<IEffectLibrary> library = plugin->CreateLibrary();
-  ASSERT_TRUE(library);
+  const LoadedLibrary loaded;
+  ASSERT_TRUE(loaded.library);
+  const host::ComPtr<IEffectLibrary>& library = loaded.library;
   IProductManager* manager = library->GetProductManager();
   ASSERT_NE(manager, nullptr);
   const HostInfo info{"Vega Studio", L"https://help.example/vega", 1, 2};
