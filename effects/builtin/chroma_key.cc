@@ -372,8 +372,6 @@ const BuiltinTables CChromaKey::kTables = {
     effect_identity::kChromaKey, kParams, kPresetNames, kPresetValues, kToolTips,
 };
 
-CChromaKey::CChromaKey() : pixel_aspect_{1.0f, 1.0f, 1.0f, 0, 1, 1024} {}
-
 void ChromaKeyPixels_BGRA8(const CChromaKey& effect, const ImageBuffer& source,
                            ImageBuffer& destination, const ChromaKeySettings& settings,
                            MemoryAllocator* allocator) {

@@ -58,27 +58,14 @@ constexpr PresetRow kPresetRows[] = {
     {0.5001f, 0.9801f, 0.0f, true, true},
 };
 
-constexpr size_t kPresetCount = sizeof kPresetRows / sizeof kPresetRows[0];
-static_assert(kPresetCount == sizeof kPresetNames / sizeof kPresetNames[0]);
-
-struct PresetTable {
-  ParamPayload values[kPresetCount * 5];
-};
-
-constexpr PresetTable MakePresetTable() {
-  PresetTable table{};
-  for (size_t p = 0; p < kPresetCount; ++p) {
-    const PresetRow& row = kPresetRows[p];
-    table.values[p * 5 + kThreshold] = SliderValue(row.threshold);
-    table.values[p * 5 + kContrast] = SliderValue(row.contrast);
-    table.values[p * 5 + kSoften] = SliderValue(row.soften);
-    table.values[p * 5 + kInvert] = FlagValue(row.invert);
-    table.values[p * 5 + kShowMask] = FlagValue(row.show_mask);
-  }
-  return table;
-}
-
-constexpr PresetTable kPresets = MakePresetTable();
+constexpr auto kPresets = builtin::MakePresetTable<5>(
+    kPresetRows, kPresetNames, [](const PresetRow& row, ParamPayload* slot) {
+      slot[kThreshold] = SliderValue(row.threshold);
+      slot[kContrast] = SliderValue(row.contrast);
+      slot[kSoften] = SliderValue(row.soften);
+      slot[kInvert] = FlagValue(row.invert);
+      slot[kShowMask] = FlagValue(row.show_mask);
+    });
 
 constexpr const char* kToolTips[] = {
     "Sets the sensitivity to the dark or light colors.",

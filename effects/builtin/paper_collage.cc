@@ -87,34 +87,20 @@ constexpr PresetRow kPresetRows[] = {
      0.89f},
 };
 
-constexpr size_t kPresetCount = sizeof kPresetRows / sizeof kPresetRows[0];
-static_assert(kPresetCount == sizeof kPresetNames / sizeof kPresetNames[0]);
-
-struct PresetTable {
-  ParamPayload values[kPresetCount * kParamCount];
-};
-
-constexpr PresetTable MakePresetTable() {
-  PresetTable table{};
-  for (size_t p = 0; p < kPresetCount; ++p) {
-    const PresetRow& row = kPresetRows[p];
-    ParamPayload* v = table.values + p * kParamCount;
-    v[kRounding] = SliderValue(row.rounding);
-    v[kLayers] = SliderValue(row.layers);
-    v[kBalance] = SliderValue(row.balance);
-    v[kForeground] = ColourValue(row.foreground);
-    v[kBackground] = ColourValue(row.background);
-    v[kBlendColors] = SliderValue(row.blend);
-    v[kContrast] = SliderValue(row.contrast);
-    v[kDistance] = SliderValue(row.distance);
-    v[kAngle] = SliderValue(row.angle);
-    v[kShadowColour] = ColourValue(row.shadow_colour);
-    v[kShadowStrength] = SliderValue(row.shadow_strength);
-  }
-  return table;
-}
-
-constexpr PresetTable kPresets = MakePresetTable();
+constexpr auto kPresets = builtin::MakePresetTable<kParamCount>(
+    kPresetRows, kPresetNames, [](const PresetRow& row, ParamPayload* v) {
+      v[kRounding] = SliderValue(row.rounding);
+      v[kLayers] = SliderValue(row.layers);
+      v[kBalance] = SliderValue(row.balance);
+      v[kForeground] = ColourValue(row.foreground);
+      v[kBackground] = ColourValue(row.background);
+      v[kBlendColors] = SliderValue(row.blend);
+      v[kContrast] = SliderValue(row.contrast);
+      v[kDistance] = SliderValue(row.distance);
+      v[kAngle] = SliderValue(row.angle);
+      v[kShadowColour] = ColourValue(row.shadow_colour);
+      v[kShadowStrength] = SliderValue(row.shadow_strength);
+    });
 
 constexpr const char* kToolTips[] = {
     "Sets smoothness of the curves",

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <iterator>
 #include <limits>
 #include <type_traits>
 
@@ -44,26 +43,13 @@ constexpr PresetRow kPresetRows[] = {
     {0.76744187f, 0.3488372f, 0.36499998f, 0.53000003f, 0.505f},
 };
 
-constexpr size_t kPresetCount = std::size(kPresetRows);
-static_assert(kPresetCount == std::size(kPresetNames));
-
-struct PresetTable {
-  ParamPayload values[kPresetCount * 4];
-};
-
-constexpr PresetTable MakePresetTable() {
-  PresetTable table{};
-  for (size_t p = 0; p < kPresetCount; ++p) {
-    const PresetRow& row = kPresetRows[p];
-    table.values[p * 4 + kCenter] = PointValue(row.x, row.y);
-    table.values[p * 4 + kWidth] = SliderValue(row.width);
-    table.values[p * 4 + kHeight] = SliderValue(row.height);
-    table.values[p * 4 + kBlockSize] = SliderValue(row.block_size);
-  }
-  return table;
-}
-
-constexpr PresetTable kPresets = MakePresetTable();
+constexpr auto kPresets = builtin::MakePresetTable<4>(
+    kPresetRows, kPresetNames, [](const PresetRow& row, ParamPayload* slot) {
+      slot[kCenter] = PointValue(row.x, row.y);
+      slot[kWidth] = SliderValue(row.width);
+      slot[kHeight] = SliderValue(row.height);
+      slot[kBlockSize] = SliderValue(row.block_size);
+    });
 
 constexpr const char* kToolTips[] = {
     "Positions pixelator oval over object to hide",
