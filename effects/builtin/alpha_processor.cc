@@ -237,11 +237,7 @@ bool CAlphaProcessor::ProcessFrame(IVideoHost* host, const HostFrame* source, co
 }
 
 bool CAlphaProcessor::OnInitializeGPU(IVideoHost* host, GPUCaps* caps, uint32_t) {
-  const ProgramDescriptor vertex = pass_programs::CommonVertex();
-  const ProgramDescriptor invert = PlainProgram(kInvertFragment);
-  const ProgramDescriptor* const vertices[] = {&vertex, nullptr};
-  const ProgramDescriptor* const fragments[] = {&invert, nullptr};
-  return builtin::InitializeGPUPrograms(this, host, caps, vertices, fragments);
+  return builtin::InitializeGPUPrograms(this, host, caps, {PlainProgram(kInvertFragment)});
 }
 
 bool CAlphaProcessor::OnProcessFrameGPU(IVideoHost* host, const GPUFrame* source, const GPUFrame*,

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <new>
 #include <span>
 
@@ -137,6 +138,9 @@ void ShowMask(ImageBuffer* destination);
 bool InitializeGPUPrograms(GPUHelper* helper, IVideoHost* host, GPUCaps* caps,
                            const ProgramDescriptor* const vertex[],
                            const ProgramDescriptor* const fragment[]);
+// The same for fragment programs that all run over the common vertex program.
+bool InitializeGPUPrograms(GPUHelper* helper, IVideoHost* host, GPUCaps* caps,
+                           std::initializer_list<ProgramDescriptor> fragments);
 
 // True when the user chose to render on the CPU only.
 bool IsCPUForcedByUser();

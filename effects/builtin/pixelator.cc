@@ -879,11 +879,7 @@ bool CFacePixelator::ProcessFrame(IVideoHost* host, const HostFrame* source, con
 }
 
 bool CFacePixelator::OnInitializeGPU(IVideoHost* host, GPUCaps* caps, uint32_t) {
-  const ProgramDescriptor vertex = pass_programs::CommonVertex();
-  const ProgramDescriptor oval = PlainProgram(kOvalFragment);
-  const ProgramDescriptor* const vertices[] = {&vertex, nullptr};
-  const ProgramDescriptor* const fragments[] = {&oval, nullptr};
-  return builtin::InitializeGPUPrograms(this, host, caps, vertices, fragments);
+  return builtin::InitializeGPUPrograms(this, host, caps, {PlainProgram(kOvalFragment)});
 }
 
 bool CFacePixelator::OnProcessFrameGPU(IVideoHost* host, const GPUFrame* source, const GPUFrame*,

@@ -178,12 +178,8 @@ bool CSmootherKV1OpenGL::ProcessFrame(IVideoHost* host, const HostFrame* source,
 
 bool CSmootherKV1OpenGL::OnInitializeGPU(IVideoHost* host, GPUCaps* caps, uint32_t) {
   // The frame path's two programs: the copy into the working order and the bilateral pass.
-  const ProgramDescriptor vertex = pass_programs::CommonVertex();
-  const ProgramDescriptor copy = PlainProgram(kCopyFragment);
-  const ProgramDescriptor bilateral = pass_programs::BilateralFragment();
-  const ProgramDescriptor* const vertices[] = {&vertex, &vertex, nullptr};
-  const ProgramDescriptor* const fragments[] = {&copy, &bilateral, nullptr};
-  return builtin::InitializeGPUPrograms(this, host, caps, vertices, fragments);
+  return builtin::InitializeGPUPrograms(
+      this, host, caps, {PlainProgram(kCopyFragment), pass_programs::BilateralFragment()});
 }
 
 namespace {
