@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include "effects/builtin/gpu_scratch.h"
 #include "gpu/gpu_pass_helper.h"
 #include "gpu/pass_programs.h"
 
@@ -84,10 +85,7 @@ void GpuFrameWork::ShowMask() {
 }
 
 void GpuFrameWork::Output(const GPUFrame* source, GPUFrame* destination) {
-  current()->orientation = source->orientation;
-  if (IGLContext* context = helper_->context(); context != nullptr) context->ResetState(0);
-  helper_->SetRenderTarget(nullptr);
-  helper_->OutputCopy(current(), destination);
+  OutputResult(helper_, current(), source, destination);
 }
 
 void GpuFrameWork::Finish(const GPUFrame* source, GPUFrame* destination, int32_t blur,

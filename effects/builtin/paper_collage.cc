@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "effects/builtin/frame_geometry.h"
 #include "effects/builtin/paper_collage_render.h"
 #include "imageops/convolution_filters.h"
 #include "imageops/format_conversion.h"
@@ -166,7 +167,7 @@ void SmoothGreyPlane(const ImageBuffer& plane, ImageBuffer& smoothed, float taps
 }
 
 uint8_t FieldFlagOf(const FrameInfo* info) {
-  return info != nullptr && (info->flags & kFrameFieldBased) != 0 && info->field_code < 3 ? 1 : 0;
+  return builtin::IsFieldFrame(info) ? 1 : 0;
 }
 
 float ShadowAngleOf(float angle) {

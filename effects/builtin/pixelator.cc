@@ -9,6 +9,7 @@
 #include <limits>
 #include <type_traits>
 
+#include "effects/builtin/gpu_scratch.h"
 #include "gpu/pass_programs.h"
 #include "imageops/convolution_filters.h"
 #include "imageops/image_copies.h"
@@ -983,9 +984,6 @@ bool CFacePixelator::OnProcessFrameGPU(IVideoHost* host, const GPUFrame* source,
   DrawQuad2(source, current);
   set_bound_binder(nullptr);
 
-  work.output.orientation = source->orientation;
-  if (IGLContext* gl = context(); gl != nullptr) gl->ResetState(0);
-  SetRenderTarget(nullptr);
   // A copy that could not be made leaves the destination unwritten: the frame failed.
-  return OutputCopy(&work.output, destination);
+  return builtin::OutputResult(this, &work.output, source, destination);
 }
