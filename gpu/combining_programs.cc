@@ -14,15 +14,12 @@ constexpr char kTwoStageVertex[] =
         KESTROVA_GLSL_VERTEX_MAIN KESTROVA_GLSL_MAP_STAGE(0) KESTROVA_GLSL_MAP_STAGE(1) "}\n";
 
 // Both stages read in the alpha-last order; the result written in the destination's.
-#define KESTROVA_TWO_STAGE_HEAD                                                   \
+#define KESTROVA_TWO_STAGE_HEAD \
   "#version 120\n" KESTROVA_GLSL_SWAP                                             \
-  "uniform sampler2D Texture0_texture;\n"                                         \
-  "uniform sampler2D Texture1_texture;\n"                                         \
+  KESTROVA_GLSL_FRAGMENT_STAGE(0) KESTROVA_GLSL_FRAGMENT_STAGE(1)                 \
   "uniform int SwapChannelsSrc0;\n"                                               \
   "uniform int SwapChannelsSrc1;\n"                                               \
   "uniform int SwapChannelsDst;\n"                                                \
-  "varying vec2 texCoord0;\n"                                                     \
-  "varying vec2 texCoord1;\n"                                                     \
   "vec4 First() {\n"                                                              \
   "  return Swapped(SwapChannelsSrc0, texture2D(Texture0_texture, texCoord0));\n" \
   "}\n"                                                                           \

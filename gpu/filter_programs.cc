@@ -56,10 +56,9 @@ void main() {
 }
 )";
 
-constexpr char kInvertFragment[] = "#version 120\n" KESTROVA_GLSL_SWAP R"(
-uniform sampler2D Texture0_texture;
+constexpr char kInvertFragment[] =
+    "#version 120\n" KESTROVA_GLSL_SWAP KESTROVA_GLSL_FRAGMENT_STAGE(0) R"(
 uniform int SwapChannels;
-varying vec2 texCoord0;
 void main() {
   gl_FragColor = Swapped(SwapChannels, vec4(1.0) - texture2D(Texture0_texture, texCoord0));
 }

@@ -10,21 +10,19 @@ constexpr char kCommonVertex[] = KESTROVA_GLSL_VERTEX_HEAD KESTROVA_GLSL_VERTEX_
     KESTROVA_GLSL_STAGE0_BOUNDS KESTROVA_GLSL_VERTEX_MAIN KESTROVA_GLSL_MAP_STAGE(0)
         KESTROVA_GLSL_MAP_STAGE0_BOUNDS "}\n";
 
-constexpr char kCopyFragment[] = "#version 120\n" KESTROVA_GLSL_SWAP R"(
-uniform sampler2D Texture0_texture;
+constexpr char kCopyFragment[] =
+    "#version 120\n" KESTROVA_GLSL_SWAP KESTROVA_GLSL_FRAGMENT_STAGE(0) R"(
 uniform int SwapChannels;
-varying vec2 texCoord0;
 void main() {
   gl_FragColor = Swapped(SwapChannels, texture2D(Texture0_texture, texCoord0));
 }
 )";
 
-constexpr char kChannelInsertFragment[] = "#version 120\n" KESTROVA_GLSL_SWAP R"(
-uniform sampler2D Texture0_texture;
+constexpr char kChannelInsertFragment[] =
+    "#version 120\n" KESTROVA_GLSL_SWAP KESTROVA_GLSL_FRAGMENT_STAGE(0) R"(
 uniform int SwapChannels;
 uniform int srcChannel;
 uniform int dstChannel;
-varying vec2 texCoord0;
 void main() {
   vec4 c = Swapped(SwapChannels, texture2D(Texture0_texture, texCoord0));
   vec4 result = vec4(0.0);

@@ -58,11 +58,15 @@
   "  return all(greaterThanEqual(p, low)) && all(lessThanEqual(p, high));\n" \
   "}\n"
 
+// What a fragment program reads stage n with.
+#define KESTROVA_GLSL_FRAGMENT_STAGE(n) \
+  "uniform sampler2D Texture" #n        \
+  "_texture;\n"                         \
+  "varying vec2 texCoord" #n ";\n"
+
 // The head of a fragment program that reads stage 0 and its neighbours.
-#define KESTROVA_GLSL_NEIGHBOUR_HEAD      \
-  "#version 120\n"                        \
-  "uniform sampler2D Texture0_texture;\n" \
-  "varying vec2 texCoord0;\n" KESTROVA_GLSL_STAGE0_BOUNDS
+#define KESTROVA_GLSL_NEIGHBOUR_HEAD \
+  "#version 120\n" KESTROVA_GLSL_FRAGMENT_STAGE(0) KESTROVA_GLSL_STAGE0_BOUNDS
 
 // The head of the one-axis blurs over stage 0: a window of 2 x "blurSize" + "isOdd" texels.
 #define KESTROVA_GLSL_BLUR_HEAD \

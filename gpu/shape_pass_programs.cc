@@ -15,39 +15,28 @@ constexpr char kMatteBlurRows[] = KESTROVA_MATTE_BLUR("vec2(1.0, 0.0)");
 constexpr char kMatteBlurColumns[] = KESTROVA_MATTE_BLUR("vec2(0.0, 1.0)");
 #undef KESTROVA_MATTE_BLUR
 
-constexpr char kMatteComposite[] = "#version 120\n" KESTROVA_GLSL_SWAP R"(
-uniform sampler2D Texture0_texture;
-uniform sampler2D Texture1_texture;
-uniform int SwapChannelsSrc0;
-varying vec2 texCoord0;
-varying vec2 texCoord1;
-void main() {
-  vec4 c = Swapped(SwapChannelsSrc0, texture2D(Texture0_texture, texCoord0));
-  float keep = 1.0 - texture2D(Texture1_texture, texCoord1).r;
-  gl_FragColor = vec4(c.rgb, c.a * keep);
-}
-)";
+// Stage 0 alpha last as c and the keep amount of stage 1 as keep, for the expression
+// colour; declarations holds what that needs beyond them.
+#define KESTROVA_MATTE_COMPOSITE(declarations, colour)                                         \
+  "#version 120\n" KESTROVA_GLSL_SWAP KESTROVA_GLSL_FRAGMENT_STAGE(0)                          \
+      KESTROVA_GLSL_FRAGMENT_STAGE(                                                            \
+          1) "uniform int SwapChannelsSrc0;\n" declarations                                    \
+             "void main() {\n"                                                                 \
+             "  vec4 c = Swapped(SwapChannelsSrc0, texture2D(Texture0_texture, texCoord0));\n" \
+             "  float keep = 1.0 - texture2D(Texture1_texture, texCoord1).r;\n"                \
+             "  gl_FragColor = " colour                                                        \
+             ";\n"                                                                             \
+             "}\n"
 
-constexpr char kMatteCompositeInverted[] = "#version 120\n" KESTROVA_GLSL_SWAP R"(
-uniform sampler2D Texture0_texture;
-uniform sampler2D Texture1_texture;
-uniform int SwapChannelsSrc0;
-uniform int bUseInputAsInvertedBackground;
-varying vec2 texCoord0;
-varying vec2 texCoord1;
-void main() {
-  vec4 c = Swapped(SwapChannelsSrc0, texture2D(Texture0_texture, texCoord0));
-  float keep = 1.0 - texture2D(Texture1_texture, texCoord1).r;
-  vec3 background = bUseInputAsInvertedBackground == 1 ? (1.0 - c.rgb) * 0.3 : vec3(0.0);
-  gl_FragColor = vec4(mix(background, c.rgb, keep), 1.0);
-}
-)";
+constexpr char kMatteComposite[] = KESTROVA_MATTE_COMPOSITE("", "vec4(c.rgb, c.a * keep)");
+constexpr char kMatteCompositeInverted[] = KESTROVA_MATTE_COMPOSITE(
+    "uniform int bUseInputAsInvertedBackground;\n",
+    "vec4(mix(bUseInputAsInvertedBackground == 1 ? (1.0 - c.rgb) * 0.3 : vec3(0.0), c.rgb, keep), "
+    "1.0)");
+#undef KESTROVA_MATTE_COMPOSITE
 
-constexpr char kGradientCombine[] = R"(#version 120
-uniform sampler2D Texture0_texture;
-uniform sampler2D Texture1_texture;
-varying vec2 texCoord0;
-varying vec2 texCoord1;
+constexpr char kGradientCombine[] =
+    "#version 120\n" KESTROVA_GLSL_FRAGMENT_STAGE(0) KESTROVA_GLSL_FRAGMENT_STAGE(1) R"(
 void main() {
   vec4 fg = texture2D(Texture0_texture, texCoord0);
   vec4 bg = texture2D(Texture1_texture, texCoord1);
