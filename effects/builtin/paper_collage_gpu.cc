@@ -21,12 +21,11 @@ namespace {
 
 // The grey level as the CPU's grey conversion weighs and truncates it to whole byte
 // levels, in every colour channel.
-constexpr char kPrepareFragment[] = "#version 120\n" KESTROVA_GLSL_SWAP R"(
-uniform sampler2D Texture0_texture;
+constexpr char kPrepareFragment[] =
+    "#version 120\n" KESTROVA_GLSL_SWAP KESTROVA_GLSL_FRAGMENT_STAGE(0) R"(
 uniform int SwapChannelsSrc;
 uniform int SwapChannelsDst;
 uniform vec3 Color;
-varying vec2 texCoord0;
 void main() {
   vec4 c = Swapped(SwapChannelsSrc, texture2D(Texture0_texture, texCoord0));
   float y = floor(min(0.298 * c.r + 0.586 * c.g + 0.113 * c.b, 1.0) * 255.0 + 0.0001) / 255.0;
@@ -43,11 +42,9 @@ constexpr char kLayerVertex[] = KESTROVA_GLSL_VERTEX_HEAD KESTROVA_GLSL_VERTEX_S
 
 // 1 where the level of the grey sample reaches the layer's value. The grey sample is
 // turned into a level index as the read-back statistics truncate it.
-constexpr char kLayerMaskFragment[] = R"(#version 120
-uniform sampler2D Texture0_texture;
+constexpr char kLayerMaskFragment[] = "#version 120\n" KESTROVA_GLSL_FRAGMENT_STAGE(0) R"(
 uniform sampler2D Texture1_texture;
 uniform float fLayerValue;
-varying vec2 texCoord0;
 void main() {
   float grey = texture2D(Texture0_texture, texCoord0).r;
   float index = clamp(floor(grey * 255.0 + 0.001), 0.0, 255.0);
@@ -60,14 +57,11 @@ void main() {
 // The collage so far with the shadow colour laid over it where the mask, fShift away, is
 // set; outside the mask nothing casts a shadow.
 constexpr char kShadowFragment[] =
-    "#version 120\n" KESTROVA_GLSL_SWAP KESTROVA_GLSL_STAGE0_BOUNDS KESTROVA_GLSL_INSIDE_STAGE0 R"(
-uniform sampler2D Texture0_texture;
-uniform sampler2D Texture1_texture;
+    "#version 120\n" KESTROVA_GLSL_SWAP KESTROVA_GLSL_FRAGMENT_STAGE(0)
+        KESTROVA_GLSL_FRAGMENT_STAGE(1) KESTROVA_GLSL_STAGE0_BOUNDS KESTROVA_GLSL_INSIDE_STAGE0 R"(
 uniform vec2 fShift;
 uniform vec4 fShadowColor;
 uniform int SwapChannelsDst;
-varying vec2 texCoord0;
-varying vec2 texCoord1;
 void main() {
   vec2 p = texCoord0 - fShift;
   float m = InsideStage0(p) ? texture2D(Texture0_texture, p).r : 0.0;
@@ -77,16 +71,12 @@ void main() {
 )";
 
 // The layer's flat colour over the collage where its mask is set, with the source's alpha.
-constexpr char kPaintFragment[] = "#version 120\n" KESTROVA_GLSL_SWAP R"(
-uniform sampler2D Texture0_texture;
-uniform sampler2D Texture1_texture;
-uniform sampler2D Texture2_texture;
+constexpr char kPaintFragment[] =
+    "#version 120\n" KESTROVA_GLSL_SWAP KESTROVA_GLSL_FRAGMENT_STAGE(0)
+        KESTROVA_GLSL_FRAGMENT_STAGE(1) KESTROVA_GLSL_FRAGMENT_STAGE(2) R"(
 uniform vec4 fColor;
 uniform int SwapChannelsSrc2;
 uniform int SwapChannelsDst;
-varying vec2 texCoord0;
-varying vec2 texCoord1;
-varying vec2 texCoord2;
 void main() {
   vec4 below = texture2D(Texture0_texture, texCoord0);
   float m = texture2D(Texture1_texture, texCoord1).r;
