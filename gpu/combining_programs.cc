@@ -14,9 +14,8 @@ constexpr char kTwoStageVertex[] =
         KESTROVA_GLSL_VERTEX_MAIN KESTROVA_GLSL_MAP_STAGE(0) KESTROVA_GLSL_MAP_STAGE(1) "}\n";
 
 // Both stages read in the alpha-last order; the result written in the destination's.
-#define KESTROVA_TWO_STAGE_HEAD \
-  "#version 120\n" KESTROVA_GLSL_SWAP                                             \
-  KESTROVA_GLSL_FRAGMENT_STAGE(0) KESTROVA_GLSL_FRAGMENT_STAGE(1)                 \
+#define KESTROVA_TWO_STAGE_HEAD                                                   \
+  KESTROVA_GLSL_TWO_STAGE_HEAD                                                    \
   "uniform int SwapChannelsSrc0;\n"                                               \
   "uniform int SwapChannelsSrc1;\n"                                               \
   "uniform int SwapChannelsDst;\n"                                                \

@@ -64,6 +64,11 @@
   "_texture;\n"                         \
   "varying vec2 texCoord" #n ";\n"
 
+// The head of a fragment program that reads stages 0 and 1 (and may swap channels).
+#define KESTROVA_GLSL_TWO_STAGE_HEAD                                  \
+  "#version 120\n" KESTROVA_GLSL_SWAP KESTROVA_GLSL_FRAGMENT_STAGE(0) \
+      KESTROVA_GLSL_FRAGMENT_STAGE(1)
+
 // The head of a fragment program that reads stage 0 and its neighbours.
 #define KESTROVA_GLSL_NEIGHBOUR_HEAD \
   "#version 120\n" KESTROVA_GLSL_FRAGMENT_STAGE(0) KESTROVA_GLSL_STAGE0_BOUNDS

@@ -17,16 +17,15 @@ constexpr char kMatteBlurColumns[] = KESTROVA_MATTE_BLUR("vec2(0.0, 1.0)");
 
 // Stage 0 alpha last as c and the keep amount of stage 1 as keep, for the expression
 // colour; declarations holds what that needs beyond them.
-#define KESTROVA_MATTE_COMPOSITE(declarations, colour)                                         \
-  "#version 120\n" KESTROVA_GLSL_SWAP KESTROVA_GLSL_FRAGMENT_STAGE(0)                          \
-      KESTROVA_GLSL_FRAGMENT_STAGE(                                                            \
-          1) "uniform int SwapChannelsSrc0;\n" declarations                                    \
-             "void main() {\n"                                                                 \
-             "  vec4 c = Swapped(SwapChannelsSrc0, texture2D(Texture0_texture, texCoord0));\n" \
-             "  float keep = 1.0 - texture2D(Texture1_texture, texCoord1).r;\n"                \
-             "  gl_FragColor = " colour                                                        \
-             ";\n"                                                                             \
-             "}\n"
+#define KESTROVA_MATTE_COMPOSITE(declarations, colour)                              \
+  KESTROVA_GLSL_TWO_STAGE_HEAD                                                      \
+  "uniform int SwapChannelsSrc0;\n" declarations                                    \
+  "void main() {\n"                                                                 \
+  "  vec4 c = Swapped(SwapChannelsSrc0, texture2D(Texture0_texture, texCoord0));\n" \
+  "  float keep = 1.0 - texture2D(Texture1_texture, texCoord1).r;\n"                \
+  "  gl_FragColor = " colour                                                        \
+  ";\n"                                                                             \
+  "}\n"
 
 constexpr char kMatteComposite[] = KESTROVA_MATTE_COMPOSITE("", "vec4(c.rgb, c.a * keep)");
 constexpr char kMatteCompositeInverted[] = KESTROVA_MATTE_COMPOSITE(

@@ -57,8 +57,7 @@ void main() {
 // The collage so far with the shadow colour laid over it where the mask, fShift away, is
 // set; outside the mask nothing casts a shadow.
 constexpr char kShadowFragment[] =
-    "#version 120\n" KESTROVA_GLSL_SWAP KESTROVA_GLSL_FRAGMENT_STAGE(0)
-        KESTROVA_GLSL_FRAGMENT_STAGE(1) KESTROVA_GLSL_STAGE0_BOUNDS KESTROVA_GLSL_INSIDE_STAGE0 R"(
+    KESTROVA_GLSL_TWO_STAGE_HEAD KESTROVA_GLSL_STAGE0_BOUNDS KESTROVA_GLSL_INSIDE_STAGE0 R"(
 uniform vec2 fShift;
 uniform vec4 fShadowColor;
 uniform int SwapChannelsDst;
@@ -71,9 +70,7 @@ void main() {
 )";
 
 // The layer's flat colour over the collage where its mask is set, with the source's alpha.
-constexpr char kPaintFragment[] =
-    "#version 120\n" KESTROVA_GLSL_SWAP KESTROVA_GLSL_FRAGMENT_STAGE(0)
-        KESTROVA_GLSL_FRAGMENT_STAGE(1) KESTROVA_GLSL_FRAGMENT_STAGE(2) R"(
+constexpr char kPaintFragment[] = KESTROVA_GLSL_TWO_STAGE_HEAD KESTROVA_GLSL_FRAGMENT_STAGE(2) R"(
 uniform vec4 fColor;
 uniform int SwapChannelsSrc2;
 uniform int SwapChannelsDst;
