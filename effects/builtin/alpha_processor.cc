@@ -43,28 +43,14 @@ constexpr PresetRow kPresetRows[] = {
     {0.0f, 0.0f, true, false, false},        {0.5001f, 0.0001f, false, true, false},
     {0.5001f, 0.0001f, false, false, false}, {0.08f, 0.0f, false, false, false},
 };
-constexpr size_t kPresetCount = sizeof kPresetRows / sizeof kPresetRows[0];
-static_assert(kPresetCount == sizeof kPresetNames / sizeof kPresetNames[0]);
-
-struct PresetTable {
-  ParamPayload values[kPresetCount * kParamCount];
-};
-
-constexpr PresetTable MakePresetTable() {
-  PresetTable table{};
-  for (size_t p = 0; p < kPresetCount; ++p) {
-    const PresetRow& row = kPresetRows[p];
-    ParamPayload* slot = table.values + p * kParamCount;
-    slot[kGrow] = SliderValue(row.grow);
-    slot[kBlur] = SliderValue(row.blur);
-    slot[kInvert] = FlagValue(row.invert);
-    slot[kPremultiply] = FlagValue(row.premultiply);
-    slot[kTestMask] = FlagValue(row.test_mask);
-  }
-  return table;
-}
-
-constexpr PresetTable kPresets = MakePresetTable();
+constexpr auto kPresets = builtin::MakePresetTable<kParamCount>(
+    kPresetRows, kPresetNames, [](const PresetRow& row, ParamPayload* slot) {
+      slot[kGrow] = SliderValue(row.grow);
+      slot[kBlur] = SliderValue(row.blur);
+      slot[kInvert] = FlagValue(row.invert);
+      slot[kPremultiply] = FlagValue(row.premultiply);
+      slot[kTestMask] = FlagValue(row.test_mask);
+    });
 
 constexpr const char* kToolTips[] = {
     "Sets the size of the alpha mask",
@@ -251,11 +237,7 @@ bool CAlphaProcessor::ProcessFrame(IVideoHost* host, const HostFrame* source, co
 }
 
 bool CAlphaProcessor::OnInitializeGPU(IVideoHost* host, GPUCaps* caps, uint32_t) {
-  const ProgramDescriptor vertex = pass_programs::CommonVertex();
-  const ProgramDescriptor invert = PlainProgram(kInvertFragment);
-  const ProgramDescriptor* const vertices[] = {&vertex, nullptr};
-  const ProgramDescriptor* const fragments[] = {&invert, nullptr};
-  return builtin::InitializeGPUPrograms(this, host, caps, vertices, fragments);
+  return builtin::InitializeGPUPrograms(this, host, caps, {PlainProgram(kInvertFragment)});
 }
 
 bool CAlphaProcessor::OnProcessFrameGPU(IVideoHost* host, const GPUFrame* source, const GPUFrame*,

@@ -9,18 +9,7 @@
 #include "effects/builtin/builtin_effect.h"
 
 class CAlphaProcessor : public BuiltinEffect<CAlphaProcessor> {
- public:
-  static const BuiltinTables kTables;
-
-  bool ProcessFrame(IVideoHost* host, const HostFrame* source, const HostFrame* reserved,
-                    HostFrame* destination, const FrameInfo* info) override;
-  bool OnInitializeGPU(IVideoHost* host, GPUCaps* caps, uint32_t option) override;
-  bool OnProcessFrameGPU(IVideoHost* host, const GPUFrame* source, const GPUFrame* reserved,
-                         GPUFrame* destination, const FrameInfo* info) override;
-
- protected:
-  CAlphaProcessor() = default;
-  ~CAlphaProcessor() = default;
+  BUILTIN_EFFECT_MEMBERS(CAlphaProcessor);
 };
 
 // The sizes one frame's settings give, in pixels (taps for the blur).

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
+#include "gpu/pass_programs.h"
 #include "imageops/channel_arithmetic.h"
 #include "imageops/image_copies.h"
 
@@ -117,6 +119,18 @@ bool InitializeGPUPrograms(GPUHelper* helper, IVideoHost* host, GPUCaps* caps,
   if (caps != nullptr) *caps = local;
   services->Release();
   return true;
+}
+
+bool InitializeGPUPrograms(GPUHelper* helper, IVideoHost* host, GPUCaps* caps,
+                           std::initializer_list<ProgramDescriptor> fragments) {
+  const ProgramDescriptor vertex = pass_programs::CommonVertex();
+  std::vector<const ProgramDescriptor*> vertices(fragments.size(), &vertex);
+  std::vector<const ProgramDescriptor*> fragment_list;
+  fragment_list.reserve(fragments.size() + 1);
+  for (const ProgramDescriptor& fragment : fragments) fragment_list.push_back(&fragment);
+  vertices.push_back(nullptr);
+  fragment_list.push_back(nullptr);
+  return InitializeGPUPrograms(helper, host, caps, vertices.data(), fragment_list.data());
 }
 
 }  // namespace builtin

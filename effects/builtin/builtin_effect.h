@@ -1,7 +1,8 @@
 #pragma once
 // The shape every built-in effect shares. An effect class T derives from
-// BuiltinEffect<T> and gives, as static members, its tables (kTables) and its two frame
-// paths (ProcessFrame, OnProcessFrameGPU) and its GPU start-up test (OnInitializeGPU);
+// BuiltinEffect<T>, declares its members with BUILTIN_EFFECT_MEMBERS(T) and defines its
+// tables (kTables), its two frame paths (ProcessFrame, OnProcessFrameGPU) and its GPU
+// start-up test (OnInitializeGPU);
 // the base answers the identity, parameter, preset and tool-tip slots from the tables and
 // keeps the reference count. Objects are made only as CBuiltinEffectWrapper<T>, the type
 // the effect factory creates, with reference count 1.
@@ -12,7 +13,9 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <new>
 #include <span>
 
@@ -74,6 +77,23 @@ constexpr ParamPayload FlagValue(bool on) {
 
 namespace builtin {
 
+// The preset values of an effect, row by row as BuiltinTables::preset_values holds them.
+template <size_t N>
+struct PresetTable {
+  ParamPayload values[N];
+};
+
+// The preset table of an effect with Params parameters, one row per entry of rows (one
+// per preset name); fill(row, slots) writes the Params slots of that row.
+template <size_t Params, class Row, size_t Presets, size_t Names, class Fill>
+constexpr PresetTable<Presets * Params> MakePresetTable(const Row (&rows)[Presets],
+                                                        const char* const (&)[Names], Fill fill) {
+  static_assert(Presets == Names, "one preset row per preset name");
+  PresetTable<Presets * Params> table{};
+  for (size_t p = 0; p < Presets; ++p) fill(rows[p], table.values + p * Params);
+  return table;
+}
+
 // Table answers shared by every class.
 bool FillParamInfo(const BuiltinTables& tables, uint32_t index, ParamInfo* out);
 const char* PresetName(const BuiltinTables& tables, uint32_t preset);
@@ -118,6 +138,9 @@ void ShowMask(ImageBuffer* destination);
 bool InitializeGPUPrograms(GPUHelper* helper, IVideoHost* host, GPUCaps* caps,
                            const ProgramDescriptor* const vertex[],
                            const ProgramDescriptor* const fragment[]);
+// The same for fragment programs that all run over the common vertex program.
+bool InitializeGPUPrograms(GPUHelper* helper, IVideoHost* host, GPUCaps* caps,
+                           std::initializer_list<ProgramDescriptor> fragments);
 
 // True when the user chose to render on the CPU only.
 bool IsCPUForcedByUser();
@@ -126,6 +149,23 @@ bool IsCPUForcedByUser();
 
 template <class T>
 class CBuiltinEffectWrapper;
+
+// The members every effect class Name declares: its tables, its two frame paths and its
+// GPU start-up test, and the constructor and destructor only CBuiltinEffectWrapper<Name>
+// reaches. Leaves the class in its protected section.
+#define BUILTIN_EFFECT_MEMBERS(Name)                                                       \
+ public:                                                                                  \
+  static const BuiltinTables kTables;                                                     \
+  bool ProcessFrame(IVideoHost* host, const HostFrame* source, const HostFrame* reserved, \
+                    HostFrame* destination, const FrameInfo* info) override;              \
+  bool OnInitializeGPU(IVideoHost* host, GPUCaps* caps, uint32_t option) override;        \
+  bool OnProcessFrameGPU(IVideoHost* host, const GPUFrame* source,                        \
+                         const GPUFrame* reserved, GPUFrame* destination,                 \
+                         const FrameInfo* info) override;                                 \
+                                                                                          \
+ protected:                                                                               \
+  Name() = default;                                                                       \
+  ~Name() = default
 
 template <class T>
 class BuiltinEffect : public GPUEffectHelper, public IParamToolTip {

@@ -9,7 +9,6 @@
 #include "effects/builtin/gpu_frame_work.h"
 #include "effects/builtin/key_matte.h"
 #include "gpu/gpu_pass_helper.h"
-#include "gpu/pass_programs.h"
 #include "kit/hot_loop.h"
 
 namespace {
@@ -372,8 +371,6 @@ const BuiltinTables CChromaKey::kTables = {
     effect_identity::kChromaKey, kParams, kPresetNames, kPresetValues, kToolTips,
 };
 
-CChromaKey::CChromaKey() : pixel_aspect_{1.0f, 1.0f, 1.0f, 0, 1, 1024} {}
-
 void ChromaKeyPixels_BGRA8(const CChromaKey& effect, const ImageBuffer& source,
                            ImageBuffer& destination, const ChromaKeySettings& settings,
                            MemoryAllocator* allocator) {
@@ -437,11 +434,7 @@ bool CChromaKey::ProcessFrame(IVideoHost* host, const HostFrame* source, const H
 }
 
 bool CChromaKey::OnInitializeGPU(IVideoHost* host, GPUCaps* caps, uint32_t) {
-  const ProgramDescriptor vertex = pass_programs::CommonVertex();
-  const ProgramDescriptor fragment = PlainProgram(kKeyFragment);
-  const ProgramDescriptor* const vertices[] = {&vertex, nullptr};
-  const ProgramDescriptor* const fragments[] = {&fragment, nullptr};
-  builtin::InitializeGPUPrograms(this, host, caps, vertices, fragments);
+  builtin::InitializeGPUPrograms(this, host, caps, {PlainProgram(kKeyFragment)});
   return GPUPassHelper(this).CheckMorphologyProgram();
 }
 
@@ -464,11 +457,9 @@ bool CChromaKey::OnProcessFrameGPU(IVideoHost* host, const GPUFrame* source, con
   const float t = std::tan(angles.accept);
 
   builtin::GpuFrameWork work(this);
-  if (!work.Prepare(source, PlainProgram(kKeyFragment), UnswappedFormat(source->format)))
-    return false;
-  work.BeginKeyPass();
+  if (!work.Prepare(source, PlainProgram(kKeyFragment))) return false;
+  work.BeginKeyPass(source);
   ShaderParamHelper& program = work.key_program();
-  program.SetInt("SwapChannelsSrc", IsSwappedFormat(source->format) ? 1 : 0);
   program.SetFloat("fKeyY", key.y);
   program.SetFloat("fKeyCb", key.cb);
   program.SetFloat("fKeyCr", key.cr);
@@ -491,8 +482,6 @@ bool CChromaKey::OnProcessFrameGPU(IVideoHost* host, const GPUFrame* source, con
   }
   const int32_t blur =
       TruncToInt(std::sqrt(soften) * 0.05f * lines * static_cast<float>(field_factor));
-  if (blur > 0) work.SoftenAlpha(blur, progressive ? blur : blur >> 1, destination);
-  if (show_mask) work.ShowMask();
-  work.Output(source, destination);
+  work.Finish(source, destination, blur, progressive, show_mask);
   return true;
 }

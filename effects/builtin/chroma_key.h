@@ -11,22 +11,12 @@
 
 class CChromaKey : public BuiltinEffect<CChromaKey> {
  public:
-  static const BuiltinTables kTables;
-
-  bool ProcessFrame(IVideoHost* host, const HostFrame* source, const HostFrame* reserved,
-                    HostFrame* destination, const FrameInfo* info) override;
-  bool OnInitializeGPU(IVideoHost* host, GPUCaps* caps, uint32_t option) override;
-  bool OnProcessFrameGPU(IVideoHost* host, const GPUFrame* source, const GPUFrame* reserved,
-                         GPUFrame* destination, const FrameInfo* info) override;
-
   const PixelAspect& pixel_aspect() const { return pixel_aspect_; }
 
- protected:
-  CChromaKey();
-  ~CChromaKey() = default;
+  BUILTIN_EFFECT_MEMBERS(CChromaKey);
 
  private:
-  PixelAspect pixel_aspect_;
+  PixelAspect pixel_aspect_{1.0f, 1.0f, 1.0f, 0, 1, 1024};
 };
 
 // The settings of one frame, as the CPU kernels take them.

@@ -223,11 +223,8 @@ bool CUnsharpMask::ProcessFrame(IVideoHost* host, const HostFrame* source, const
 }
 
 bool CUnsharpMask::OnInitializeGPU(IVideoHost* host, GPUCaps* caps, uint32_t) {
-  const ProgramDescriptor vertex = pass_programs::CommonVertex();
-  const ProgramDescriptor blur = builtin::TentBlurHorizontalFragment();
-  const ProgramDescriptor* const vertices[] = {&vertex, nullptr};
-  const ProgramDescriptor* const fragments[] = {&blur, nullptr};
-  return builtin::InitializeGPUPrograms(this, host, caps, vertices, fragments);
+  return builtin::InitializeGPUPrograms(this, host, caps,
+                                        {builtin::TentBlurHorizontalFragment()});
 }
 
 bool CUnsharpMask::OnProcessFrameGPU(IVideoHost* host, const GPUFrame* source, const GPUFrame*,

@@ -9,18 +9,7 @@
 #include "effects/builtin/builtin_effect.h"
 
 class CUnsharpMask : public BuiltinEffect<CUnsharpMask> {
- public:
-  static const BuiltinTables kTables;
-
-  bool ProcessFrame(IVideoHost* host, const HostFrame* source, const HostFrame* reserved,
-                    HostFrame* destination, const FrameInfo* info) override;
-  bool OnInitializeGPU(IVideoHost* host, GPUCaps* caps, uint32_t option) override;
-  bool OnProcessFrameGPU(IVideoHost* host, const GPUFrame* source, const GPUFrame* reserved,
-                         GPUFrame* destination, const FrameInfo* info) override;
-
- protected:
-  CUnsharpMask() = default;
-  ~CUnsharpMask() = default;
+  BUILTIN_EFFECT_MEMBERS(CUnsharpMask);
 };
 
 // The blur's taps for d = Definition + 0.01 over a frame of height lines: even, at least 2.

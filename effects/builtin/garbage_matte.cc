@@ -61,31 +61,18 @@ constexpr PresetRow kPresetRows[] = {
     {{0, 0, 1, 0, 0, 1, 1, 1}, 0, 0, false, false},
 };
 
-constexpr size_t kPresetCount = sizeof kPresetRows / sizeof kPresetRows[0];
-static_assert(kPresetCount == sizeof kPresetNames / sizeof kPresetNames[0]);
-
-struct PresetTable {
-  ParamPayload values[kPresetCount * kParamCount];
-};
-
 // The group entries' slots hold no value.
-constexpr PresetTable MakePresetTable() {
-  PresetTable table{};
-  for (size_t p = 0; p < kPresetCount; ++p) {
-    const PresetRow& row = kPresetRows[p];
-    ParamPayload* slots = &table.values[p * kParamCount];
-    for (uint32_t corner = 0; corner < 4; ++corner) {
-      slots[kTopLeft + corner] = PointValue(row.corners[2 * corner], row.corners[2 * corner + 1]);
-    }
-    slots[kCurve] = SliderValue(row.curve);
-    slots[kFeather] = SliderValue(row.feather);
-    slots[kInvert] = FlagValue(row.invert);
-    slots[kShowMask] = FlagValue(row.show_mask);
-  }
-  return table;
-}
-
-constexpr PresetTable kPresets = MakePresetTable();
+constexpr auto kPresets = builtin::MakePresetTable<kParamCount>(
+    kPresetRows, kPresetNames, [](const PresetRow& row, ParamPayload* slots) {
+      for (uint32_t corner = 0; corner < 4; ++corner) {
+        slots[kTopLeft + corner] =
+            PointValue(row.corners[2 * corner], row.corners[2 * corner + 1]);
+      }
+      slots[kCurve] = SliderValue(row.curve);
+      slots[kFeather] = SliderValue(row.feather);
+      slots[kInvert] = FlagValue(row.invert);
+      slots[kShowMask] = FlagValue(row.show_mask);
+    });
 
 // Every default is the value of preset 1, "Cropped In".
 constexpr const ParamPayload* kDefaults = &kPresets.values[1 * kParamCount];

@@ -9,16 +9,5 @@
 #include "effects/builtin/builtin_effect.h"
 
 class CGarbageMatte : public BuiltinEffect<CGarbageMatte> {
- public:
-  static const BuiltinTables kTables;
-
-  bool ProcessFrame(IVideoHost* host, const HostFrame* source, const HostFrame* reserved,
-                    HostFrame* destination, const FrameInfo* info) override;
-  bool OnInitializeGPU(IVideoHost* host, GPUCaps* caps, uint32_t option) override;
-  bool OnProcessFrameGPU(IVideoHost* host, const GPUFrame* source, const GPUFrame* reserved,
-                         GPUFrame* destination, const FrameInfo* info) override;
-
- protected:
-  CGarbageMatte() = default;
-  ~CGarbageMatte() = default;
+  BUILTIN_EFFECT_MEMBERS(CGarbageMatte);
 };

@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include "effects/builtin/gpu_scratch.h"
 #include "gpu/gpu_pass_helper.h"
 #include "gpu/pass_programs.h"
 
@@ -32,8 +33,8 @@ GpuFrameWork::~GpuFrameWork() {
   }
 }
 
-bool GpuFrameWork::Prepare(const GPUFrame* source, const ProgramDescriptor& key_fragment,
-                           uint32_t format) {
+bool GpuFrameWork::Prepare(const GPUFrame* source, const ProgramDescriptor& key_fragment) {
+  const uint32_t format = UnswappedFormat(source->format);
   const ProgramDescriptor vertex = pass_programs::CommonVertex();
   if (!helper_->CreateProgram(key_, vertex, key_fragment) ||
       !helper_->CreateProgram(mask_, vertex, MaskViewFragment())) {
@@ -46,13 +47,14 @@ bool GpuFrameWork::Prepare(const GPUFrame* source, const ProgramDescriptor& key_
   return true;
 }
 
-void GpuFrameWork::BeginKeyPass() {
+void GpuFrameWork::BeginKeyPass(const GPUFrame* source) {
   current_ = 0;
   helper_->BindRenderTarget(current(), false);
   if (IGLContext* blend = helper_->blend_context(); blend != nullptr) blend->Disable(GL_BLEND);
   key_.BeginPass(static_cast<int32_t>(helper_->target_width()),
                  static_cast<int32_t>(helper_->target_height()));
   helper_->set_bound_binder(&key_);
+  key_.SetInt("SwapChannelsSrc", IsSwappedFormat(source->format) ? 1 : 0);
 }
 
 void GpuFrameWork::DrawKeyPass(const GPUFrame* source) {
@@ -83,10 +85,14 @@ void GpuFrameWork::ShowMask() {
 }
 
 void GpuFrameWork::Output(const GPUFrame* source, GPUFrame* destination) {
-  current()->orientation = source->orientation;
-  if (IGLContext* context = helper_->context(); context != nullptr) context->ResetState(0);
-  helper_->SetRenderTarget(nullptr);
-  helper_->OutputCopy(current(), destination);
+  OutputResult(helper_, current(), source, destination);
+}
+
+void GpuFrameWork::Finish(const GPUFrame* source, GPUFrame* destination, int32_t blur,
+                          bool progressive, bool show_mask) {
+  if (blur > 0) SoftenAlpha(blur, progressive ? blur : blur >> 1, destination);
+  if (show_mask) ShowMask();
+  Output(source, destination);
 }
 
 }  // namespace builtin

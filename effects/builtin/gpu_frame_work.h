@@ -20,13 +20,14 @@ class GpuFrameWork {
   GpuFrameWork(const GpuFrameWork&) = delete;
   GpuFrameWork& operator=(const GpuFrameWork&) = delete;
 
-  // Creates both programs and both textures (format as given) and sets up the view; false
-  // when any of them cannot be made.
-  bool Prepare(const GPUFrame* source, const ProgramDescriptor& key_fragment, uint32_t format);
+  // Creates both programs and both textures (in the source's format with the channels in
+  // working order) and sets up the view; false when any of them cannot be made.
+  bool Prepare(const GPUFrame* source, const ProgramDescriptor& key_fragment);
 
-  // Binds the first texture and begins the key program's pass on it; the caller then sets
-  // the program's uniforms and draws the source.
-  void BeginKeyPass();
+  // Binds the first texture and begins the key program's pass on it, telling the program
+  // whether the source's channels are swapped; the caller then sets the program's other
+  // uniforms and draws the source.
+  void BeginKeyPass(const GPUFrame* source);
   ShaderParamHelper& key_program() { return key_; }
   void DrawKeyPass(const GPUFrame* source);
 
@@ -40,6 +41,10 @@ class GpuFrameWork {
   void ShowMask();
   // The current texture into the destination, in the source frame's orientation.
   void Output(const GPUFrame* source, GPUFrame* destination);
+  // The end of every key: the alpha softened by blur (half as tall for fields) when blur is
+  // positive, the mask view when asked for, and the output.
+  void Finish(const GPUFrame* source, GPUFrame* destination, int32_t blur, bool progressive,
+              bool show_mask);
 
  private:
   // The destination frame as the temporary texture of a pass, when it can stand in for

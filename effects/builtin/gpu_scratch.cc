@@ -31,11 +31,12 @@ ShaderParamHelper& GpuScratch::BeginPass(int i, GPUFrame* target) {
   return binder;
 }
 
-void GpuScratch::Output(GPUFrame* result, const GPUFrame* source, GPUFrame* destination) {
+bool OutputResult(GPUHelper* helper, GPUFrame* result, const GPUFrame* source,
+                  GPUFrame* destination) {
   result->orientation = source->orientation;
-  if (IGLContext* context = helper_->context(); context != nullptr) context->ResetState(0);
-  helper_->SetRenderTarget(nullptr);
-  helper_->OutputCopy(result, destination);
+  if (IGLContext* context = helper->context(); context != nullptr) context->ResetState(0);
+  helper->SetRenderTarget(nullptr);
+  return helper->OutputCopy(result, destination);
 }
 
 }  // namespace builtin

@@ -12,6 +12,12 @@
 
 namespace builtin {
 
+// The last step of every GPU frame: result, in the source frame's orientation, copied into
+// the host's destination with the host's state reset and no render target bound; false
+// when the copy cannot be made.
+bool OutputResult(GPUHelper* helper, GPUFrame* result, const GPUFrame* source,
+                  GPUFrame* destination);
+
 class GpuScratch {
  public:
   static constexpr int kPrograms = 6;
@@ -37,7 +43,9 @@ class GpuScratch {
   void EndPass() { helper_->set_bound_binder(nullptr); }
 
   // result into the destination, in the source frame's orientation.
-  void Output(GPUFrame* result, const GPUFrame* source, GPUFrame* destination);
+  void Output(GPUFrame* result, const GPUFrame* source, GPUFrame* destination) {
+    OutputResult(helper_, result, source, destination);
+  }
 
  private:
   GPUHelper* helper_;

@@ -6,7 +6,6 @@
 
 #include "effects/builtin/gpu_frame_work.h"
 #include "effects/builtin/key_matte.h"
-#include "gpu/pass_programs.h"
 #include "kit/hot_loop.h"
 
 namespace {
@@ -58,27 +57,14 @@ constexpr PresetRow kPresetRows[] = {
     {0.5001f, 0.9801f, 0.0f, true, true},
 };
 
-constexpr size_t kPresetCount = sizeof kPresetRows / sizeof kPresetRows[0];
-static_assert(kPresetCount == sizeof kPresetNames / sizeof kPresetNames[0]);
-
-struct PresetTable {
-  ParamPayload values[kPresetCount * 5];
-};
-
-constexpr PresetTable MakePresetTable() {
-  PresetTable table{};
-  for (size_t p = 0; p < kPresetCount; ++p) {
-    const PresetRow& row = kPresetRows[p];
-    table.values[p * 5 + kThreshold] = SliderValue(row.threshold);
-    table.values[p * 5 + kContrast] = SliderValue(row.contrast);
-    table.values[p * 5 + kSoften] = SliderValue(row.soften);
-    table.values[p * 5 + kInvert] = FlagValue(row.invert);
-    table.values[p * 5 + kShowMask] = FlagValue(row.show_mask);
-  }
-  return table;
-}
-
-constexpr PresetTable kPresets = MakePresetTable();
+constexpr auto kPresets = builtin::MakePresetTable<5>(
+    kPresetRows, kPresetNames, [](const PresetRow& row, ParamPayload* slot) {
+      slot[kThreshold] = SliderValue(row.threshold);
+      slot[kContrast] = SliderValue(row.contrast);
+      slot[kSoften] = SliderValue(row.soften);
+      slot[kInvert] = FlagValue(row.invert);
+      slot[kShowMask] = FlagValue(row.show_mask);
+    });
 
 constexpr const char* kToolTips[] = {
     "Sets the sensitivity to the dark or light colors.",
@@ -255,12 +241,8 @@ bool CLumaKey::ProcessFrame(IVideoHost* host, const HostFrame* source, const Hos
 }
 
 bool CLumaKey::OnInitializeGPU(IVideoHost* host, GPUCaps* caps, uint32_t) {
-  const ProgramDescriptor vertex = pass_programs::CommonVertex();
-  const ProgramDescriptor key = PlainProgram(kKeyFragment);
-  const ProgramDescriptor mask = builtin::GpuFrameWork::MaskViewFragment();
-  const ProgramDescriptor* const vertices[] = {&vertex, &vertex, nullptr};
-  const ProgramDescriptor* const fragments[] = {&key, &mask, nullptr};
-  return builtin::InitializeGPUPrograms(this, host, caps, vertices, fragments);
+  return builtin::InitializeGPUPrograms(
+      this, host, caps, {PlainProgram(kKeyFragment), builtin::GpuFrameWork::MaskViewFragment()});
 }
 
 bool CLumaKey::OnProcessFrameGPU(IVideoHost* host, const GPUFrame* source, const GPUFrame*,
@@ -275,19 +257,15 @@ bool CLumaKey::OnProcessFrameGPU(IVideoHost* host, const GPUFrame* source, const
   const float lines = static_cast<float>(std::min(source->height, destination->height));
 
   builtin::GpuFrameWork work(this);
-  if (!work.Prepare(source, PlainProgram(kKeyFragment), UnswappedFormat(source->format)))
-    return false;
-  work.BeginKeyPass();
+  if (!work.Prepare(source, PlainProgram(kKeyFragment))) return false;
+  work.BeginKeyPass(source);
   ShaderParamHelper& program = work.key_program();
-  program.SetInt("SwapChannelsSrc", IsSwappedFormat(source->format) ? 1 : 0);
   program.SetInt("nInvert", invert ? 1 : 0);
   program.SetFloat("fThreshold", (2.0f * c + 1.0f) * threshold - c);
   program.SetFloat("fStrength", c);
   work.DrawKeyPass(source);
 
   const int32_t blur = TruncToInt(std::sqrt(soften) * 0.04f * lines * (progressive ? 1.0f : 2.0f));
-  if (blur > 0) work.SoftenAlpha(blur, progressive ? blur : blur >> 1, destination);
-  if (show_mask) work.ShowMask();
-  work.Output(source, destination);
+  work.Finish(source, destination, blur, progressive, show_mask);
   return true;
 }

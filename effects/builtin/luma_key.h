@@ -8,18 +8,7 @@
 #include "effects/builtin/builtin_effect.h"
 
 class CLumaKey : public BuiltinEffect<CLumaKey> {
- public:
-  static const BuiltinTables kTables;
-
-  bool ProcessFrame(IVideoHost* host, const HostFrame* source, const HostFrame* reserved,
-                    HostFrame* destination, const FrameInfo* info) override;
-  bool OnInitializeGPU(IVideoHost* host, GPUCaps* caps, uint32_t option) override;
-  bool OnProcessFrameGPU(IVideoHost* host, const GPUFrame* source, const GPUFrame* reserved,
-                         GPUFrame* destination, const FrameInfo* info) override;
-
- protected:
-  CLumaKey() = default;
-  ~CLumaKey() = default;
+  BUILTIN_EFFECT_MEMBERS(CLumaKey);
 };
 
 // The kernels by source format: the key over the common area of source and destination,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "effects/builtin/frame_geometry.h"
 #include "effects/builtin/paper_collage_render.h"
 #include "imageops/convolution_filters.h"
 #include "imageops/format_conversion.h"
@@ -87,34 +88,20 @@ constexpr PresetRow kPresetRows[] = {
      0.89f},
 };
 
-constexpr size_t kPresetCount = sizeof kPresetRows / sizeof kPresetRows[0];
-static_assert(kPresetCount == sizeof kPresetNames / sizeof kPresetNames[0]);
-
-struct PresetTable {
-  ParamPayload values[kPresetCount * kParamCount];
-};
-
-constexpr PresetTable MakePresetTable() {
-  PresetTable table{};
-  for (size_t p = 0; p < kPresetCount; ++p) {
-    const PresetRow& row = kPresetRows[p];
-    ParamPayload* v = table.values + p * kParamCount;
-    v[kRounding] = SliderValue(row.rounding);
-    v[kLayers] = SliderValue(row.layers);
-    v[kBalance] = SliderValue(row.balance);
-    v[kForeground] = ColourValue(row.foreground);
-    v[kBackground] = ColourValue(row.background);
-    v[kBlendColors] = SliderValue(row.blend);
-    v[kContrast] = SliderValue(row.contrast);
-    v[kDistance] = SliderValue(row.distance);
-    v[kAngle] = SliderValue(row.angle);
-    v[kShadowColour] = ColourValue(row.shadow_colour);
-    v[kShadowStrength] = SliderValue(row.shadow_strength);
-  }
-  return table;
-}
-
-constexpr PresetTable kPresets = MakePresetTable();
+constexpr auto kPresets = builtin::MakePresetTable<kParamCount>(
+    kPresetRows, kPresetNames, [](const PresetRow& row, ParamPayload* v) {
+      v[kRounding] = SliderValue(row.rounding);
+      v[kLayers] = SliderValue(row.layers);
+      v[kBalance] = SliderValue(row.balance);
+      v[kForeground] = ColourValue(row.foreground);
+      v[kBackground] = ColourValue(row.background);
+      v[kBlendColors] = SliderValue(row.blend);
+      v[kContrast] = SliderValue(row.contrast);
+      v[kDistance] = SliderValue(row.distance);
+      v[kAngle] = SliderValue(row.angle);
+      v[kShadowColour] = ColourValue(row.shadow_colour);
+      v[kShadowStrength] = SliderValue(row.shadow_strength);
+    });
 
 constexpr const char* kToolTips[] = {
     "Sets smoothness of the curves",
@@ -180,7 +167,7 @@ void SmoothGreyPlane(const ImageBuffer& plane, ImageBuffer& smoothed, float taps
 }
 
 uint8_t FieldFlagOf(const FrameInfo* info) {
-  return info != nullptr && (info->flags & kFrameFieldBased) != 0 && info->field_code < 3 ? 1 : 0;
+  return builtin::IsFieldFrame(info) ? 1 : 0;
 }
 
 float ShadowAngleOf(float angle) {

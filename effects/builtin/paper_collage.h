@@ -11,18 +11,7 @@
 #include "effects/builtin/paper_layers.h"
 
 class CEmbossedPaper : public BuiltinEffect<CEmbossedPaper> {
- public:
-  static const BuiltinTables kTables;
-
-  bool ProcessFrame(IVideoHost* host, const HostFrame* source, const HostFrame* reserved,
-                    HostFrame* destination, const FrameInfo* info) override;
-  bool OnInitializeGPU(IVideoHost* host, GPUCaps* caps, uint32_t option) override;
-  bool OnProcessFrameGPU(IVideoHost* host, const GPUFrame* source, const GPUFrame* reserved,
-                         GPUFrame* destination, const FrameInfo* info) override;
-
- protected:
-  CEmbossedPaper() = default;
-  ~CEmbossedPaper() = default;
+  BUILTIN_EFFECT_MEMBERS(CEmbossedPaper);
 };
 
 namespace paper {

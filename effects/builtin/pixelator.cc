@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <iterator>
 #include <limits>
 #include <type_traits>
 
+#include "effects/builtin/gpu_scratch.h"
 #include "gpu/pass_programs.h"
 #include "imageops/convolution_filters.h"
 #include "imageops/image_copies.h"
@@ -44,26 +44,13 @@ constexpr PresetRow kPresetRows[] = {
     {0.76744187f, 0.3488372f, 0.36499998f, 0.53000003f, 0.505f},
 };
 
-constexpr size_t kPresetCount = std::size(kPresetRows);
-static_assert(kPresetCount == std::size(kPresetNames));
-
-struct PresetTable {
-  ParamPayload values[kPresetCount * 4];
-};
-
-constexpr PresetTable MakePresetTable() {
-  PresetTable table{};
-  for (size_t p = 0; p < kPresetCount; ++p) {
-    const PresetRow& row = kPresetRows[p];
-    table.values[p * 4 + kCenter] = PointValue(row.x, row.y);
-    table.values[p * 4 + kWidth] = SliderValue(row.width);
-    table.values[p * 4 + kHeight] = SliderValue(row.height);
-    table.values[p * 4 + kBlockSize] = SliderValue(row.block_size);
-  }
-  return table;
-}
-
-constexpr PresetTable kPresets = MakePresetTable();
+constexpr auto kPresets = builtin::MakePresetTable<4>(
+    kPresetRows, kPresetNames, [](const PresetRow& row, ParamPayload* slot) {
+      slot[kCenter] = PointValue(row.x, row.y);
+      slot[kWidth] = SliderValue(row.width);
+      slot[kHeight] = SliderValue(row.height);
+      slot[kBlockSize] = SliderValue(row.block_size);
+    });
 
 constexpr const char* kToolTips[] = {
     "Positions pixelator oval over object to hide",
@@ -893,11 +880,7 @@ bool CFacePixelator::ProcessFrame(IVideoHost* host, const HostFrame* source, con
 }
 
 bool CFacePixelator::OnInitializeGPU(IVideoHost* host, GPUCaps* caps, uint32_t) {
-  const ProgramDescriptor vertex = pass_programs::CommonVertex();
-  const ProgramDescriptor oval = PlainProgram(kOvalFragment);
-  const ProgramDescriptor* const vertices[] = {&vertex, nullptr};
-  const ProgramDescriptor* const fragments[] = {&oval, nullptr};
-  return builtin::InitializeGPUPrograms(this, host, caps, vertices, fragments);
+  return builtin::InitializeGPUPrograms(this, host, caps, {PlainProgram(kOvalFragment)});
 }
 
 bool CFacePixelator::OnProcessFrameGPU(IVideoHost* host, const GPUFrame* source, const GPUFrame*,
@@ -1001,9 +984,6 @@ bool CFacePixelator::OnProcessFrameGPU(IVideoHost* host, const GPUFrame* source,
   DrawQuad2(source, current);
   set_bound_binder(nullptr);
 
-  work.output.orientation = source->orientation;
-  if (IGLContext* gl = context(); gl != nullptr) gl->ResetState(0);
-  SetRenderTarget(nullptr);
   // A copy that could not be made leaves the destination unwritten: the frame failed.
-  return OutputCopy(&work.output, destination);
+  return builtin::OutputResult(this, &work.output, source, destination);
 }

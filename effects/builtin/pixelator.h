@@ -9,18 +9,7 @@
 #include "effects/builtin/builtin_effect.h"
 
 class CFacePixelator : public BuiltinEffect<CFacePixelator> {
- public:
-  static const BuiltinTables kTables;
-
-  bool ProcessFrame(IVideoHost* host, const HostFrame* source, const HostFrame* reserved,
-                    HostFrame* destination, const FrameInfo* info) override;
-  bool OnInitializeGPU(IVideoHost* host, GPUCaps* caps, uint32_t option) override;
-  bool OnProcessFrameGPU(IVideoHost* host, const GPUFrame* source, const GPUFrame* reserved,
-                         GPUFrame* destination, const FrameInfo* info) override;
-
- protected:
-  CFacePixelator() = default;
-  ~CFacePixelator() = default;
+  BUILTIN_EFFECT_MEMBERS(CFacePixelator);
 };
 
 // The mask operations of the CPU path, over one-channel views (format 6: 0 or 255,

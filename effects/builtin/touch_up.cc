@@ -7,6 +7,8 @@
 #include <cmath>
 #include <memory>
 
+#include "effects/builtin/frame_geometry.h"
+#include "effects/builtin/gpu_scratch.h"
 #include "gpu/gpu_pass_helper.h"
 #include "gpu/pass_programs.h"
 #include "imageops/format_conversion.h"
@@ -55,11 +57,6 @@ float SmoothingOf(IVideoHost* host) {
 float SigmaSquared(float smoothing) {
   const float sigma = smoothing * 40.0f + 0.05f;
   return sigma * sigma;
-}
-
-// Field-based: the frame says so and its field code names a field order.
-bool IsFieldBased(const FrameInfo* info) {
-  return info != nullptr && (info->flags & kFrameFieldBased) != 0 && info->field_code < 3;
 }
 
 int32_t RaisedToOdd(int32_t n) {
@@ -170,7 +167,7 @@ bool CSmootherKV1OpenGL::ProcessFrame(IVideoHost* host, const HostFrame* source,
   builtin::CpuFrame frame(host);
   const float s = SmoothingOf(host);
   if (!frame.Attach(source, destination)) return true;
-  SmoothChannelsBilateral(frame.source, frame.destination, s, s, IsFieldBased(info) ? 1 : 0,
+  SmoothChannelsBilateral(frame.source, frame.destination, s, s, builtin::IsFieldFrame(info) ? 1 : 0,
                           &frame.allocator);
   CopyAlpha(frame.source, frame.destination);
   return true;
@@ -178,12 +175,8 @@ bool CSmootherKV1OpenGL::ProcessFrame(IVideoHost* host, const HostFrame* source,
 
 bool CSmootherKV1OpenGL::OnInitializeGPU(IVideoHost* host, GPUCaps* caps, uint32_t) {
   // The frame path's two programs: the copy into the working order and the bilateral pass.
-  const ProgramDescriptor vertex = pass_programs::CommonVertex();
-  const ProgramDescriptor copy = PlainProgram(kCopyFragment);
-  const ProgramDescriptor bilateral = pass_programs::BilateralFragment();
-  const ProgramDescriptor* const vertices[] = {&vertex, &vertex, nullptr};
-  const ProgramDescriptor* const fragments[] = {&copy, &bilateral, nullptr};
-  return builtin::InitializeGPUPrograms(this, host, caps, vertices, fragments);
+  return builtin::InitializeGPUPrograms(
+      this, host, caps, {PlainProgram(kCopyFragment), pass_programs::BilateralFragment()});
 }
 
 namespace {
@@ -251,12 +244,9 @@ bool CSmootherKV1OpenGL::OnProcessFrameGPU(IVideoHost* host, const GPUFrame* sou
   GPUPassHelper passes(this);
   // The blur weighs the alpha like a colour channel; the source's alpha is put back, as
   // the CPU path keeps it.
-  if (!passes.BilateralBlur(work.first(), work.second(), s, s, 0, IsFieldBased(info) ? 5 : 7) ||
+  if (!passes.BilateralBlur(work.first(), work.second(), s, s, 0, builtin::IsFieldFrame(info) ? 5 : 7) ||
       !passes.CopyAlphaToChannel(work.first(), work.second(), 0, 3)) {
     return false;
   }
-  work.second()->orientation = source->orientation;
-  if (IGLContext* gl = context(); gl != nullptr) gl->ResetState(0);
-  SetRenderTarget(nullptr);
-  return OutputCopy(work.second(), destination);
+  return builtin::OutputResult(this, work.second(), source, destination);
 }

@@ -9,14 +9,6 @@
 
 class CSmootherKV1OpenGL : public BuiltinEffect<CSmootherKV1OpenGL> {
  public:
-  static const BuiltinTables kTables;
-
-  bool ProcessFrame(IVideoHost* host, const HostFrame* source, const HostFrame* reserved,
-                    HostFrame* destination, const FrameInfo* info) override;
-  bool OnInitializeGPU(IVideoHost* host, GPUCaps* caps, uint32_t option) override;
-  bool OnProcessFrameGPU(IVideoHost* host, const GPUFrame* source, const GPUFrame* reserved,
-                         GPUFrame* destination, const FrameInfo* info) override;
-
   // Smooths the colour channels of source into destination, both of one format (0, 1, 3
   // or 4), in 8 bits over the common area. The smoothing values give sigma = s x 40 + 0.05
   // for the value and the position term. The destination's alpha becomes the source's,
@@ -26,9 +18,7 @@ class CSmootherKV1OpenGL : public BuiltinEffect<CSmootherKV1OpenGL> {
                                       float value_smoothing, float position_smoothing,
                                       uint8_t field_based, MemoryAllocator* allocator);
 
- protected:
-  CSmootherKV1OpenGL() = default;
-  ~CSmootherKV1OpenGL() = default;
+  BUILTIN_EFFECT_MEMBERS(CSmootherKV1OpenGL);
 };
 
 // The window of the CPU filter for a frame of that many lines: H / 240 lines per unit,
