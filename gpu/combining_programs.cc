@@ -3,50 +3,30 @@
 #include <iterator>
 
 #include "gpu/pass_programs.h"
+#include "gpu/program_snippets.h"
 
 namespace pass_programs {
 
 namespace {
 
-constexpr char kTwoStageVertex[] = R"(#version 120
-struct TextureStage {
-  vec2 vScale;
-  vec2 vShift;
-};
-uniform TextureStage Texture0;
-uniform TextureStage Texture1;
-uniform vec2 vRT2NORM_Scale;
-uniform vec2 vRT2NORM_Shift;
-varying vec2 texCoord0;
-varying vec2 texCoord1;
-void main() {
-  gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex;
-  vec2 norm = gl_MultiTexCoord0.xy * vRT2NORM_Scale + vRT2NORM_Shift;
-  texCoord0 = Texture0.vShift + norm * Texture0.vScale;
-  texCoord1 = Texture1.vShift + norm * Texture1.vScale;
-}
-)";
+constexpr char kTwoStageVertex[] =
+    KESTROVA_GLSL_VERTEX_HEAD KESTROVA_GLSL_VERTEX_STAGE(0) KESTROVA_GLSL_VERTEX_STAGE(1)
+        KESTROVA_GLSL_VERTEX_MAIN KESTROVA_GLSL_MAP_STAGE(0) KESTROVA_GLSL_MAP_STAGE(1) "}\n";
 
 // Both stages read in the alpha-last order; the result written in the destination's.
-#define KESTROVA_TWO_STAGE_HEAD                           \
-  "#version 120\n"                                        \
-  "uniform sampler2D Texture0_texture;\n"                 \
-  "uniform sampler2D Texture1_texture;\n"                 \
-  "uniform int SwapChannelsSrc0;\n"                       \
-  "uniform int SwapChannelsSrc1;\n"                       \
-  "uniform int SwapChannelsDst;\n"                        \
-  "varying vec2 texCoord0;\n"                             \
-  "varying vec2 texCoord1;\n"                             \
-  "vec4 First() {\n"                                      \
-  "  vec4 c = texture2D(Texture0_texture, texCoord0);\n"  \
-  "  return SwapChannelsSrc0 == 1 ? c.grab : c;\n"        \
-  "}\n"                                                   \
-  "vec4 Second() {\n"                                     \
-  "  vec4 c = texture2D(Texture1_texture, texCoord1);\n"  \
-  "  return SwapChannelsSrc1 == 1 ? c.grab : c;\n"        \
-  "}\n"                                                   \
-  "void Write(vec4 c) {\n"                                \
-  "  gl_FragColor = SwapChannelsDst == 1 ? c.grab : c;\n" \
+#define KESTROVA_TWO_STAGE_HEAD                                                   \
+  KESTROVA_GLSL_TWO_STAGE_HEAD                                                    \
+  "uniform int SwapChannelsSrc0;\n"                                               \
+  "uniform int SwapChannelsSrc1;\n"                                               \
+  "uniform int SwapChannelsDst;\n"                                                \
+  "vec4 First() {\n"                                                              \
+  "  return Swapped(SwapChannelsSrc0, texture2D(Texture0_texture, texCoord0));\n" \
+  "}\n"                                                                           \
+  "vec4 Second() {\n"                                                             \
+  "  return Swapped(SwapChannelsSrc1, texture2D(Texture1_texture, texCoord1));\n" \
+  "}\n"                                                                           \
+  "void Write(vec4 c) {\n"                                                        \
+  "  gl_FragColor = Swapped(SwapChannelsDst, c);\n"                               \
   "}\n"
 
 constexpr char kMixFragment[] = KESTROVA_TWO_STAGE_HEAD

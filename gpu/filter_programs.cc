@@ -1,5 +1,6 @@
 // The bilateral blur, the region outline and the inverted copy.
 #include "gpu/pass_programs.h"
+#include "gpu/program_snippets.h"
 
 namespace pass_programs {
 
@@ -9,17 +10,12 @@ namespace {
 // neighbours beyond the region repeat its edge. "AlpaProcMode" 2 filters the alpha as a
 // fourth channel, which keeps the result independent of the channel order (the program
 // is told only whether to swap); any other mode keeps the centre's last channel.
-constexpr char kBilateralFragment[] = R"(#version 120
-uniform sampler2D Texture0_texture;
+constexpr char kBilateralFragment[] = KESTROVA_GLSL_NEIGHBOUR_HEAD KESTROVA_GLSL_SWAP R"(
 uniform int SwapChannelsSrc;
 uniform ivec2 iKernelSize;
 uniform float inValSigma;
 uniform float inPosSigma;
 uniform int AlpaProcMode;
-varying vec2 texCoord0;
-varying vec2 roiMin0;
-varying vec2 roiMax0;
-varying vec2 texelStep0;
 void main() {
   vec4 centre = texture2D(Texture0_texture, texCoord0);
   ivec2 reach = iKernelSize / 2;
@@ -37,12 +33,12 @@ void main() {
   }
   vec4 result = sum / weights;
   if (AlpaProcMode != 2) result.a = centre.a;
-  gl_FragColor = SwapChannelsSrc == 1 ? result.grab : result;
+  gl_FragColor = Swapped(SwapChannelsSrc, result);
 }
 )";
 
 // A one-texel outline on the rectangle's edge; every other pixel is left alone.
-constexpr char kRegionRectFragment[] = R"(#version 120
+constexpr char kRegionRectFragment[] = "#version 120\n" KESTROVA_GLSL_SWAP R"(
 uniform int SwapChannels;
 uniform vec4 rect;
 uniform int imageWidth;
@@ -56,18 +52,15 @@ void main() {
                 p.x < float(imageWidth) && p.y < float(imageHeight);
   bool edge = p.x == first.x || p.x == last.x || p.y == first.y || p.y == last.y;
   if (!inside || !edge) discard;
-  vec4 c = rectColor / 255.0;
-  gl_FragColor = SwapChannels == 1 ? c.grab : c;
+  gl_FragColor = Swapped(SwapChannels, rectColor / 255.0);
 }
 )";
 
-constexpr char kInvertFragment[] = R"(#version 120
-uniform sampler2D Texture0_texture;
+constexpr char kInvertFragment[] =
+    "#version 120\n" KESTROVA_GLSL_SWAP KESTROVA_GLSL_FRAGMENT_STAGE(0) R"(
 uniform int SwapChannels;
-varying vec2 texCoord0;
 void main() {
-  vec4 c = vec4(1.0) - texture2D(Texture0_texture, texCoord0);
-  gl_FragColor = SwapChannels == 1 ? c.grab : c;
+  gl_FragColor = Swapped(SwapChannels, vec4(1.0) - texture2D(Texture0_texture, texCoord0));
 }
 )";
 

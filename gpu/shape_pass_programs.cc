@@ -1,76 +1,41 @@
 #include "gpu/shape_pass_programs.h"
 
+#include "gpu/program_snippets.h"
+
 namespace shape_pass_programs {
 
 namespace {
 
-// The region's texel centres run from roiMin0 to roiMax0; a sample more than half a texel
-// beyond them lies outside the region.
-#define KESTROVA_MATTE_BLUR(axis)                                                \
-  "#version 120\n"                                                               \
-  "uniform sampler2D Texture0_texture;\n"                                        \
-  "uniform int blurSize;\n"                                                      \
-  "uniform int isOdd;\n"                                                         \
-  "uniform vec4 colorBorder;\n"                                                  \
-  "varying vec2 texCoord0;\n"                                                    \
-  "varying vec2 roiMin0;\n"                                                      \
-  "varying vec2 roiMax0;\n"                                                      \
-  "varying vec2 texelStep0;\n"                                                   \
-  "void main() {\n"                                                              \
-  "  int count = max(2 * blurSize + isOdd, 1);\n"                                \
-  "  int first = blurSize == 0 ? 0 : (isOdd == 1 ? -blurSize : 1 - blurSize);\n" \
-  "  vec2 step = " axis                                                          \
-  " * texelStep0;\n"                                                             \
-  "  vec2 low = roiMin0 - 0.5 * texelStep0;\n"                                   \
-  "  vec2 high = roiMax0 + 0.5 * texelStep0;\n"                                  \
-  "  vec4 sum = vec4(0.0);\n"                                                    \
-  "  for (int i = 0; i < count; ++i) {\n"                                        \
-  "    vec2 p = texCoord0 + step * float(first + i);\n"                          \
-  "    bool inside = all(greaterThanEqual(p, low)) && all(lessThanEqual(p, high));\n" \
-  "    sum += inside ? texture2D(Texture0_texture, p) : colorBorder;\n"          \
-  "  }\n"                                                                        \
-  "  gl_FragColor = sum / float(count);\n"                                       \
-  "}\n"
+// Texels beyond the region read the border colour.
+#define KESTROVA_MATTE_BLUR(axis)                                                         \
+  KESTROVA_GLSL_BOX_BLUR("uniform vec4 colorBorder;\n" KESTROVA_GLSL_INSIDE_STAGE0, axis, \
+                         "InsideStage0(p) ? texture2D(Texture0_texture, p) : colorBorder")
 
 constexpr char kMatteBlurRows[] = KESTROVA_MATTE_BLUR("vec2(1.0, 0.0)");
 constexpr char kMatteBlurColumns[] = KESTROVA_MATTE_BLUR("vec2(0.0, 1.0)");
 #undef KESTROVA_MATTE_BLUR
 
-constexpr char kMatteComposite[] = R"(#version 120
-uniform sampler2D Texture0_texture;
-uniform sampler2D Texture1_texture;
-uniform int SwapChannelsSrc0;
-varying vec2 texCoord0;
-varying vec2 texCoord1;
-void main() {
-  vec4 c = texture2D(Texture0_texture, texCoord0);
-  if (SwapChannelsSrc0 == 1) c = c.grab;
-  float keep = 1.0 - texture2D(Texture1_texture, texCoord1).r;
-  gl_FragColor = vec4(c.rgb, c.a * keep);
-}
-)";
+// Stage 0 alpha last as c and the keep amount of stage 1 as keep, for the expression
+// colour; declarations holds what that needs beyond them.
+#define KESTROVA_MATTE_COMPOSITE(declarations, colour)                              \
+  KESTROVA_GLSL_TWO_STAGE_HEAD                                                      \
+  "uniform int SwapChannelsSrc0;\n" declarations                                    \
+  "void main() {\n"                                                                 \
+  "  vec4 c = Swapped(SwapChannelsSrc0, texture2D(Texture0_texture, texCoord0));\n" \
+  "  float keep = 1.0 - texture2D(Texture1_texture, texCoord1).r;\n"                \
+  "  gl_FragColor = " colour                                                        \
+  ";\n"                                                                             \
+  "}\n"
 
-constexpr char kMatteCompositeInverted[] = R"(#version 120
-uniform sampler2D Texture0_texture;
-uniform sampler2D Texture1_texture;
-uniform int SwapChannelsSrc0;
-uniform int bUseInputAsInvertedBackground;
-varying vec2 texCoord0;
-varying vec2 texCoord1;
-void main() {
-  vec4 c = texture2D(Texture0_texture, texCoord0);
-  if (SwapChannelsSrc0 == 1) c = c.grab;
-  float keep = 1.0 - texture2D(Texture1_texture, texCoord1).r;
-  vec3 background = bUseInputAsInvertedBackground == 1 ? (1.0 - c.rgb) * 0.3 : vec3(0.0);
-  gl_FragColor = vec4(mix(background, c.rgb, keep), 1.0);
-}
-)";
+constexpr char kMatteComposite[] = KESTROVA_MATTE_COMPOSITE("", "vec4(c.rgb, c.a * keep)");
+constexpr char kMatteCompositeInverted[] = KESTROVA_MATTE_COMPOSITE(
+    "uniform int bUseInputAsInvertedBackground;\n",
+    "vec4(mix(bUseInputAsInvertedBackground == 1 ? (1.0 - c.rgb) * 0.3 : vec3(0.0), c.rgb, keep), "
+    "1.0)");
+#undef KESTROVA_MATTE_COMPOSITE
 
-constexpr char kGradientCombine[] = R"(#version 120
-uniform sampler2D Texture0_texture;
-uniform sampler2D Texture1_texture;
-varying vec2 texCoord0;
-varying vec2 texCoord1;
+constexpr char kGradientCombine[] =
+    "#version 120\n" KESTROVA_GLSL_FRAGMENT_STAGE(0) KESTROVA_GLSL_FRAGMENT_STAGE(1) R"(
 void main() {
   vec4 fg = texture2D(Texture0_texture, texCoord0);
   vec4 bg = texture2D(Texture1_texture, texCoord1);

@@ -15,65 +15,36 @@
 #include "framework/matrix3.h"
 #include "gpu/gpu_pass_helper.h"
 #include "gpu/pass_programs.h"
+#include "gpu/program_snippets.h"
 
 namespace {
 
 // The grey level as the CPU's grey conversion weighs and truncates it to whole byte
 // levels, in every colour channel.
-constexpr char kPrepareFragment[] = R"(#version 120
-uniform sampler2D Texture0_texture;
+constexpr char kPrepareFragment[] =
+    "#version 120\n" KESTROVA_GLSL_SWAP KESTROVA_GLSL_FRAGMENT_STAGE(0) R"(
 uniform int SwapChannelsSrc;
 uniform int SwapChannelsDst;
 uniform vec3 Color;
-varying vec2 texCoord0;
 void main() {
-  vec4 c = texture2D(Texture0_texture, texCoord0);
-  if (SwapChannelsSrc == 1) c = c.grab;
+  vec4 c = Swapped(SwapChannelsSrc, texture2D(Texture0_texture, texCoord0));
   float y = floor(min(0.298 * c.r + 0.586 * c.g + 0.113 * c.b, 1.0) * 255.0 + 0.0001) / 255.0;
-  vec4 grey = vec4(y * Color, 1.0);
-  gl_FragColor = SwapChannelsDst == 1 ? grey.grab : grey;
+  gl_FragColor = Swapped(SwapChannelsDst, vec4(y * Color, 1.0));
 }
 )";
 
 // Three stages mapped onto the target, and stage 0's texel-centre bounds and step.
-constexpr char kLayerVertex[] = R"(#version 120
-struct TextureStage {
-  vec2 vScale;
-  vec2 vShift;
-  vec2 vTEX2TEXi_Scale;
-};
-uniform TextureStage Texture0;
-uniform TextureStage Texture1;
-uniform TextureStage Texture2;
-uniform vec2 vRT2NORM_Scale;
-uniform vec2 vRT2NORM_Shift;
-varying vec2 texCoord0;
-varying vec2 texCoord1;
-varying vec2 texCoord2;
-varying vec2 roiMin0;
-varying vec2 roiMax0;
-varying vec2 texelStep0;
-void main() {
-  gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex;
-  vec2 norm = gl_MultiTexCoord0.xy * vRT2NORM_Scale + vRT2NORM_Shift;
-  texCoord0 = Texture0.vShift + norm * Texture0.vScale;
-  texCoord1 = Texture1.vShift + norm * Texture1.vScale;
-  texCoord2 = Texture2.vShift + norm * Texture2.vScale;
-  roiMin0 = Texture0.vShift;
-  roiMax0 = Texture0.vShift + Texture0.vScale;
-  vec2 intervals = Texture0.vTEX2TEXi_Scale - 1.0;
-  texelStep0 = vec2(intervals.x > 0.5 ? Texture0.vScale.x / intervals.x : 0.0,
-                    intervals.y > 0.5 ? Texture0.vScale.y / intervals.y : 0.0);
-}
-)";
+constexpr char kLayerVertex[] = KESTROVA_GLSL_VERTEX_HEAD KESTROVA_GLSL_VERTEX_STAGE(0)
+    KESTROVA_GLSL_VERTEX_STAGE(1) KESTROVA_GLSL_VERTEX_STAGE(2)
+        KESTROVA_GLSL_STAGE0_BOUNDS KESTROVA_GLSL_VERTEX_MAIN KESTROVA_GLSL_MAP_STAGE(0)
+            KESTROVA_GLSL_MAP_STAGE(1) KESTROVA_GLSL_MAP_STAGE(2) KESTROVA_GLSL_MAP_STAGE0_BOUNDS
+    "}\n";
 
 // 1 where the level of the grey sample reaches the layer's value. The grey sample is
 // turned into a level index as the read-back statistics truncate it.
-constexpr char kLayerMaskFragment[] = R"(#version 120
-uniform sampler2D Texture0_texture;
+constexpr char kLayerMaskFragment[] = "#version 120\n" KESTROVA_GLSL_FRAGMENT_STAGE(0) R"(
 uniform sampler2D Texture1_texture;
 uniform float fLayerValue;
-varying vec2 texCoord0;
 void main() {
   float grey = texture2D(Texture0_texture, texCoord0).r;
   float index = clamp(floor(grey * 255.0 + 0.001), 0.0, 255.0);
@@ -85,47 +56,29 @@ void main() {
 
 // The collage so far with the shadow colour laid over it where the mask, fShift away, is
 // set; outside the mask nothing casts a shadow.
-constexpr char kShadowFragment[] = R"(#version 120
-uniform sampler2D Texture0_texture;
-uniform sampler2D Texture1_texture;
+constexpr char kShadowFragment[] =
+    KESTROVA_GLSL_TWO_STAGE_HEAD KESTROVA_GLSL_STAGE0_BOUNDS KESTROVA_GLSL_INSIDE_STAGE0 R"(
 uniform vec2 fShift;
 uniform vec4 fShadowColor;
 uniform int SwapChannelsDst;
-varying vec2 texCoord0;
-varying vec2 texCoord1;
-varying vec2 roiMin0;
-varying vec2 roiMax0;
-varying vec2 texelStep0;
 void main() {
   vec2 p = texCoord0 - fShift;
-  vec2 lo = roiMin0 - 0.5 * texelStep0;
-  vec2 hi = roiMax0 + 0.5 * texelStep0;
-  bool inside = all(greaterThanEqual(p, lo)) && all(lessThanEqual(p, hi));
-  float m = inside ? texture2D(Texture0_texture, p).r : 0.0;
+  float m = InsideStage0(p) ? texture2D(Texture0_texture, p).r : 0.0;
   vec4 below = texture2D(Texture1_texture, texCoord1);
-  vec4 c = vec4(mix(below.rgb, fShadowColor.rgb, m), below.a);
-  gl_FragColor = SwapChannelsDst == 1 ? c.grab : c;
+  gl_FragColor = Swapped(SwapChannelsDst, vec4(mix(below.rgb, fShadowColor.rgb, m), below.a));
 }
 )";
 
 // The layer's flat colour over the collage where its mask is set, with the source's alpha.
-constexpr char kPaintFragment[] = R"(#version 120
-uniform sampler2D Texture0_texture;
-uniform sampler2D Texture1_texture;
-uniform sampler2D Texture2_texture;
+constexpr char kPaintFragment[] = KESTROVA_GLSL_TWO_STAGE_HEAD KESTROVA_GLSL_FRAGMENT_STAGE(2) R"(
 uniform vec4 fColor;
 uniform int SwapChannelsSrc2;
 uniform int SwapChannelsDst;
-varying vec2 texCoord0;
-varying vec2 texCoord1;
-varying vec2 texCoord2;
 void main() {
   vec4 below = texture2D(Texture0_texture, texCoord0);
   float m = texture2D(Texture1_texture, texCoord1).r;
-  vec4 s = texture2D(Texture2_texture, texCoord2);
-  if (SwapChannelsSrc2 == 1) s = s.grab;
-  vec4 c = vec4(mix(below.rgb, fColor.rgb, m), s.a);
-  gl_FragColor = SwapChannelsDst == 1 ? c.grab : c;
+  float a = Swapped(SwapChannelsSrc2, texture2D(Texture2_texture, texCoord2)).a;
+  gl_FragColor = Swapped(SwapChannelsDst, vec4(mix(below.rgb, fColor.rgb, m), a));
 }
 )";
 
