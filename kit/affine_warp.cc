@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 
 #include "kit/cubic_weights.h"
@@ -47,11 +48,17 @@ void Narrow(double p, double q, double limit, double* lo, double* hi) {
   *hi = std::min(*hi, x1 + 1.0);
 }
 
-// Four-channel 8-bit pixels four at a time, from out[x] on, while all four sample whole
-// blocks of taps inside the source (such pixels need no clamps and lie inside the edge
-// band). Positions, weights, sums and rounding are those of the per-pixel loop, lane for
-// lane; the per-pixel loop's sums start from zero, which changes no sum but the sign of a
-// zero, and that is lost in the clamp.
+// Four-channel pixels several at a time along the run of a row whose pixels all sample
+// whole blocks of taps inside the source (such pixels need no clamps and lie inside the
+// edge band). Positions, weights, sums and rounding are those of the per-pixel loop, lane
+// for lane; the per-pixel loop's sums start from zero, which changes no sum but the sign
+// of a zero: that sign is lost in the clamp of bytes, and floats add the zero at the end,
+// where it gives the same sum.
+
+// The source position of a row's pixel x: (pu + a x, pv + d x), from {pu, pv, a, d}.
+struct RowMap {
+  __m256d pu, pv, a, d;
+};
 
 // Where four pixels of a row sample the source.
 struct WarpLanes {
@@ -59,32 +66,35 @@ struct WarpLanes {
   __m128 fx, fy;   // fractions
 };
 
-// False when one of the four pixels at x has a tap outside the source.
-[[gnu::target("avx2")]] inline bool PlaceLanes(double pu, double pv, double a, double d, int x,
-                                               int first, int width_taps, int height_taps,
-                                               WarpLanes* lanes) {
-  const __m256d xs =
-      _mm256_add_pd(_mm256_set1_pd(static_cast<double>(x)), _mm256_set_pd(3.0, 2.0, 1.0, 0.0));
+[[gnu::target("avx2")]] inline RowMap MapOfRow(const double* row_map) {
+  return {_mm256_set1_pd(row_map[0]), _mm256_set1_pd(row_map[1]), _mm256_set1_pd(row_map[2]),
+          _mm256_set1_pd(row_map[3])};
+}
+
+// The pixels at the four x of xs.
+[[gnu::target("avx2")]] inline WarpLanes PlaceLanes(const RowMap& map, __m256d xs, int first) {
   const __m256d half = _mm256_set1_pd(0.5);
-  const __m256d sx =
-      _mm256_sub_pd(_mm256_add_pd(_mm256_set1_pd(pu), _mm256_mul_pd(_mm256_set1_pd(a), xs)), half);
-  const __m256d sy =
-      _mm256_sub_pd(_mm256_add_pd(_mm256_set1_pd(pv), _mm256_mul_pd(_mm256_set1_pd(d), xs)), half);
+  const __m256d sx = _mm256_sub_pd(_mm256_add_pd(map.pu, _mm256_mul_pd(map.a, xs)), half);
+  const __m256d sy = _mm256_sub_pd(_mm256_add_pd(map.pv, _mm256_mul_pd(map.d, xs)), half);
   const __m256d fx0 = _mm256_floor_pd(sx), fy0 = _mm256_floor_pd(sy);
-  const __m128i bx = _mm_add_epi32(_mm256_cvttpd_epi32(fx0), _mm_set1_epi32(first));
-  const __m128i by = _mm_add_epi32(_mm256_cvttpd_epi32(fy0), _mm_set1_epi32(first));
-  const __m128i minus_one = _mm_set1_epi32(-1);
-  const __m128i inside =
-      _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi32(bx, minus_one),
-                                  _mm_cmpgt_epi32(_mm_set1_epi32(width_taps), bx)),
-                    _mm_and_si128(_mm_cmpgt_epi32(by, minus_one),
-                                  _mm_cmpgt_epi32(_mm_set1_epi32(height_taps), by)));
-  if (_mm_movemask_epi8(inside) != 0xFFFF) return false;
-  lanes->ix = bx;
-  lanes->iy = by;
-  lanes->fx = _mm256_cvtpd_ps(_mm256_sub_pd(sx, fx0));
-  lanes->fy = _mm256_cvtpd_ps(_mm256_sub_pd(sy, fy0));
-  return true;
+  WarpLanes lanes;
+  lanes.ix = _mm_add_epi32(_mm256_cvttpd_epi32(fx0), _mm_set1_epi32(first));
+  lanes.iy = _mm_add_epi32(_mm256_cvttpd_epi32(fy0), _mm_set1_epi32(first));
+  lanes.fx = _mm256_cvtpd_ps(_mm256_sub_pd(sx, fx0));
+  lanes.fy = _mm256_cvtpd_ps(_mm256_sub_pd(sy, fy0));
+  return lanes;
+}
+
+// The x of the four pixels from x on.
+[[gnu::target("avx2")]] inline __m256d LaneXs(int x) {
+  return _mm256_add_pd(_mm256_set1_pd(static_cast<double>(x)), _mm256_set_pd(3.0, 2.0, 1.0, 0.0));
+}
+
+// Byte offsets of the first taps of four pixels, pixel_bytes apart along a row.
+[[gnu::target("avx2")]] inline __m128i TapOffsets(const WarpLanes& lanes, int stride,
+                                                  int pixel_bytes) {
+  return _mm_add_epi32(_mm_mullo_epi32(lanes.iy, _mm_set1_epi32(stride)),
+                       _mm_mullo_epi32(lanes.ix, _mm_set1_epi32(pixel_bytes)));
 }
 
 // Two pixels' sums (four lanes each) to bytes: the first eight bytes of the result.
@@ -104,41 +114,66 @@ struct WarpLanes {
   return _mm256_permutevar8x32_ps(_mm256_castps128_ps256(w), index);
 }
 
-[[gnu::target("avx2")]] int WarpLinear4x8uAvx2(const uint8_t* src, int src_stride, int width,
-                                               int height, uint8_t* out, double pu, double pv,
-                                               double a, double d, int x, int x_end) {
-  // Pixel pair (A, B): p00 of A and of B in the low eight bytes, p01 of both in the high.
-  const __m128i pair_order = _mm_setr_epi8(0, 1, 2, 3, 8, 9, 10, 11, 4, 5, 6, 7, 12, 13, 14, 15);
-  const __m128 one = _mm_set1_ps(1.0f);
-  WarpLanes lanes;
-  for (; x + 4 <= x_end && PlaceLanes(pu, pv, a, d, x, 0, width - 1, height - 1, &lanes); x += 4) {
-    const __m128 wx0 = _mm_sub_ps(one, lanes.fx), wy0 = _mm_sub_ps(one, lanes.fy);
-    alignas(16) int cols[4], rows[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(cols), lanes.ix);
-    _mm_store_si128(reinterpret_cast<__m128i*>(rows), lanes.iy);
-    __m128i words[2];
-    for (int pair = 0; pair < 2; ++pair) {
-      const uint8_t* p[2];
-      for (int k = 0; k < 2; ++k)
-        p[k] =
-            src + static_cast<ptrdiff_t>(rows[2 * pair + k]) * src_stride + 4 * cols[2 * pair + k];
-      __m256 line[2];
-      for (int r = 0; r < 2; ++r) {
-        const __m128i both = _mm_shuffle_epi8(
-            _mm_unpacklo_epi64(
-                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p[0] + r * src_stride)),
-                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p[1] + r * src_stride))),
-            pair_order);
-        const __m256 left = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(both));
-        const __m256 right = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_srli_si128(both, 8)));
-        line[r] = _mm256_add_ps(_mm256_mul_ps(Spread(wx0, pair), left),
-                                _mm256_mul_ps(Spread(lanes.fx, pair), right));
-      }
-      words[pair] = StorePair(_mm256_add_ps(_mm256_mul_ps(Spread(wy0, pair), line[0]),
-                                            _mm256_mul_ps(Spread(lanes.fy, pair), line[1])));
+// The bytes that select picks out of each 32-bit lane of taps, as floats.
+[[gnu::target("avx2")]] inline __m256 Sample(__m256i taps, __m256i select) {
+  return _mm256_cvtepi32_ps(_mm256_shuffle_epi8(taps, select));
+}
+
+// Bilinear bytes eight pixels at a time, one channel of eight pixels a vector: each
+// pixel's two taps of a source row are one 64-bit gather lane.
+[[gnu::target("avx2")]] int WarpLinear4x8uAvx2(const uint8_t* src, int src_stride, uint8_t* out,
+                                               const double* row_map, int x, int x_end) {
+  const RowMap map = MapOfRow(row_map);
+  const auto* row0 = reinterpret_cast<const long long*>(src);
+  const auto* row1 = reinterpret_cast<const long long*>(src + src_stride);
+  const __m256 one = _mm256_set1_ps(1.0f), zero = _mm256_setzero_ps();
+  const __m256 top = _mm256_set1_ps(255.0f), half = _mm256_set1_ps(0.5f);
+  // Byte c of each 32-bit lane, as the lane's value.
+  __m256i channel[4];
+  for (int c = 0; c < 4; ++c) {
+    const int b = static_cast<int>(0x80808000u) | c;
+    channel[c] = _mm256_setr_epi32(b, b + 4, b + 8, b + 12, b, b + 4, b + 8, b + 12);
+  }
+  // Four channel planes of four pixels (per 128-bit lane) back to four interleaved pixels.
+  const __m256i interleave = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11,
+                                              15, 0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7,
+                                              11, 15);
+  __m256d xs = LaneXs(x);
+  const __m256d four = _mm256_set1_pd(4.0);
+  for (; x + 8 <= x_end; x += 8) {
+    const WarpLanes lo = PlaceLanes(map, xs, 0);
+    xs = _mm256_add_pd(xs, four);
+    const WarpLanes hi = PlaceLanes(map, xs, 0);
+    xs = _mm256_add_pd(xs, four);
+    const __m128i off_lo = TapOffsets(lo, src_stride, 4), off_hi = TapOffsets(hi, src_stride, 4);
+    // Gathered in the order 0 1 4 5 and 2 3 6 7, which the shuffles below take apart into
+    // left and right taps of pixels 0 ... 7.
+    const __m128i first = _mm_unpacklo_epi64(off_lo, off_hi);
+    const __m128i second = _mm_unpackhi_epi64(off_lo, off_hi);
+    __m256i left[2], right[2];
+    for (int r = 0; r < 2; ++r) {
+      const long long* row = r == 0 ? row0 : row1;
+      const __m256 g0 = _mm256_castsi256_ps(_mm256_i32gather_epi64(row, first, 1));
+      const __m256 g1 = _mm256_castsi256_ps(_mm256_i32gather_epi64(row, second, 1));
+      left[r] = _mm256_castps_si256(_mm256_shuffle_ps(g0, g1, _MM_SHUFFLE(2, 0, 2, 0)));
+      right[r] = _mm256_castps_si256(_mm256_shuffle_ps(g0, g1, _MM_SHUFFLE(3, 1, 3, 1)));
     }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x),
-                     _mm_unpacklo_epi64(words[0], words[1]));
+    const __m256 fx = _mm256_set_m128(hi.fx, lo.fx), fy = _mm256_set_m128(hi.fy, lo.fy);
+    const __m256 wx0 = _mm256_sub_ps(one, fx), wy0 = _mm256_sub_ps(one, fy);
+    __m256i ints[4];
+    for (int c = 0; c < 4; ++c) {
+      const __m256 line0 = _mm256_add_ps(_mm256_mul_ps(wx0, Sample(left[0], channel[c])),
+                                         _mm256_mul_ps(fx, Sample(right[0], channel[c])));
+      const __m256 line1 = _mm256_add_ps(_mm256_mul_ps(wx0, Sample(left[1], channel[c])),
+                                         _mm256_mul_ps(fx, Sample(right[1], channel[c])));
+      const __m256 acc = _mm256_add_ps(_mm256_mul_ps(wy0, line0), _mm256_mul_ps(fy, line1));
+      ints[c] = _mm256_cvttps_epi32(
+          _mm256_add_ps(_mm256_min_ps(_mm256_max_ps(acc, zero), top), half));
+    }
+    const __m256i planes = _mm256_packus_epi16(_mm256_packs_epi32(ints[0], ints[1]),
+                                               _mm256_packs_epi32(ints[2], ints[3]));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x),
+                        _mm256_shuffle_epi8(planes, interleave));
   }
   return x;
 }
@@ -154,29 +189,28 @@ struct WarpLanes {
   w[3] = _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(dp1, d), dm1), sixth);
 }
 
-[[gnu::target("avx2")]] int WarpCubic4x8uAvx2(const uint8_t* src, int src_stride, int width,
-                                              int height, uint8_t* out, double pu, double pv,
-                                              double a, double d, int x, int x_end) {
+[[gnu::target("avx2")]] int WarpCubic4x8uAvx2(const uint8_t* src, int src_stride, uint8_t* out,
+                                              const double* row_map, int x, int x_end) {
+  const RowMap map = MapOfRow(row_map);
   // Tap i of a pixel's four as four 32-bit lanes.
   __m256i tap_bytes[4];
   for (int i = 0; i < 4; ++i) {
     const int b = static_cast<int>(0x80808000u) | 4 * i;
     tap_bytes[i] = _mm256_setr_epi32(b, b + 1, b + 2, b + 3, b, b + 1, b + 2, b + 3);
   }
-  WarpLanes lanes;
-  for (; x + 4 <= x_end && PlaceLanes(pu, pv, a, d, x, -1, width - 3, height - 3, &lanes); x += 4) {
+  __m256d xs = LaneXs(x);
+  const __m256d four = _mm256_set1_pd(4.0);
+  for (; x + 4 <= x_end; x += 4) {
+    const WarpLanes lanes = PlaceLanes(map, xs, -1);
+    xs = _mm256_add_pd(xs, four);
     __m128 wx[4], wy[4];
     CubicLanes(lanes.fx, wx);
     CubicLanes(lanes.fy, wy);
-    alignas(16) int cols[4], rows[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(cols), lanes.ix);
-    _mm_store_si128(reinterpret_cast<__m128i*>(rows), lanes.iy);
+    alignas(16) int offsets[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(offsets), TapOffsets(lanes, src_stride, 4));
     __m128i words[2];
     for (int pair = 0; pair < 2; ++pair) {
-      const uint8_t* p[2];
-      for (int k = 0; k < 2; ++k)
-        p[k] =
-            src + static_cast<ptrdiff_t>(rows[2 * pair + k]) * src_stride + 4 * cols[2 * pair + k];
+      const uint8_t* p[2] = {src + offsets[2 * pair], src + offsets[2 * pair + 1]};
       __m256 spread_x[4];
       for (int i = 0; i < 4; ++i) spread_x[i] = Spread(wx[i], pair);
       __m256 acc = _mm256_setzero_ps();
@@ -203,12 +237,67 @@ struct WarpLanes {
   return x;
 }
 
+// Two float pixels' samples at byte offsets a and b from src, pixel A in the low lane.
+[[gnu::target("avx2")]] inline __m256 LoadPair(const uint8_t* a, const uint8_t* b) {
+  return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(reinterpret_cast<const float*>(a))),
+                              _mm_loadu_ps(reinterpret_cast<const float*>(b)), 1);
+}
+
+// Four-channel floats four pixels at a time, two pixels a vector; kTaps of 2 is bilinear,
+// 4 bicubic.
+template <int kTaps>
+[[gnu::target("avx2")]] int WarpFloat4Avx2(const uint8_t* src, int src_stride, float* out,
+                                           const double* row_map, int x, int x_end) {
+  const RowMap map = MapOfRow(row_map);
+  constexpr int kFirst = kTaps == 4 ? -1 : 0;
+  const __m128 one = _mm_set1_ps(1.0f);
+  __m256d xs = LaneXs(x);
+  const __m256d four = _mm256_set1_pd(4.0);
+  for (; x + 4 <= x_end; x += 4) {
+    const WarpLanes lanes = PlaceLanes(map, xs, kFirst);
+    xs = _mm256_add_pd(xs, four);
+    alignas(16) int offsets[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(offsets), TapOffsets(lanes, src_stride, 16));
+    __m128 wx[kTaps], wy[kTaps];
+    if constexpr (kTaps == 4) {
+      CubicLanes(lanes.fx, wx);
+      CubicLanes(lanes.fy, wy);
+    } else {
+      wx[0] = _mm_sub_ps(one, lanes.fx);
+      wx[1] = lanes.fx;
+      wy[0] = _mm_sub_ps(one, lanes.fy);
+      wy[1] = lanes.fy;
+    }
+    for (int pair = 0; pair < 2; ++pair) {
+      const uint8_t* a = src + offsets[2 * pair];
+      const uint8_t* b = src + offsets[2 * pair + 1];
+      __m256 spread_x[kTaps];
+      for (int i = 0; i < kTaps; ++i) spread_x[i] = Spread(wx[i], pair);
+      __m256 acc = _mm256_setzero_ps();
+      for (int r = 0; r < kTaps; ++r) {
+        const ptrdiff_t row = static_cast<ptrdiff_t>(r) * src_stride;
+        __m256 line = _mm256_mul_ps(spread_x[0], LoadPair(a + row, b + row));
+        for (int i = 1; i < kTaps; ++i)
+          line = _mm256_add_ps(
+              line, _mm256_mul_ps(spread_x[i], LoadPair(a + row + 16 * i, b + row + 16 * i)));
+        const __m256 weighted = _mm256_mul_ps(Spread(wy[r], pair), line);
+        acc = r == 0 ? weighted : _mm256_add_ps(acc, weighted);
+      }
+      _mm256_storeu_ps(out + 4 * x + 8 * pair, _mm256_add_ps(acc, _mm256_setzero_ps()));
+    }
+  }
+  return x;
+}
+
 template <int C, typename S, WarpInterpolation kInterp, bool kSmooth>
 KIT_INLINE void WarpRowsOf(const uint8_t* src, int src_stride, int width, int height, uint8_t* dst,
                            int dst_stride, int dst_width, int dst_height, const Inverse& inv) {
   constexpr int kTaps = kInterp == WarpInterpolation::kCubic ? 4 : 2;
   constexpr int kFirst = kInterp == WarpInterpolation::kCubic ? -1 : 0;
   const double w_limit = width, h_limit = height;
+  // The vector runs address taps with 32-bit byte offsets.
+  const bool vector_run =
+      HasAvx2() && static_cast<int64_t>(src_stride) * height <= std::numeric_limits<int32_t>::max();
   for (int y = 0; y < dst_height; ++y) {
     const double cy = y + 0.5;
     // u = (a * 0.5 + b * cy + c) + a * x
@@ -266,22 +355,32 @@ KIT_INLINE void WarpRowsOf(const uint8_t* src, int src_stride, int width, int he
       Ops::Store(p, acc);
     };
     int x = x_begin;
-    if constexpr (C == 4 && std::is_same_v<S, uint8_t>) {
-      if (HasAvx2()) {
-        // Along a row the pixels whose taps all lie inside the source are one run: the
-        // edge pixels before it one by one, the run four at a time.
+    if constexpr (C == 4) {
+      if (vector_run) {
+        // Along a row the pixels whose taps all lie inside the source are one run (each
+        // tap coordinate moves one way along the row): the edge pixels before it one by
+        // one, the run several at a time.
         auto whole_block = [&](int at) {
           const double bx = std::floor(pu + inv.a * at - 0.5) + kFirst;
           const double by = std::floor(pv + inv.d * at - 0.5) + kFirst;
           return bx >= 0.0 && bx <= width - kTaps && by >= 0.0 && by <= height - kTaps;
         };
         for (; x < x_end && !whole_block(x); ++x) pixel(x);
-        auto* row = reinterpret_cast<uint8_t*>(out);
-        x = kInterp == WarpInterpolation::kCubic
-                ? WarpCubic4x8uAvx2(src, src_stride, width, height, row, pu, pv, inv.a, inv.d, x,
-                                    x_end)
-                : WarpLinear4x8uAvx2(src, src_stride, width, height, row, pu, pv, inv.a, inv.d, x,
-                                     x_end);
+        if (x < x_end) {
+          // The run ends after last and at or before end.
+          int last = x, end = x_end;
+          while (end - last > 1) {
+            const int mid = last + (end - last) / 2;
+            (whole_block(mid) ? last : end) = mid;
+          }
+          const double map[4] = {pu, pv, inv.a, inv.d};
+          if constexpr (std::is_same_v<S, uint8_t>)
+            x = kInterp == WarpInterpolation::kCubic
+                    ? WarpCubic4x8uAvx2(src, src_stride, out, map, x, end)
+                    : WarpLinear4x8uAvx2(src, src_stride, out, map, x, end);
+          else
+            x = WarpFloat4Avx2<kTaps>(src, src_stride, out, map, x, end);
+        }
       }
     }
     for (; x < x_end; ++x) pixel(x);
