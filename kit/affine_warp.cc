@@ -119,13 +119,19 @@ struct WarpLanes {
   return _mm256_cvtepi32_ps(_mm256_shuffle_epi8(taps, select));
 }
 
-// Bilinear bytes eight pixels at a time, one channel of eight pixels a vector: each
-// pixel's two taps of a source row are one 64-bit gather lane.
+// The two pixels at upper + offset and the two at lower + offset.
+[[gnu::target("avx2")]] inline __m128i FourTaps(const uint8_t* upper, const uint8_t* lower,
+                                                int offset) {
+  const __m128d up =
+      _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(upper + offset)));
+  return _mm_castpd_si128(_mm_loadh_pd(up, reinterpret_cast<const double*>(lower + offset)));
+}
+
+// Bilinear bytes eight pixels at a time, one channel of eight pixels a vector.
 [[gnu::target("avx2")]] int WarpLinear4x8uAvx2(const uint8_t* src, int src_stride, uint8_t* out,
                                                const double* row_map, int x, int x_end) {
   const RowMap map = MapOfRow(row_map);
-  const auto* row0 = reinterpret_cast<const long long*>(src);
-  const auto* row1 = reinterpret_cast<const long long*>(src + src_stride);
+  const uint8_t* below = src + src_stride;
   const __m256 one = _mm256_set1_ps(1.0f), zero = _mm256_setzero_ps();
   const __m256 top = _mm256_set1_ps(255.0f), half = _mm256_set1_ps(0.5f);
   // Byte c of each 32-bit lane, as the lane's value.
@@ -138,26 +144,33 @@ struct WarpLanes {
   const __m256i interleave = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11,
                                               15, 0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7,
                                               11, 15);
+  // Each block's positions are placed while the block before is summed, so that its
+  // loads need not wait for them.
   __m256d xs = LaneXs(x);
   const __m256d four = _mm256_set1_pd(4.0);
+  WarpLanes next_lo = PlaceLanes(map, xs, 0);
+  WarpLanes next_hi = PlaceLanes(map, _mm256_add_pd(xs, four), 0);
   for (; x + 8 <= x_end; x += 8) {
-    const WarpLanes lo = PlaceLanes(map, xs, 0);
-    xs = _mm256_add_pd(xs, four);
-    const WarpLanes hi = PlaceLanes(map, xs, 0);
-    xs = _mm256_add_pd(xs, four);
-    const __m128i off_lo = TapOffsets(lo, src_stride, 4), off_hi = TapOffsets(hi, src_stride, 4);
-    // Gathered in the order 0 1 4 5 and 2 3 6 7, which the shuffles below take apart into
-    // left and right taps of pixels 0 ... 7.
-    const __m128i first = _mm_unpacklo_epi64(off_lo, off_hi);
-    const __m128i second = _mm_unpackhi_epi64(off_lo, off_hi);
-    __m256i left[2], right[2];
-    for (int r = 0; r < 2; ++r) {
-      const long long* row = r == 0 ? row0 : row1;
-      const __m256 g0 = _mm256_castsi256_ps(_mm256_i32gather_epi64(row, first, 1));
-      const __m256 g1 = _mm256_castsi256_ps(_mm256_i32gather_epi64(row, second, 1));
-      left[r] = _mm256_castps_si256(_mm256_shuffle_ps(g0, g1, _MM_SHUFFLE(2, 0, 2, 0)));
-      right[r] = _mm256_castps_si256(_mm256_shuffle_ps(g0, g1, _MM_SHUFFLE(3, 1, 3, 1)));
-    }
+    const WarpLanes lo = next_lo, hi = next_hi;
+    alignas(16) int offsets[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(offsets), TapOffsets(lo, src_stride, 4));
+    _mm_store_si128(reinterpret_cast<__m128i*>(offsets + 4), TapOffsets(hi, src_stride, 4));
+    xs = _mm256_add_pd(xs, _mm256_add_pd(four, four));
+    next_lo = PlaceLanes(map, xs, 0);
+    next_hi = PlaceLanes(map, _mm256_add_pd(xs, four), 0);
+    // Pixels k and k + 4: their four taps (two of the upper row, two of the lower).
+    __m256i quads[4];
+    for (int k = 0; k < 4; ++k)
+      quads[k] = _mm256_setr_m128i(FourTaps(src, below, offsets[k]),
+                                   FourTaps(src, below, offsets[k + 4]));
+    const __m256i upper01 = _mm256_unpacklo_epi32(quads[0], quads[1]);
+    const __m256i lower01 = _mm256_unpackhi_epi32(quads[0], quads[1]);
+    const __m256i upper23 = _mm256_unpacklo_epi32(quads[2], quads[3]);
+    const __m256i lower23 = _mm256_unpackhi_epi32(quads[2], quads[3]);
+    const __m256i left[2] = {_mm256_unpacklo_epi64(upper01, upper23),
+                             _mm256_unpacklo_epi64(lower01, lower23)};
+    const __m256i right[2] = {_mm256_unpackhi_epi64(upper01, upper23),
+                              _mm256_unpackhi_epi64(lower01, lower23)};
     const __m256 fx = _mm256_set_m128(hi.fx, lo.fx), fy = _mm256_set_m128(hi.fy, lo.fy);
     const __m256 wx0 = _mm256_sub_ps(one, fx), wy0 = _mm256_sub_ps(one, fy);
     __m256i ints[4];
