@@ -53,7 +53,9 @@ void Narrow(double p, double q, double limit, double* lo, double* hi) {
 // edge band). Positions, weights, sums and rounding are those of the per-pixel loop, lane
 // for lane; the per-pixel loop's sums start from zero, which changes no sum but the sign
 // of a zero: that sign is lost in the clamp of bytes, and floats add the zero at the end,
-// where it gives the same sum.
+// where it gives the same sum. Each kernel takes whole blocks of the run from x to x_end and
+// returns where it stopped; it places a block's positions while the block before is summed,
+// so that the block's loads need not wait for them.
 
 // The source position of a row's pixel x: (pu + a x, pv + d x), from {pu, pv, a, d}.
 struct RowMap {
@@ -144,8 +146,6 @@ struct WarpLanes {
   const __m256i interleave = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11,
                                               15, 0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7,
                                               11, 15);
-  // Each block's positions are placed while the block before is summed, so that its
-  // loads need not wait for them.
   __m256d xs = LaneXs(x);
   const __m256d four = _mm256_set1_pd(4.0);
   WarpLanes next_lo = PlaceLanes(map, xs, 0);
@@ -213,9 +213,11 @@ struct WarpLanes {
   }
   __m256d xs = LaneXs(x);
   const __m256d four = _mm256_set1_pd(4.0);
+  WarpLanes next = PlaceLanes(map, xs, -1);
   for (; x + 4 <= x_end; x += 4) {
-    const WarpLanes lanes = PlaceLanes(map, xs, -1);
+    const WarpLanes lanes = next;
     xs = _mm256_add_pd(xs, four);
+    next = PlaceLanes(map, xs, -1);
     __m128 wx[4], wy[4];
     CubicLanes(lanes.fx, wx);
     CubicLanes(lanes.fy, wy);
@@ -266,9 +268,11 @@ template <int kTaps>
   const __m128 one = _mm_set1_ps(1.0f);
   __m256d xs = LaneXs(x);
   const __m256d four = _mm256_set1_pd(4.0);
+  WarpLanes next = PlaceLanes(map, xs, kFirst);
   for (; x + 4 <= x_end; x += 4) {
-    const WarpLanes lanes = PlaceLanes(map, xs, kFirst);
+    const WarpLanes lanes = next;
     xs = _mm256_add_pd(xs, four);
+    next = PlaceLanes(map, xs, kFirst);
     alignas(16) int offsets[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(offsets), TapOffsets(lanes, src_stride, 16));
     __m128 wx[kTaps], wy[kTaps];

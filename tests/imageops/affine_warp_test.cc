@@ -90,29 +90,39 @@ TEST(WarpAffine, MatchesTheDefinition) {
 // Four-channel pixels are warped as groups of pixels at once where they can be; every
 // channel must still come out as the same channel warped on its own, bit for bit, edge
 // pixels and the smooth-edge band included.
-TEST(WarpAffine, FourChannelBytesMatchEachChannelWarpedAlone) {
+TEST(WarpAffine, FourChannelsMatchEachChannelWarpedAlone) {
   Matrix3 m;
   MatrixPostTranslate(&m, -48.0f, -30.0f);
   MatrixPostRotate(&m, 0.3f);
   MatrixPostScale(&m, 1.2f, 0.9f);
   MatrixPostTranslate(&m, 55.0f, 37.0f);
-  for (uint32_t how : {kWarpBilinear, kWarpBilinear | kWarpSmoothEdges, kWarpBicubic}) {
-    TestImage src = MakeImage(97, 61, kFormatBGRA8), dst = MakeImage(113, 77, kFormatBGRA8);
-    src.FillRandom(how + 5);
-    dst.Fill<uint8_t>(9);
-    ASSERT_TRUE(WarpAffine(&m, &src.view, &dst.view, how));
-    EXPECT_TRUE(dst.GuardIntact());
-    for (int c = 0; c < 4; ++c) {
-      TestImage plane = MakeImage(97, 61, kFormatGray8), out = MakeImage(113, 77, kFormatGray8);
-      for (int y = 0; y < 61; ++y)
-        for (int x = 0; x < 97; ++x) plane.At<uint8_t>(x, y) = src.At<uint8_t>(x, y, c);
-      out.Fill<uint8_t>(9);
-      ASSERT_TRUE(WarpAffine(&m, &plane.view, &out.view, how));
-      for (int y = 0; y < 77; ++y)
-        for (int x = 0; x < 113; ++x)
-          ASSERT_EQ(dst.At<uint8_t>(x, y, c), out.At<uint8_t>(x, y)) << how << " " << x << "," << y;
+  const struct {
+    uint32_t four, one;
+  } kFormats[] = {{kFormatBGRA8, kFormatGray8}, {kFormatARGBF, kFormatGrayF}};
+  for (const auto& format : kFormats)
+    for (uint32_t how : {kWarpBilinear, kWarpBilinear | kWarpSmoothEdges, kWarpBicubic,
+                         kWarpBicubic | kWarpSmoothEdges}) {
+      TestImage src = MakeImage(97, 61, format.four), dst = MakeImage(113, 77, format.four);
+      src.FillRandom(how + 5);
+      dst.Fill<uint8_t>(9);
+      ASSERT_TRUE(WarpAffine(&m, &src.view, &dst.view, how));
+      EXPECT_TRUE(dst.GuardIntact());
+      const int sample_bytes = dst.view.bytes_per_pixel / 4;
+      for (int c = 0; c < 4; ++c) {
+        TestImage plane = MakeImage(97, 61, format.one), out = MakeImage(113, 77, format.one);
+        for (int y = 0; y < 61; ++y)
+          for (int x = 0; x < 97; ++x)
+            for (int k = 0; k < sample_bytes; ++k)
+              plane.Byte(x, y, k) = src.Byte(x, y, c * sample_bytes + k);
+        out.Fill<uint8_t>(9);
+        ASSERT_TRUE(WarpAffine(&m, &plane.view, &out.view, how));
+        for (int y = 0; y < 77; ++y)
+          for (int x = 0; x < 113; ++x)
+            for (int k = 0; k < sample_bytes; ++k)
+              ASSERT_EQ(dst.Byte(x, y, c * sample_bytes + k), out.Byte(x, y, k))
+                  << format.four << " " << how << " " << x << "," << y;
+      }
     }
-  }
 }
 
 TEST(WarpAffine, IdentityAndWholePixelShiftsAreExact) {
