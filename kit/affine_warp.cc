@@ -99,6 +99,13 @@ struct WarpLanes {
                        _mm_mullo_epi32(lanes.ix, _mm_set1_epi32(pixel_bytes)));
 }
 
+// The four pixels from the x of xs on, and the byte offsets of their first taps.
+[[gnu::target("avx2")]] inline void PlaceFour(const RowMap& map, __m256d xs, int first, int stride,
+                                              int pixel_bytes, WarpLanes* lanes, int offsets[4]) {
+  *lanes = PlaceLanes(map, xs, first);
+  _mm_store_si128(reinterpret_cast<__m128i*>(offsets), TapOffsets(*lanes, stride, pixel_bytes));
+}
+
 // Two pixels' sums (four lanes each) to bytes: the first eight bytes of the result.
 [[gnu::target("avx2")]] inline __m128i StorePair(__m256 acc) {
   const __m256 clamped =
@@ -134,8 +141,7 @@ struct WarpLanes {
                                                const double* row_map, int x, int x_end) {
   const RowMap map = MapOfRow(row_map);
   const uint8_t* below = src + src_stride;
-  const __m256 one = _mm256_set1_ps(1.0f), zero = _mm256_setzero_ps();
-  const __m256 top = _mm256_set1_ps(255.0f), half = _mm256_set1_ps(0.5f);
+  const __m256 one = _mm256_set1_ps(1.0f), half = _mm256_set1_ps(0.5f);
   // Byte c of each 32-bit lane, as the lane's value.
   __m256i channel[4];
   for (int c = 0; c < 4; ++c) {
@@ -148,21 +154,21 @@ struct WarpLanes {
                                               11, 15);
   __m256d xs = LaneXs(x);
   const __m256d four = _mm256_set1_pd(4.0);
-  WarpLanes next_lo = PlaceLanes(map, xs, 0);
-  WarpLanes next_hi = PlaceLanes(map, _mm256_add_pd(xs, four), 0);
+  // The block's pixels 0 ... 3 and 4 ... 7, and the offsets of their taps.
+  WarpLanes lo, hi;
+  alignas(16) int offsets[8];
+  PlaceFour(map, xs, 0, src_stride, 4, &lo, offsets);
+  PlaceFour(map, _mm256_add_pd(xs, four), 0, src_stride, 4, &hi, offsets + 4);
   for (; x + 8 <= x_end; x += 8) {
-    const WarpLanes lo = next_lo, hi = next_hi;
-    alignas(16) int offsets[8];
-    _mm_store_si128(reinterpret_cast<__m128i*>(offsets), TapOffsets(lo, src_stride, 4));
-    _mm_store_si128(reinterpret_cast<__m128i*>(offsets + 4), TapOffsets(hi, src_stride, 4));
-    xs = _mm256_add_pd(xs, _mm256_add_pd(four, four));
-    next_lo = PlaceLanes(map, xs, 0);
-    next_hi = PlaceLanes(map, _mm256_add_pd(xs, four), 0);
     // Pixels k and k + 4: their four taps (two of the upper row, two of the lower).
     __m256i quads[4];
     for (int k = 0; k < 4; ++k)
       quads[k] = _mm256_setr_m128i(FourTaps(src, below, offsets[k]),
                                    FourTaps(src, below, offsets[k + 4]));
+    const __m256 fx = _mm256_set_m128(hi.fx, lo.fx), fy = _mm256_set_m128(hi.fy, lo.fy);
+    xs = _mm256_add_pd(xs, _mm256_add_pd(four, four));
+    PlaceFour(map, xs, 0, src_stride, 4, &lo, offsets);
+    PlaceFour(map, _mm256_add_pd(xs, four), 0, src_stride, 4, &hi, offsets + 4);
     const __m256i upper01 = _mm256_unpacklo_epi32(quads[0], quads[1]);
     const __m256i lower01 = _mm256_unpackhi_epi32(quads[0], quads[1]);
     const __m256i upper23 = _mm256_unpacklo_epi32(quads[2], quads[3]);
@@ -171,7 +177,6 @@ struct WarpLanes {
                              _mm256_unpacklo_epi64(lower01, lower23)};
     const __m256i right[2] = {_mm256_unpackhi_epi64(upper01, upper23),
                               _mm256_unpackhi_epi64(lower01, lower23)};
-    const __m256 fx = _mm256_set_m128(hi.fx, lo.fx), fy = _mm256_set_m128(hi.fy, lo.fy);
     const __m256 wx0 = _mm256_sub_ps(one, fx), wy0 = _mm256_sub_ps(one, fy);
     __m256i ints[4];
     for (int c = 0; c < 4; ++c) {
@@ -180,8 +185,10 @@ struct WarpLanes {
       const __m256 line1 = _mm256_add_ps(_mm256_mul_ps(wx0, Sample(left[1], channel[c])),
                                          _mm256_mul_ps(fx, Sample(right[1], channel[c])));
       const __m256 acc = _mm256_add_ps(_mm256_mul_ps(wy0, line0), _mm256_mul_ps(fy, line1));
-      ints[c] = _mm256_cvttps_epi32(
-          _mm256_add_ps(_mm256_min_ps(_mm256_max_ps(acc, zero), top), half));
+      // No clamp: a sum below 0 or above 255 rounds to an integer that the saturating
+      // packs below take to 0 or 255, as the clamp would (the sums of nonnegative
+      // weights stay far inside the integers' range).
+      ints[c] = _mm256_cvttps_epi32(_mm256_add_ps(acc, half));
     }
     const __m256i planes = _mm256_packus_epi16(_mm256_packs_epi32(ints[0], ints[1]),
                                                _mm256_packs_epi32(ints[2], ints[3]));
@@ -213,19 +220,20 @@ struct WarpLanes {
   }
   __m256d xs = LaneXs(x);
   const __m256d four = _mm256_set1_pd(4.0);
-  WarpLanes next = PlaceLanes(map, xs, -1);
+  WarpLanes lanes;
+  alignas(16) int offsets[4];
+  PlaceFour(map, xs, -1, src_stride, 4, &lanes, offsets);
   for (; x + 4 <= x_end; x += 4) {
-    const WarpLanes lanes = next;
-    xs = _mm256_add_pd(xs, four);
-    next = PlaceLanes(map, xs, -1);
+    const uint8_t* taps[4] = {src + offsets[0], src + offsets[1], src + offsets[2],
+                              src + offsets[3]};
     __m128 wx[4], wy[4];
     CubicLanes(lanes.fx, wx);
     CubicLanes(lanes.fy, wy);
-    alignas(16) int offsets[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(offsets), TapOffsets(lanes, src_stride, 4));
+    xs = _mm256_add_pd(xs, four);
+    PlaceFour(map, xs, -1, src_stride, 4, &lanes, offsets);
     __m128i words[2];
     for (int pair = 0; pair < 2; ++pair) {
-      const uint8_t* p[2] = {src + offsets[2 * pair], src + offsets[2 * pair + 1]};
+      const uint8_t* p[2] = {taps[2 * pair], taps[2 * pair + 1]};
       __m256 spread_x[4];
       for (int i = 0; i < 4; ++i) spread_x[i] = Spread(wx[i], pair);
       __m256 acc = _mm256_setzero_ps();
@@ -268,13 +276,12 @@ template <int kTaps>
   const __m128 one = _mm_set1_ps(1.0f);
   __m256d xs = LaneXs(x);
   const __m256d four = _mm256_set1_pd(4.0);
-  WarpLanes next = PlaceLanes(map, xs, kFirst);
+  WarpLanes lanes;
+  alignas(16) int offsets[4];
+  PlaceFour(map, xs, kFirst, src_stride, 16, &lanes, offsets);
   for (; x + 4 <= x_end; x += 4) {
-    const WarpLanes lanes = next;
-    xs = _mm256_add_pd(xs, four);
-    next = PlaceLanes(map, xs, kFirst);
-    alignas(16) int offsets[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(offsets), TapOffsets(lanes, src_stride, 16));
+    const uint8_t* taps[4] = {src + offsets[0], src + offsets[1], src + offsets[2],
+                              src + offsets[3]};
     __m128 wx[kTaps], wy[kTaps];
     if constexpr (kTaps == 4) {
       CubicLanes(lanes.fx, wx);
@@ -285,9 +292,11 @@ template <int kTaps>
       wy[0] = _mm_sub_ps(one, lanes.fy);
       wy[1] = lanes.fy;
     }
+    xs = _mm256_add_pd(xs, four);
+    PlaceFour(map, xs, kFirst, src_stride, 16, &lanes, offsets);
     for (int pair = 0; pair < 2; ++pair) {
-      const uint8_t* a = src + offsets[2 * pair];
-      const uint8_t* b = src + offsets[2 * pair + 1];
+      const uint8_t* a = taps[2 * pair];
+      const uint8_t* b = taps[2 * pair + 1];
       __m256 spread_x[kTaps];
       for (int i = 0; i < kTaps; ++i) spread_x[i] = Spread(wx[i], pair);
       __m256 acc = _mm256_setzero_ps();
