@@ -149,9 +149,8 @@ struct WarpLanes {
     channel[c] = _mm256_setr_epi32(b, b + 4, b + 8, b + 12, b, b + 4, b + 8, b + 12);
   }
   // Four channel planes of four pixels (per 128-bit lane) back to four interleaved pixels.
-  const __m256i interleave = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11,
-                                              15, 0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7,
-                                              11, 15);
+  const __m256i interleave = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15,
+                                              0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
   __m256d xs = LaneXs(x);
   const __m256d four = _mm256_set1_pd(4.0);
   // The block's pixels 0 ... 3 and 4 ... 7, and the offsets of their taps.
@@ -163,8 +162,8 @@ struct WarpLanes {
     // Pixels k and k + 4: their four taps (two of the upper row, two of the lower).
     __m256i quads[4];
     for (int k = 0; k < 4; ++k)
-      quads[k] = _mm256_setr_m128i(FourTaps(src, below, offsets[k]),
-                                   FourTaps(src, below, offsets[k + 4]));
+      quads[k] =
+          _mm256_setr_m128i(FourTaps(src, below, offsets[k]), FourTaps(src, below, offsets[k + 4]));
     const __m256 fx = _mm256_set_m128(hi.fx, lo.fx), fy = _mm256_set_m128(hi.fy, lo.fy);
     xs = _mm256_add_pd(xs, _mm256_add_pd(four, four));
     PlaceFour(map, xs, 0, src_stride, 4, &lo, offsets);
@@ -262,8 +261,9 @@ struct WarpLanes {
 
 // Two float pixels' samples at byte offsets a and b from src, pixel A in the low lane.
 [[gnu::target("avx2")]] inline __m256 LoadPair(const uint8_t* a, const uint8_t* b) {
-  return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(reinterpret_cast<const float*>(a))),
-                              _mm_loadu_ps(reinterpret_cast<const float*>(b)), 1);
+  return _mm256_insertf128_ps(
+      _mm256_castps128_ps256(_mm_loadu_ps(reinterpret_cast<const float*>(a))),
+      _mm_loadu_ps(reinterpret_cast<const float*>(b)), 1);
 }
 
 // Four-channel floats four pixels at a time, two pixels a vector; kTaps of 2 is bilinear,
