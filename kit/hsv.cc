@@ -106,6 +106,13 @@ KIT_HOT void HSVToRGBRows(const uint8_t* src, int src_stride, uint8_t* dst, int 
   return _mm256_blendv_ps(b, a, _mm256_castsi256_ps(mask));
 }
 
+// Byte shuffles of eight pixels work within 128-bit halves: each lane holds, in every
+// byte, the place of its pixel in its half.
+[[gnu::target("avx2,fma")]] inline __m256i PlaceInHalf() {
+  return _mm256_setr_epi32(0, 0x01010101, 0x02020202, 0x03030303, 0, 0x01010101, 0x02020202,
+                           0x03030303);
+}
+
 [[gnu::target("avx2,fma")]] void RGBToHSVRowsAvx2(const uint8_t* src, int src_stride, uint8_t* dst,
                                                   int dst_stride, int width, int height) {
   const __m256i bytes = _mm256_set1_epi32(0xFF), ones = _mm256_set1_epi32(1);
@@ -113,6 +120,9 @@ KIT_HOT void HSVToRGBRows(const uint8_t* src, int src_stride, uint8_t* dst, int 
   const __m256 six = _mm256_set1_ps(6.0f), sixth = _mm256_set1_ps(1.0f / 6.0f);
   const __m256 f255 = _mm256_set1_ps(255.0f), half = _mm256_set1_ps(0.5f);
   const __m256 two = _mm256_set1_ps(2.0f), four = _mm256_set1_ps(4.0f);
+  const __m256i place = PlaceInHalf();
+  const __m256i pixel_order = _mm256_or_si256(_mm256_set1_epi32(0x0C080400), place);
+  const __m256i grey_order = _mm256_or_si256(_mm256_set1_epi32(0x0C088080), place);
   for (int y = 0; y < height; ++y) {
     const uint8_t* s = RowOf<uint8_t>(src, src_stride, y);
     uint8_t* d = RowOf<uint8_t>(dst, dst_stride, y);
@@ -142,14 +152,17 @@ KIT_HOT void HSVToRGBRows(const uint8_t* src, int src_stride, uint8_t* dst, int 
       hue = _mm256_add_ps(hue,
                           _mm256_and_ps(_mm256_cmp_ps(hue, _mm256_setzero_ps(), _CMP_LT_OQ), f255));
       const __m256 saturation = _mm256_add_ps(_mm256_mul_ps(_mm256_div_ps(frange, fv), f255), half);
-      const __m256i hue_byte =
-          _mm256_and_si256(_mm256_cvttps_epi32(_mm256_add_ps(hue, half)), bytes);
-      const __m256i sat_byte = _mm256_and_si256(_mm256_cvttps_epi32(saturation), bytes);
-      const __m256i hs =
-          _mm256_andnot_si256(grey, _mm256_or_si256(hue_byte, _mm256_slli_epi32(sat_byte, 8)));
-      const __m256i alpha = _mm256_andnot_si256(_mm256_set1_epi32(0x00FFFFFF), w);
+      // Hue, saturation, value and alpha are packed as bytes (in each 128-bit half, byte
+      // 4 * k + j holds channel k of pixel j) and put in pixel order by one shuffle, which
+      // zeroes the hue and saturation of grey pixels. Hue and saturation lie in 0 .. 255
+      // except on grey lanes, so the saturating packs keep them as they are.
+      const __m256i hue_byte = _mm256_cvttps_epi32(_mm256_add_ps(hue, half));
+      const __m256i sat_byte = _mm256_cvttps_epi32(saturation);
+      const __m256i packed = _mm256_packus_epi16(_mm256_packus_epi32(hue_byte, sat_byte),
+                                                 _mm256_packus_epi32(v, _mm256_srli_epi32(w, 24)));
+      const __m256i order = _mm256_blendv_epi8(pixel_order, grey_order, grey);
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * x),
-                          _mm256_or_si256(_mm256_or_si256(hs, _mm256_slli_epi32(v, 16)), alpha));
+                          _mm256_shuffle_epi8(packed, order));
     }
     if (x < width) RGBToHSVRows(s + 4 * x, src_stride, d + 4 * x, dst_stride, width - x, 1);
   }
@@ -177,9 +190,7 @@ KIT_HOT void HSVToRGBRows(const uint8_t* src, int src_stride, uint8_t* dst, int 
   const __m256i sectors =
       _mm256_setr_epi32(kPick(kV, kT, kP), kPick(kQ, kV, kP), kPick(kP, kV, kT), kPick(kP, kQ, kV),
                         kPick(kT, kP, kV), kPick(kV, kP, kQ), 0, 0);
-  const __m256i place = _mm256_setr_epi32(0, 0x01010101, 0x02020202, 0x03030303, 0, 0x01010101,
-                                          0x02020202, 0x03030303);
-  return _mm256_or_si256(_mm256_permutevar8x32_epi32(sectors, i), place);
+  return _mm256_or_si256(_mm256_permutevar8x32_epi32(sectors, i), PlaceInHalf());
 }
 
 [[gnu::target("avx2,fma")]] void HSVToRGBRowsAvx2(const uint8_t* src, int src_stride, uint8_t* dst,
