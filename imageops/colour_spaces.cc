@@ -266,7 +266,9 @@ struct HueSteps {
   out[2] = Pick(gray, v, q2);
 }
 
-// Bytes leave the formulas as trunc(f * 255), which for these formulas lies in 0 .. 255.
+// Bytes leave the formulas as trunc(f * 255). From byte samples that value always lies in
+// 0 .. 255 (the tests run every byte colour), so the saturating packs of PixelsOfPlanes
+// keep it whole, as the plain rows do when they keep its low byte.
 [[gnu::target("avx2")]] inline __m256i TruncatedBytes(__m256 f) {
   return _mm256_cvttps_epi32(_mm256_mul_ps(f, _mm256_set1_ps(255.0f)));
 }
