@@ -208,55 +208,117 @@ struct Lanes {
   out[2] = v;
 }
 
-// From bytes (b / 255 samples) every hue falls in one of the three sectors, and a gray
-// pixel comes out as v on every path, so those two cases need no lanes of their own.
-template <bool kFromBytes>
-[[gnu::target("avx2")]] inline void RgbOfLanes(const __m256* in, __m256* out) {
-  const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
-  const __m256 s = in[1], v = in[2];
-  const __m256 m = _mm256_mul_ps(_mm256_sub_ps(one, s), v);
+// The steps of RgbOf up to its sectors: m, and for each sector k the offset d_k of the
+// samples beside the largest one.
+struct HueSteps {
+  __m256 m, h, d0, d1, d2;
+};
+
+[[gnu::target("avx2")]] inline HueSteps HueStepsOf(__m256 s, __m256 v, __m256 hue) {
+  const __m256 m = _mm256_mul_ps(_mm256_sub_ps(_mm256_set1_ps(1.0f), s), v);
   const __m256 c = _mm256_sub_ps(v, m);
-  __m256 h = _mm256_mul_ps(in[0], _mm256_set1_ps(360.0f));
+  __m256 h = _mm256_mul_ps(hue, _mm256_set1_ps(360.0f));
   h = Pick(_mm256_cmp_ps(h, _mm256_set1_ps(300.0f), _CMP_GE_OQ),
            _mm256_sub_ps(h, _mm256_set1_ps(360.0f)), h);
   h = _mm256_mul_ps(h, _mm256_set1_ps(1.0f / 60.0f));
-  const __m256 d0 = _mm256_mul_ps(c, h);
-  const __m256 d1 = _mm256_mul_ps(_mm256_sub_ps(h, _mm256_set1_ps(2.0f)), c);
-  const __m256 d2 = _mm256_mul_ps(_mm256_sub_ps(h, _mm256_set1_ps(4.0f)), c);
-  const __m256 up0 = _mm256_cmp_ps(d0, zero, _CMP_GE_OQ);
-  const __m256 up1 = _mm256_cmp_ps(d1, zero, _CMP_GE_OQ);
-  const __m256 up2 = _mm256_cmp_ps(d2, zero, _CMP_GE_OQ);
-  const __m256 rise0 = Pick(up0, _mm256_add_ps(m, d0), m),
-               fall0 = Pick(up0, m, _mm256_sub_ps(m, d0));
-  const __m256 rise1 = Pick(up1, _mm256_add_ps(m, d1), m),
-               fall1 = Pick(up1, m, _mm256_sub_ps(m, d1));
-  const __m256 rise2 = Pick(up2, _mm256_add_ps(m, d2), m),
-               fall2 = Pick(up2, m, _mm256_sub_ps(m, d2));
-  const __m256 three = _mm256_set1_ps(3.0f);
-  const __m256 sector0 = _mm256_and_ps(_mm256_cmp_ps(h, _mm256_set1_ps(-1.0f), _CMP_GE_OQ),
-                                       _mm256_cmp_ps(h, one, _CMP_LE_OQ));
-  const __m256 sector1 =
-      _mm256_and_ps(_mm256_cmp_ps(h, one, _CMP_GT_OQ), _mm256_cmp_ps(h, three, _CMP_LE_OQ));
-  __m256 q0 = rise2, q1 = fall2, q2 = v;
-  if constexpr (!kFromBytes) {
-    const __m256 sector2 = _mm256_and_ps(_mm256_cmp_ps(h, three, _CMP_GT_OQ),
-                                         _mm256_cmp_ps(h, _mm256_set1_ps(5.0f), _CMP_LT_OQ));
-    q0 = _mm256_and_ps(sector2, q0), q1 = _mm256_and_ps(sector2, q1),
-    q2 = _mm256_and_ps(sector2, q2);
-  }
+  return {m, h, _mm256_mul_ps(c, h), _mm256_mul_ps(_mm256_sub_ps(h, _mm256_set1_ps(2.0f)), c),
+          _mm256_mul_ps(_mm256_sub_ps(h, _mm256_set1_ps(4.0f)), c)};
+}
+
+[[gnu::target("avx2")]] inline __m256 Sector0(__m256 h) {
+  return _mm256_and_ps(_mm256_cmp_ps(h, _mm256_set1_ps(-1.0f), _CMP_GE_OQ),
+                       _mm256_cmp_ps(h, _mm256_set1_ps(1.0f), _CMP_LE_OQ));
+}
+
+[[gnu::target("avx2")]] inline __m256 Sector1(__m256 h) {
+  return _mm256_and_ps(_mm256_cmp_ps(h, _mm256_set1_ps(1.0f), _CMP_GT_OQ),
+                       _mm256_cmp_ps(h, _mm256_set1_ps(3.0f), _CMP_LE_OQ));
+}
+
+[[gnu::target("avx2")]] inline void RgbOfLanes(const __m256* in, __m256* out) {
+  const __m256 zero = _mm256_setzero_ps();
+  const __m256 s = in[1], v = in[2];
+  const HueSteps k = HueStepsOf(s, v, in[0]);
+  const __m256 up0 = _mm256_cmp_ps(k.d0, zero, _CMP_GE_OQ);
+  const __m256 up1 = _mm256_cmp_ps(k.d1, zero, _CMP_GE_OQ);
+  const __m256 up2 = _mm256_cmp_ps(k.d2, zero, _CMP_GE_OQ);
+  const __m256 m = k.m;
+  const __m256 rise0 = Pick(up0, _mm256_add_ps(m, k.d0), m),
+               fall0 = Pick(up0, m, _mm256_sub_ps(m, k.d0));
+  const __m256 rise1 = Pick(up1, _mm256_add_ps(m, k.d1), m),
+               fall1 = Pick(up1, m, _mm256_sub_ps(m, k.d1));
+  const __m256 rise2 = Pick(up2, _mm256_add_ps(m, k.d2), m),
+               fall2 = Pick(up2, m, _mm256_sub_ps(m, k.d2));
+  const __m256 sector0 = Sector0(k.h), sector1 = Sector1(k.h);
+  const __m256 sector2 = _mm256_and_ps(_mm256_cmp_ps(k.h, _mm256_set1_ps(3.0f), _CMP_GT_OQ),
+                                       _mm256_cmp_ps(k.h, _mm256_set1_ps(5.0f), _CMP_LT_OQ));
+  __m256 q0 = _mm256_and_ps(sector2, rise2), q1 = _mm256_and_ps(sector2, fall2),
+         q2 = _mm256_and_ps(sector2, v);
   q0 = Pick(sector1, fall1, q0);
   q1 = Pick(sector1, v, q1);
   q2 = Pick(sector1, rise1, q2);
   q0 = Pick(sector0, v, q0);
   q1 = Pick(sector0, rise0, q1);
   q2 = Pick(sector0, fall0, q2);
-  if constexpr (!kFromBytes) {
-    const __m256 gray = _mm256_cmp_ps(s, zero, _CMP_NGT_UQ);
-    q0 = Pick(gray, v, q0), q1 = Pick(gray, v, q1), q2 = Pick(gray, v, q2);
-  }
-  out[0] = q0;
-  out[1] = q1;
-  out[2] = q2;
+  const __m256 gray = _mm256_cmp_ps(s, zero, _CMP_NGT_UQ);
+  out[0] = Pick(gray, v, q0);
+  out[1] = Pick(gray, v, q1);
+  out[2] = Pick(gray, v, q2);
+}
+
+// Bytes leave the formulas as trunc(f * 255). From byte samples that value always lies in
+// 0 .. 255 (the tests run every byte colour), so the saturating packs of PixelsOfPlanes
+// keep it whole, as the plain rows do when they keep its low byte.
+[[gnu::target("avx2")]] inline __m256i TruncatedBytes(__m256 f) {
+  return _mm256_cvttps_epi32(_mm256_mul_ps(f, _mm256_set1_ps(255.0f)));
+}
+
+// Eight byte pixels out of four planes of byte values (a lane per pixel): byte c of a
+// pixel takes the plane that byte c of shuffle names. The planes are packed so that, in
+// each 128-bit half, byte 4 * k + j holds plane k of the half's pixel j.
+[[gnu::target("avx2")]] inline __m256i PixelsOfPlanes(const __m256i planes[4], __m256i shuffle) {
+  const __m256i place = _mm256_setr_epi32(0, 0x01010101, 0x02020202, 0x03030303, 0, 0x01010101,
+                                          0x02020202, 0x03030303);
+  const __m256i packed = _mm256_packus_epi16(_mm256_packus_epi32(planes[0], planes[1]),
+                                             _mm256_packus_epi32(planes[2], planes[3]));
+  return _mm256_shuffle_epi8(packed, _mm256_or_si256(shuffle, place));
+}
+
+// The shuffle of PixelsOfPlanes that puts planes k0, k1, k2 in the To layout's samples
+// and plane 3 in its alpha.
+template <typename To>
+[[gnu::target("avx2")]] inline __m256i SamplesFromPlanes(int k0, int k1, int k2) {
+  const int planes[3] = {k0, k1, k2};
+  uint32_t bytes = 12u << (8 * To::kA);
+  for (int i = 0; i < 3; ++i) bytes |= (4u * planes[i]) << (8 * To::kSamples[i]);
+  return _mm256_set1_epi32(static_cast<int>(bytes));
+}
+
+// RgbOfLanes to bytes, each byte as a plane. From bytes (b / 255 samples) every hue falls
+// in one of the three sectors, and a gray pixel comes out as v on every path, so those two
+// cases need no lanes of their own; and of every sector only two samples are not v, the
+// one that rises and the one that falls, so those two are computed for its offset alone,
+// and the byte shuffle set by the sector puts rise, fall and v into the channels.
+template <typename To>
+[[gnu::target("avx2")]] inline __m256i RgbBytesOfLanes(const __m256* in, __m256i alpha) {
+  const __m256 v = in[2];
+  const HueSteps k = HueStepsOf(in[1], v, in[0]);
+  const __m256 sector0 = Sector0(k.h), sector1 = Sector1(k.h);
+  const __m256 d = Pick(sector0, k.d0, Pick(sector1, k.d1, k.d2));
+  const __m256 up = _mm256_cmp_ps(d, _mm256_setzero_ps(), _CMP_GE_OQ);
+  const __m256 rise = Pick(up, _mm256_add_ps(k.m, d), k.m);
+  const __m256 fall = Pick(up, k.m, _mm256_sub_ps(k.m, d));
+  const __m256i planes[4] = {TruncatedBytes(rise), TruncatedBytes(fall), TruncatedBytes(v), alpha};
+  constexpr int kRise = 0, kFall = 1, kV = 2;
+  // (v, rise, fall), (fall, v, rise), (rise, fall, v) in sectors 0, 1, 2.
+  __m256i shuffle = SamplesFromPlanes<To>(kRise, kFall, kV);
+  shuffle = _mm256_castps_si256(Pick(sector1,
+                                     _mm256_castsi256_ps(SamplesFromPlanes<To>(kFall, kV, kRise)),
+                                     _mm256_castsi256_ps(shuffle)));
+  shuffle = _mm256_castps_si256(Pick(sector0,
+                                     _mm256_castsi256_ps(SamplesFromPlanes<To>(kV, kRise, kFall)),
+                                     _mm256_castsi256_ps(shuffle)));
+  return PixelsOfPlanes(planes, shuffle);
 }
 
 // Eight float pixels as four lanes of one channel each (the pixels in an order of their
@@ -279,21 +341,15 @@ template <bool kFromBytes>
   _mm256_storeu_ps(p + 24, _mm256_shuffle_ps(t1, t3, 0xEE));
 }
 
-// Eight byte pixels as lanes of b * k, and lanes of floats as trunc(f * 255) bytes.
-[[gnu::target("avx2")]] inline Lanes LoadByteLanes(const uint8_t* p, __m256i* words) {
-  *words = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+// Eight byte pixels as lanes of b * k.
+[[gnu::target("avx2")]] inline Lanes ByteLanes(__m256i words) {
   const __m256i mask = _mm256_set1_epi32(0xFF);
   const __m256 k = _mm256_set1_ps(kit::kByteToFloat);
   Lanes l;
   for (int c = 0; c < 4; ++c)
     l.c[c] = _mm256_mul_ps(
-        _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(*words, 8 * c), mask)), k);
+        _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(words, 8 * c), mask)), k);
   return l;
-}
-
-[[gnu::target("avx2")]] inline __m256i TruncatedBytes(__m256 f, int channel) {
-  const __m256i t = _mm256_cvttps_epi32(_mm256_mul_ps(f, _mm256_set1_ps(255.0f)));
-  return _mm256_slli_epi32(_mm256_and_si256(t, _mm256_set1_epi32(0xFF)), 8 * channel);
 }
 
 template <typename Sample, typename From, typename To, bool kToHsv>
@@ -308,31 +364,36 @@ template <typename Sample, typename From, typename To, bool kToHsv>
         kit::PrefetchBlockAhead(s + 4 * x);
         kit::PrefetchBlockAheadForWriting(d + 4 * x);
       }
-      __m256i words = _mm256_setzero_si256();
-      Lanes in;
-      if constexpr (std::is_same_v<Sample, float>)
-        in = LoadFloatLanes(s + 4 * x);
-      else
-        in = LoadByteLanes(s + 4 * x, &words);
-      __m256 samples[3] = {in.c[From::kSamples[0]], in.c[From::kSamples[1]],
-                           in.c[From::kSamples[2]]};
-      __m256 result[3];
-      if constexpr (kToHsv)
-        HsvOfLanes(samples, result);
-      else
-        RgbOfLanes<!std::is_same_v<Sample, float>>(samples, result);
       if constexpr (std::is_same_v<Sample, float>) {
+        const Lanes in = LoadFloatLanes(s + 4 * x);
+        const __m256 samples[3] = {in.c[From::kSamples[0]], in.c[From::kSamples[1]],
+                                   in.c[From::kSamples[2]]};
+        __m256 result[3];
+        if constexpr (kToHsv)
+          HsvOfLanes(samples, result);
+        else
+          RgbOfLanes(samples, result);
         Lanes out;
         for (int i = 0; i < 3; ++i) out.c[To::kSamples[i]] = result[i];
         out.c[To::kA] = in.c[From::kA];
         StoreFloatLanes(d + 4 * x, out);
       } else {
-        const __m256i alpha = _mm256_slli_epi32(
-            _mm256_and_si256(_mm256_srli_epi32(words, 8 * From::kA), _mm256_set1_epi32(0xFF)),
-            8 * To::kA);
-        __m256i out = alpha;
-        for (int i = 0; i < 3; ++i)
-          out = _mm256_or_si256(out, TruncatedBytes(result[i], To::kSamples[i]));
+        const __m256i words = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 4 * x));
+        const Lanes in = ByteLanes(words);
+        const __m256 samples[3] = {in.c[From::kSamples[0]], in.c[From::kSamples[1]],
+                                   in.c[From::kSamples[2]]};
+        const __m256i alpha =
+            _mm256_and_si256(_mm256_srli_epi32(words, 8 * From::kA), _mm256_set1_epi32(0xFF));
+        __m256i out;
+        if constexpr (kToHsv) {
+          __m256 result[3];
+          HsvOfLanes(samples, result);
+          const __m256i planes[4] = {TruncatedBytes(result[0]), TruncatedBytes(result[1]),
+                                     TruncatedBytes(result[2]), alpha};
+          out = PixelsOfPlanes(planes, SamplesFromPlanes<To>(0, 1, 2));
+        } else {
+          out = RgbBytesOfLanes<To>(samples, alpha);
+        }
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * x), out);
       }
     }

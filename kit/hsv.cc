@@ -106,6 +106,13 @@ KIT_HOT void HSVToRGBRows(const uint8_t* src, int src_stride, uint8_t* dst, int 
   return _mm256_blendv_ps(b, a, _mm256_castsi256_ps(mask));
 }
 
+// Byte shuffles of eight pixels work within 128-bit halves: each lane holds, in every
+// byte, the place of its pixel in its half.
+[[gnu::target("avx2,fma")]] inline __m256i PlaceInHalf() {
+  return _mm256_setr_epi32(0, 0x01010101, 0x02020202, 0x03030303, 0, 0x01010101, 0x02020202,
+                           0x03030303);
+}
+
 [[gnu::target("avx2,fma")]] void RGBToHSVRowsAvx2(const uint8_t* src, int src_stride, uint8_t* dst,
                                                   int dst_stride, int width, int height) {
   const __m256i bytes = _mm256_set1_epi32(0xFF), ones = _mm256_set1_epi32(1);
@@ -113,6 +120,9 @@ KIT_HOT void HSVToRGBRows(const uint8_t* src, int src_stride, uint8_t* dst, int 
   const __m256 six = _mm256_set1_ps(6.0f), sixth = _mm256_set1_ps(1.0f / 6.0f);
   const __m256 f255 = _mm256_set1_ps(255.0f), half = _mm256_set1_ps(0.5f);
   const __m256 two = _mm256_set1_ps(2.0f), four = _mm256_set1_ps(4.0f);
+  const __m256i place = PlaceInHalf();
+  const __m256i pixel_order = _mm256_or_si256(_mm256_set1_epi32(0x0C080400), place);
+  const __m256i grey_order = _mm256_or_si256(_mm256_set1_epi32(0x0C088080), place);
   for (int y = 0; y < height; ++y) {
     const uint8_t* s = RowOf<uint8_t>(src, src_stride, y);
     uint8_t* d = RowOf<uint8_t>(dst, dst_stride, y);
@@ -142,36 +152,45 @@ KIT_HOT void HSVToRGBRows(const uint8_t* src, int src_stride, uint8_t* dst, int 
       hue = _mm256_add_ps(hue,
                           _mm256_and_ps(_mm256_cmp_ps(hue, _mm256_setzero_ps(), _CMP_LT_OQ), f255));
       const __m256 saturation = _mm256_add_ps(_mm256_mul_ps(_mm256_div_ps(frange, fv), f255), half);
-      const __m256i hue_byte =
-          _mm256_and_si256(_mm256_cvttps_epi32(_mm256_add_ps(hue, half)), bytes);
-      const __m256i sat_byte = _mm256_and_si256(_mm256_cvttps_epi32(saturation), bytes);
-      const __m256i hs =
-          _mm256_andnot_si256(grey, _mm256_or_si256(hue_byte, _mm256_slli_epi32(sat_byte, 8)));
-      const __m256i alpha = _mm256_andnot_si256(_mm256_set1_epi32(0x00FFFFFF), w);
+      // Hue, saturation, value and alpha are packed as bytes (in each 128-bit half, byte
+      // 4 * k + j holds channel k of pixel j) and put in pixel order by one shuffle, which
+      // zeroes the hue and saturation of grey pixels. Hue and saturation lie in 0 .. 255
+      // except on grey lanes, so the saturating packs keep them as they are.
+      const __m256i hue_byte = _mm256_cvttps_epi32(_mm256_add_ps(hue, half));
+      const __m256i sat_byte = _mm256_cvttps_epi32(saturation);
+      const __m256i packed = _mm256_packus_epi16(_mm256_packus_epi32(hue_byte, sat_byte),
+                                                 _mm256_packus_epi32(v, _mm256_srli_epi32(w, 24)));
+      const __m256i order = _mm256_blendv_epi8(pixel_order, grey_order, grey);
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * x),
-                          _mm256_or_si256(_mm256_or_si256(hs, _mm256_slli_epi32(v, 16)), alpha));
+                          _mm256_shuffle_epi8(packed, order));
     }
     if (x < width) RGBToHSVRows(s + 4 * x, src_stride, d + 4 * x, dst_stride, width - x, 1);
   }
 }
 
-[[gnu::target("avx2,fma")]] inline __m256i Sector(__m256i i, int k) {
-  return _mm256_cmpeq_epi32(i, _mm256_set1_epi32(k));
+// The candidates p, q, t and v of eight pixels as bytes, four pixels to a 128-bit half:
+// within a half, byte 4 * k + j is candidate k (p, q, t, v) of pixel j. p, q and t lie in
+// 0 .. v, so their rounded values need no clamp; v is a whole number and rounds to itself.
+[[gnu::target("avx2,fma")]] inline __m256i CandidateBytes(__m256 p, __m256 q, __m256 t, __m256i v) {
+  const __m256 half = _mm256_set1_ps(0.5f);
+  const __m256i pq = _mm256_packus_epi32(_mm256_cvttps_epi32(_mm256_add_ps(p, half)),
+                                         _mm256_cvttps_epi32(_mm256_add_ps(q, half)));
+  const __m256i tv = _mm256_packus_epi32(_mm256_cvttps_epi32(_mm256_add_ps(t, half)), v);
+  return _mm256_packus_epi16(pq, tv);
 }
 
-// p ^ (to_v & is_v) ^ (to_q & is_q) ^ (to_t & is_t) for masks that never overlap.
-[[gnu::target("avx2,fma")]] inline __m256 Switch(__m256 p, __m256 to_v, __m256i is_v, __m256 to_q,
-                                                 __m256i is_q, __m256 to_t, __m256i is_t) {
-  const __m256 v = _mm256_and_ps(to_v, _mm256_castsi256_ps(is_v));
-  const __m256 q = _mm256_and_ps(to_q, _mm256_castsi256_ps(is_q));
-  const __m256 t = _mm256_and_ps(to_t, _mm256_castsi256_ps(is_t));
-  return _mm256_xor_ps(_mm256_xor_ps(p, v), _mm256_xor_ps(q, t));
-}
-
-// trunc(c + 0.5) as the low byte of a lane.
-[[gnu::target("avx2,fma")]] inline __m256i RoundedByte(__m256 c) {
-  return _mm256_and_si256(_mm256_cvttps_epi32(_mm256_add_ps(c, _mm256_set1_ps(0.5f))),
-                          _mm256_set1_epi32(0xFF));
+// For sector i the byte shuffle of CandidateBytes that gives channels 0, 1 and 2 of a
+// pixel, (v, t, p), (q, v, p), (p, v, t), (p, q, v), (t, p, v), (v, p, q) for i = 0 .. 5,
+// and a zero byte 3; the pixel's place in its half is added to each index.
+[[gnu::target("avx2,fma")]] inline __m256i SectorShuffle(__m256i i) {
+  constexpr auto kPick = [](int c0, int c1, int c2) {
+    return static_cast<int>(0x80000000u | (4u * c2) << 16 | (4u * c1) << 8 | 4u * c0);
+  };
+  constexpr int kP = 0, kQ = 1, kT = 2, kV = 3;
+  const __m256i sectors =
+      _mm256_setr_epi32(kPick(kV, kT, kP), kPick(kQ, kV, kP), kPick(kP, kV, kT), kPick(kP, kQ, kV),
+                        kPick(kT, kP, kV), kPick(kV, kP, kQ), 0, 0);
+  return _mm256_or_si256(_mm256_permutevar8x32_epi32(sectors, i), PlaceInHalf());
 }
 
 [[gnu::target("avx2,fma")]] void HSVToRGBRowsAvx2(const uint8_t* src, int src_stride, uint8_t* dst,
@@ -189,7 +208,8 @@ KIT_HOT void HSVToRGBRows(const uint8_t* src, int src_stride, uint8_t* dst, int 
       const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 4 * x));
       const __m256i hb = _mm256_and_si256(w, bytes);
       const __m256i sb = _mm256_and_si256(_mm256_srli_epi32(w, 8), bytes);
-      const __m256 v = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(w, 16), bytes));
+      const __m256i vb = _mm256_and_si256(_mm256_srli_epi32(w, 16), bytes);
+      const __m256 v = _mm256_cvtepi32_ps(vb);
       const __m256 sat = Quotient(_mm256_cvtepi32_ps(sb), f255, by255);
       const __m256 scaled =
           Quotient(Quotient(_mm256_mul_ps(_mm256_cvtepi32_ps(hb), f360), f255, by255), f60, by60);
@@ -200,20 +220,11 @@ KIT_HOT void HSVToRGBRows(const uint8_t* src, int src_stride, uint8_t* dst, int 
       const __m256 q = _mm256_mul_ps(_mm256_sub_ps(one, _mm256_mul_ps(sat, f)), v);
       const __m256 t =
           _mm256_mul_ps(_mm256_sub_ps(one, _mm256_mul_ps(sat, _mm256_sub_ps(one, f))), v);
-      // (v, t, p), (q, v, p), (p, v, t), (p, q, v), (t, p, v), (v, p, q) for i = 0 .. 5.
-      // A gray pixel (saturation 0) needs no case of its own here: p, q and t all come out
-      // as v. Each channel is p with the bits that turn it into v, q or t switched in
-      // where its sector says so.
-      const __m256 pv = _mm256_xor_ps(p, v), pq = _mm256_xor_ps(p, q), pt = _mm256_xor_ps(p, t);
-      const __m256i s0 = Sector(i, 0), s1 = Sector(i, 1), s2 = Sector(i, 2);
-      const __m256i s3 = Sector(i, 3), s4 = Sector(i, 4), s5 = Sector(i, 5);
-      const __m256 r0 = Switch(p, pv, _mm256_or_si256(s0, s5), pq, s1, pt, s4);
-      const __m256 r1 = Switch(p, pv, _mm256_or_si256(s1, s2), pq, s3, pt, s0);
-      const __m256 r2 = Switch(p, pv, _mm256_or_si256(s3, s4), pq, s5, pt, s2);
+      // Rounding commutes with picking one candidate, so the candidates are rounded to
+      // bytes first and each channel is picked by a byte shuffle chosen by the sector. A
+      // gray pixel (saturation 0) needs no case of its own: p, q and t all come out as v.
+      const __m256i rgb = _mm256_shuffle_epi8(CandidateBytes(p, q, t, vb), SectorShuffle(i));
       const __m256i alpha = _mm256_andnot_si256(_mm256_set1_epi32(0x00FFFFFF), w);
-      const __m256i rgb =
-          _mm256_or_si256(RoundedByte(r0), _mm256_or_si256(_mm256_slli_epi32(RoundedByte(r1), 8),
-                                                           _mm256_slli_epi32(RoundedByte(r2), 16)));
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * x), _mm256_or_si256(rgb, alpha));
     }
     if (x < width) HSVToRGBRows(s + 4 * x, src_stride, d + 4 * x, dst_stride, width - x, 1);
