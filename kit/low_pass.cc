@@ -1,7 +1,10 @@
 #include "kit/low_pass.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "kit/hot_loop.h"
 #include "kit/image_rows.h"
@@ -13,20 +16,24 @@ namespace {
 
 // Bytes: sums of up to 9 x 255 fit 16-bit lanes, and (S + 5) x 455 >> 12 is the high half
 // of (S + 5) x 7280, one 16-bit multiply.
+constexpr uint16_t kRoundBias = 5;
+constexpr uint16_t kNinthScale = 7280;
+
 KIT_HOT_WIDE void ColumnSums(const uint8_t* __restrict above, const uint8_t* __restrict row,
-                        const uint8_t* __restrict below, uint16_t* __restrict sums, int count) {
+                             const uint8_t* __restrict below, uint16_t* __restrict sums,
+                             int count) {
   for (int x = 0; x < count; ++x) sums[x] = static_cast<uint16_t>(above[x] + row[x] + below[x]);
 }
 
 KIT_HOT_WIDE void RowMeans(const uint16_t* __restrict sums, uint8_t* __restrict out, int width) {
   for (int x = 0; x < width; ++x) {
-    const uint32_t s = static_cast<uint16_t>(sums[x] + sums[x + 1] + sums[x + 2] + 5);
-    out[x] = static_cast<uint8_t>((s * 7280u) >> 16);
+    const uint32_t s = static_cast<uint16_t>(sums[x] + sums[x + 1] + sums[x + 2] + kRoundBias);
+    out[x] = static_cast<uint8_t>((s * kNinthScale) >> 16);
   }
 }
 
 KIT_HOT_WIDE void ColumnSums(const float* __restrict above, const float* __restrict row,
-                        const float* __restrict below, float* __restrict sums, int count) {
+                             const float* __restrict below, float* __restrict sums, int count) {
   for (int x = 0; x < count; ++x) sums[x] = (above[x] + row[x]) + below[x];
 }
 
@@ -45,6 +52,167 @@ struct SumOf<float> {
   using Type = float;
 };
 
+// One row of a pass: out[0, width) from the rows above, row and below, each read from
+// pixel -1 to pixel width.
+template <typename T>
+void PassRow(const T* above, const T* row, const T* below, T* out, int width,
+             typename SumOf<T>::Type* sums) {
+  ColumnSums(above - 1, row - 1, below - 1, sums, width + 2);
+  RowMeans(sums, out, width);
+}
+
+// Bytes with AVX2. A sweep keeps the rows between its passes as two planes of 16-bit
+// lanes, the even pixels (lane i holds pixel 2i) and the odd ones (pixel 2i + 1), so that
+// column sums are plain lane additions and nothing is widened or packed; byte rows are
+// split into the two planes as they are loaded (the even pixel is the low byte of a
+// 16-bit word) and merged back as they are stored. Lane i of the even means adds the odd
+// column sum of lane i - 1, lane i of the odd means the even column sum of lane i + 1:
+// both are the column sums of the neighbouring vector shifted in by one lane. Two output
+// rows are made at a time, sharing the sum of the two input rows between them.
+#define KIT_AVX2 [[gnu::target("avx2")]]
+
+// (S x 3641 + 2^14) >> 15, the rounded high half of one signed 16-bit multiply, equals
+// (S + 5) x 455 >> 12 for every neighbourhood sum S from 0 to 9 x 255.
+constexpr int16_t kNinthRounded = 3641;
+
+KIT_AVX2 inline __m256i Load(const void* p) {
+  return _mm256_loadu_si256(static_cast<const __m256i*>(p));
+}
+
+KIT_AVX2 inline void Store(void* p, __m256i v) {
+  _mm256_storeu_si256(static_cast<__m256i*>(p), v);
+}
+
+// The column sums of `count` output rows from their count + 2 input rows.
+template <int count>
+KIT_AVX2 inline void SumColumns(const __m256i (&in)[count + 2], __m256i (&sums)[count]) {
+  if constexpr (count == 1) {
+    sums[0] = _mm256_add_epi16(_mm256_add_epi16(in[0], in[1]), in[2]);
+  } else {
+    const __m256i middle = _mm256_add_epi16(in[1], in[2]);
+    sums[0] = _mm256_add_epi16(in[0], middle);
+    sums[1] = _mm256_add_epi16(middle, in[3]);
+  }
+}
+
+// Room for the input rows of two output rows, whatever the count.
+constexpr int kMostInputRows = 4;
+
+// count + 2 byte rows, read from pixel -1 to pixel 2 x lanes + 1.
+template <int count>
+struct ByteRows {
+  const uint8_t* rows[kMostInputRows];
+
+  int Column(int r, int p) const { return rows[r][p] + rows[r + 1][p] + rows[r + 2][p]; }
+  KIT_AVX2 void Columns(int lane, __m256i (&even)[count], __m256i (&odd)[count]) const {
+    const __m256i low = _mm256_set1_epi16(0x00FF);
+    __m256i e[count + 2], o[count + 2];
+    for (int r = 0; r < count + 2; ++r) {
+      const __m256i v = Load(rows[r] + 2 * lane);
+      e[r] = _mm256_and_si256(v, low);
+      o[r] = _mm256_srli_epi16(v, 8);
+    }
+    SumColumns<count>(e, even);
+    SumColumns<count>(o, odd);
+  }
+};
+
+// One row of the two planes, readable some lanes beyond both ends.
+struct PlaneRow {
+  uint16_t* even;
+  uint16_t* odd;
+
+  uint16_t& Pixel(int p) const { return (p & 1) != 0 ? odd[p >> 1] : even[p >> 1]; }
+  KIT_AVX2 void Put(int lane, __m256i even_means, __m256i odd_means) const {
+    Store(even + lane, even_means);
+    Store(odd + lane, odd_means);
+  }
+};
+
+template <int count>
+struct PlaneRows {
+  PlaneRow rows[kMostInputRows];
+
+  int Column(int r, int p) const {
+    return rows[r].Pixel(p) + rows[r + 1].Pixel(p) + rows[r + 2].Pixel(p);
+  }
+  KIT_AVX2 void Columns(int lane, __m256i (&even)[count], __m256i (&odd)[count]) const {
+    __m256i e[count + 2], o[count + 2];
+    for (int r = 0; r < count + 2; ++r) {
+      e[r] = Load(rows[r].even + lane);
+      o[r] = Load(rows[r].odd + lane);
+    }
+    SumColumns<count>(e, even);
+    SumColumns<count>(o, odd);
+  }
+};
+
+struct ByteRow {
+  uint8_t* pixels;
+
+  KIT_AVX2 void Put(int lane, __m256i even_means, __m256i odd_means) const {
+    Store(pixels + 2 * lane, _mm256_or_si256(even_means, _mm256_slli_epi16(odd_means, 8)));
+  }
+};
+
+// The means of the 16 lanes from `lane` on, given the column sums of those lanes, of the
+// vector before (only its odd lane 15 is read) and of the vector after (its even lane 0).
+template <typename Out>
+KIT_AVX2 inline void PutMeans(const Out out, int lane, __m256i even, __m256i odd,
+                              __m256i odd_before, __m256i even_after) {
+  const __m256i odd_left =
+      _mm256_alignr_epi8(odd, _mm256_permute2x128_si256(odd_before, odd, 0x21), 14);
+  const __m256i even_right =
+      _mm256_alignr_epi8(_mm256_permute2x128_si256(even, even_after, 0x21), even, 2);
+  const __m256i centre = _mm256_add_epi16(even, odd);
+  const __m256i ninth = _mm256_set1_epi16(kNinthRounded);
+  out.Put(lane, _mm256_mulhrs_epi16(_mm256_add_epi16(centre, odd_left), ninth),
+          _mm256_mulhrs_epi16(_mm256_add_epi16(centre, even_right), ninth));
+}
+
+KIT_AVX2 inline __m256i InLane15(int v) {
+  return _mm256_insert_epi16(_mm256_setzero_si256(), static_cast<int16_t>(v), 15);
+}
+
+KIT_AVX2 inline __m256i InLane0(int v) {
+  return _mm256_insert_epi16(_mm256_setzero_si256(), static_cast<int16_t>(v), 0);
+}
+
+// count rows of a pass over `lanes` lanes (at least 16) of pixel pairs: the vectors in
+// order, the last one moved back to end at the last lane where the lanes are not a whole
+// number of vectors.
+template <int count, typename In, typename Out>
+KIT_AVX2 void PassRowsAvx2(const In in, const Out (&rows)[count], int lanes) {
+  // A copy the stores cannot reach, so that the row addresses stay in registers.
+  Out out[count];
+  for (int r = 0; r < count; ++r) out[r] = rows[r];
+  __m256i even[count], odd[count], odd_before[count];
+  for (int r = 0; r < count; ++r) odd_before[r] = InLane15(in.Column(r, -1));
+  in.Columns(0, even, odd);
+  int lane = 0;
+  for (; lane + 32 <= lanes; lane += 16) {
+    __m256i next_even[count], next_odd[count];
+    in.Columns(lane + 16, next_even, next_odd);
+    for (int r = 0; r < count; ++r) {
+      PutMeans(out[r], lane, even[r], odd[r], odd_before[r], next_even[r]);
+      odd_before[r] = odd[r];
+      even[r] = next_even[r];
+      odd[r] = next_odd[r];
+    }
+  }
+  for (int r = 0; r < count; ++r) {
+    PutMeans(out[r], lane, even[r], odd[r], odd_before[r], InLane0(in.Column(r, 2 * lane + 32)));
+  }
+  if (lane + 16 < lanes) {
+    lane = lanes - 16;
+    in.Columns(lane, even, odd);
+    for (int r = 0; r < count; ++r) {
+      PutMeans(out[r], lane, even[r], odd[r], InLane15(in.Column(r, 2 * lane - 1)),
+               InLane0(in.Column(r, 2 * lane + 32)));
+    }
+  }
+}
+
 // One pass over a region whose border the caller's image holds.
 template <typename T>
 Status LowPass(const T* src, int src_stride, T* dst, int dst_stride, int width, int height) {
@@ -60,50 +228,210 @@ Status LowPass(const T* src, int src_stride, T* dst, int dst_stride, int width, 
   WorkBuffer<Sum> sums(static_cast<size_t>(width) + 2);
   if (!sums) return kNoMemory;
   for (int y = 0; y < height; ++y) {
-    const T* row = RowOf<T>(src, src_stride, y) - 1;
-    ColumnSums(RowOf<T>(row, src_stride, -1), row, RowOf<T>(row, src_stride, 1), sums.get(),
-               width + 2);
-    RowMeans(sums.get(), RowOf<T>(dst, dst_stride, y), width);
+    const T* row = RowOf<T>(src, src_stride, y);
+    PassRow(RowOf<T>(row, src_stride, -1), row, RowOf<T>(row, src_stride, 1),
+            RowOf<T>(dst, dst_stride, y), width, sums.get());
   }
   return kOk;
 }
 
-// One pass over a width x height image whose missing neighbours repeat its edges.
-template <typename T>
-void ClampedPassRow(const T* above, const T* row, const T* below, T* out, int width,
-                    typename SumOf<T>::Type* sums) {
-  ColumnSums(above, row, below, sums + 1, width);
-  sums[0] = sums[1];
-  sums[width + 1] = sums[width];
-  RowMeans(sums, out, width);
+// A sweep: levels passes from src into dst (never the same pixels) in one walk down the
+// image, two rows at a time. Pass k works on the two rows below the ones pass k + 1 works
+// on and keeps its last six rows in a ring, so that every pass reads rows that were written
+// a moment ago. rows(level, y, count, in) computes rows y .. y + count - 1 of pass `level`
+// (1 .. levels) from the rows in[0 .. count + 1] of the pass before it (pass 0 is src).
+// Rows -1 and height of src are src's own when it is bordered; everywhere else rows 0 and
+// height - 1 stand for them.
+template <typename Rows>
+void Sweep(bool bordered, int height, int levels, Rows& rows) {
+  const int pairs = (height + 1) / 2;
+  for (int step = 0; step < pairs + levels - 1; ++step) {
+    for (int level = 1; level <= levels; ++level) {
+      const int pair = step - (level - 1);
+      if (pair < 0) break;
+      if (pair >= pairs) continue;
+      const int y = 2 * pair;
+      const int count = std::min(2, height - y);
+      int in[kMostInputRows] = {};
+      for (int i = 0; i < count + 2; ++i) {
+        in[i] = level == 1 && bordered ? y - 1 + i : std::clamp(y - 1 + i, 0, height - 1);
+      }
+      rows(level, y, count, in);
+    }
+  }
 }
 
-// levels passes from src into dst (never the same pixels) in one walk down the image:
-// pass k works on the row one below the row pass k + 1 works on, keeping its last three
-// rows in a ring, so that every pass reads rows that were written a moment ago.
+// Rows of a pass a sweep keeps: the last three pairs.
+constexpr int kRingRows = 6;
+
+// The rows of a sweep of the plain row pass. Every row of src is read from pixel -1 to
+// pixel width; the ring rows keep copies of their edge pixels beyond both ends.
 template <typename T>
-void Sweep(const T* src, int src_stride, T* dst, int dst_stride, int width, int height, int levels,
-           T* rings, typename SumOf<T>::Type* sums) {
-  const auto ring_row = [&](int level, int y) { return rings + ((level - 1) * 3 + y % 3) * width; };
-  const auto input_row = [&](int level, int y) -> const T* {
-    y = std::clamp(y, 0, height - 1);
-    return level == 0 ? RowOf<T>(src, src_stride, y) : ring_row(level, y);
-  };
-  for (int step = 0; step < height + levels - 1; ++step) {
-    for (int level = 1; level <= levels; ++level) {
-      const int y = step - (level - 1);
-      if (y < 0) break;
-      if (y >= height) continue;
-      T* out = level == levels ? RowOf<T>(dst, dst_stride, y) : ring_row(level, y);
-      ClampedPassRow(input_row(level - 1, y - 1), input_row(level - 1, y),
-                     input_row(level - 1, y + 1), out, width, sums);
+class PlainRows {
+ public:
+  PlainRows(int width, int levels)
+      : width_(width),
+        stride_(width + 2),
+        levels_(levels),
+        sums_(static_cast<size_t>(width) + 2),
+        ring_(static_cast<size_t>(levels - 1) * kRingRows * stride_) {}
+
+  bool ok() const { return sums_ && (levels_ == 1 || ring_); }
+
+  void Start(const T* src, int src_stride, T* dst, int dst_stride, int levels) {
+    src_ = src;
+    src_stride_ = src_stride;
+    dst_ = dst;
+    dst_stride_ = dst_stride;
+    levels_ = levels;
+  }
+
+  void operator()(int level, int y, int count, const int* in) {
+    for (int r = 0; r < count; ++r) {
+      T* out = level == levels_ ? RowOf<T>(dst_, dst_stride_, y + r) : Ring(level, y + r);
+      PassRow(In(level - 1, in[r]), In(level - 1, in[r + 1]), In(level - 1, in[r + 2]), out, width_,
+              sums_.get());
+      if (level == levels_) continue;
+      out[-1] = out[0];
+      out[width_] = out[width_ - 1];
     }
+  }
+
+ private:
+  T* Ring(int level, int y) const {
+    return ring_.get() + 1 +
+           static_cast<ptrdiff_t>((level - 1) * kRingRows + y % kRingRows) * stride_;
+  }
+  const T* In(int level, int y) const {
+    return level == 0 ? RowOf<T>(src_, src_stride_, y) : Ring(level, y);
+  }
+
+  int width_, stride_, levels_;
+  WorkBuffer<typename SumOf<T>::Type> sums_;
+  WorkBuffer<T> ring_;
+  const T* src_ = nullptr;
+  int src_stride_ = 0;
+  T* dst_ = nullptr;
+  int dst_stride_ = 0;
+};
+
+// The rows of a sweep of the AVX2 byte pass: src and dst rows of bytes, ring rows of
+// planes. Every row of src is read from pixel -1 to pixel width + 1 (the last only when
+// width is odd, for a mean that is not stored); the ring rows keep copies of their edge
+// pixels beyond both ends.
+class PlaneRowsAvx2 {
+ public:
+  // Lanes of margin on both sides of every plane row: a vector's worth.
+  static constexpr int kMargin = 16;
+
+  PlaneRowsAvx2(int width, int levels)
+      : width_(width),
+        lanes_((width + 1) / 2),
+        stride_((lanes_ + 2 * kMargin + 15) / 16 * 16),
+        levels_(levels),
+        ring_(RingSize(levels, stride_)) {
+    if (ring_) std::memset(ring_.get(), 0, RingSize(levels, stride_) * sizeof(uint16_t));
+  }
+
+  bool ok() const { return levels_ == 1 || ring_; }
+
+  void Start(const uint8_t* src, int src_stride, uint8_t* dst, int dst_stride, int levels) {
+    src_ = src;
+    src_stride_ = src_stride;
+    dst_ = dst;
+    dst_stride_ = dst_stride;
+    levels_ = levels;
+  }
+
+  void operator()(int level, int y, int count, const int* in) {
+    if (count == 2) {
+      PassFrom<2>(level, y, in);
+    } else {
+      PassFrom<1>(level, y, in);
+    }
+  }
+
+ private:
+  static size_t RingSize(int levels, int stride) {
+    return static_cast<size_t>(levels - 1) * kRingRows * 2 * stride;
+  }
+
+  template <int count>
+  void PassFrom(int level, int y, const int* in) {
+    if (level == 1) {
+      ByteRows<count> rows;
+      for (int r = 0; r < count + 2; ++r) rows.rows[r] = RowOf<uint8_t>(src_, src_stride_, in[r]);
+      PassInto<count>(rows, level, y);
+    } else {
+      PlaneRows<count> rows;
+      for (int r = 0; r < count + 2; ++r) rows.rows[r] = Ring(level - 1, in[r]);
+      PassInto<count>(rows, level, y);
+    }
+  }
+
+  template <int count, typename In>
+  void PassInto(const In& in, int level, int y) {
+    if (level == levels_) {
+      ByteRow out[count];
+      for (int r = 0; r < count; ++r) out[r].pixels = RowOf<uint8_t>(dst_, dst_stride_, y + r);
+      PassRowsAvx2<count>(in, out, lanes_);
+      return;
+    }
+    PlaneRow out[count];
+    for (int r = 0; r < count; ++r) out[r] = Ring(level, y + r);
+    PassRowsAvx2<count>(in, out, lanes_);
+    for (const PlaneRow& row : out) {
+      row.Pixel(-1) = row.Pixel(0);
+      row.Pixel(width_) = row.Pixel(width_ - 1);
+    }
+  }
+
+  PlaneRow Ring(int level, int y) const {
+    uint16_t* row = ring_.get() + kMargin +
+                    static_cast<ptrdiff_t>(((level - 1) * kRingRows + y % kRingRows) * 2) * stride_;
+    return {row, row + stride_};
+  }
+
+  int width_, lanes_, stride_, levels_;
+  WorkBuffer<uint16_t> ring_;
+  const uint8_t* src_ = nullptr;
+  int src_stride_ = 0;
+  uint8_t* dst_ = nullptr;
+  int dst_stride_ = 0;
+};
+
+// The columns left and right of an image's rows made copies of its edge pixels.
+template <typename T>
+void ReplicateEdgeColumns(T* image, int stride, int width, int height) {
+  for (int y = 0; y < height; ++y) {
+    T* row = RowOf<T>(image, stride, y);
+    row[-1] = row[0];
+    row[width] = row[width - 1];
   }
 }
 
 // Passes walked down the image together: enough to reuse each row many times while the
 // rings of all of them stay within the core's own cache.
 constexpr int kLevels = 12;
+
+// passes passes over the inner pixels of image and work, the first from inner[0] with its
+// own border, every later one from the inner pixels of the one before with their edges
+// repeated; returns which of the two holds the result.
+template <typename T, typename Rows>
+int Sweeps(T* const inner[2], const int strides[2], int width, int height, int passes, Rows& rows) {
+  int current = 0;
+  bool bordered = true;
+  for (int left = passes; left > 0;) {
+    const int now = std::min(left, kLevels);
+    if (!bordered) ReplicateEdgeColumns(inner[current], strides[current], width, height);
+    rows.Start(inner[current], strides[current], inner[1 - current], strides[1 - current], now);
+    Sweep(bordered, height, now, rows);
+    current = 1 - current;
+    left -= now;
+    bordered = false;
+  }
+  return current;
+}
 
 template <typename T>
 Status RepeatedLowPass(T* image, int stride, T* work, int work_stride, int width, int height,
@@ -119,29 +447,24 @@ Status RepeatedLowPass(T* image, int stride, T* work, int work_stride, int width
 
   const int inner_width = width - 6;
   const int inner_height = height - 6;
-  T* inner[2] = {RowOf<T>(image, stride, 3) + 3, RowOf<T>(work, work_stride, 3) + 3};
+  T* const inner[2] = {RowOf<T>(image, stride, 3) + 3, RowOf<T>(work, work_stride, 3) + 3};
   const int strides[2] = {stride, work_stride};
-
-  // The first pass still sees the image's own border.
-  const Status first = LowPass(inner[0], stride, inner[1], work_stride, inner_width, inner_height);
-  if (first != kOk) return first;
-  int current = 1;
-  int left = passes - 1;
-  if (left > 0) {
-    using Sum = typename SumOf<T>::Type;
-    const int levels = std::min(left, kLevels);
-    WorkBuffer<T> rings(static_cast<size_t>(levels - 1) * 3 * inner_width + 1);
-    WorkBuffer<Sum> sums(static_cast<size_t>(inner_width) + 2);
-    if (!rings || !sums) return kNoMemory;
-    while (left > 0) {
-      const int now = std::min(left, kLevels);
-      Sweep(inner[current], strides[current], inner[1 - current], strides[1 - current], inner_width,
-            inner_height, now, rings.get(), sums.get());
-      current = 1 - current;
-      left -= now;
+  const int levels = std::min(passes, kLevels);
+  int result = -1;
+  // The vector pass wants at least one vector of pixel pairs.
+  if constexpr (std::is_same_v<T, uint8_t>) {
+    if (HasAvx2() && inner_width >= 32) {
+      PlaneRowsAvx2 rows(inner_width, levels);
+      if (!rows.ok()) return kNoMemory;
+      result = Sweeps(inner, strides, inner_width, inner_height, passes, rows);
     }
   }
-  return CopyReplicateBorder(inner[current], strides[current], inner_width, inner_height, image,
+  if (result < 0) {
+    PlainRows<T> rows(inner_width, levels);
+    if (!rows.ok()) return kNoMemory;
+    result = Sweeps(inner, strides, inner_width, inner_height, passes, rows);
+  }
+  return CopyReplicateBorder(inner[result], strides[result], inner_width, inner_height, image,
                              stride, width, height, 3, 3, sizeof(T));
 }
 

@@ -29,7 +29,8 @@ Status LowPass3x3_32f(const float* src, int src_stride, float* dst, int dst_stri
 // The result is bit for bit that of the passes one after the other. After the first pass
 // the image is its inner pixels with replicated edges, so the later passes filter only
 // the inner pixels with their edges clamped, and several passes at a time walk down the
-// image together, each a few rows behind the one before, so that their rows stay in cache.
+// image together, two rows at a time, each two rows behind the one before, so that their
+// rows stay in cache.
 Status RepeatedLowPass3x3_8u(uint8_t* image, int stride, uint8_t* work, int work_stride, int width,
                              int height, int passes);
 Status RepeatedLowPass3x3_32f(float* image, int stride, float* work, int work_stride, int width,

@@ -63,7 +63,10 @@ template <typename T>
 void ExpectSameAsPassByPass() {
   const struct {
     int width, height;
-  } sizes[] = {{7, 7}, {8, 9}, {33, 20}, {100, 37}, {6, 40}, {40, 5}};
+    // Widths on both sides of whole 32-pixel runs and of 256-pixel bands, odd and even, beside
+    // the smallest frames.
+  } sizes[] = {{7, 7},  {8, 9},   {33, 20},  {100, 37}, {6, 40},  {40, 5},
+               {38, 9}, {71, 16}, {203, 14}, {600, 12}, {777, 10}};
   for (const auto& size : sizes) {
     for (int passes : {0, 1, 2, 3, 11, 12, 13, 25, 40}) {
       Plane<T> reference(size.width, size.height, 7);
@@ -100,6 +103,26 @@ TEST(LowPass3x3, RoundsTheMeanOfNineBytesToNearest) {
     uint8_t out = 77;
     ASSERT_EQ(kit::LowPass3x3_8u(image + 4, 3, &out, 1, 1, 1), kit::kOk);
     EXPECT_EQ(out, expected) << "neighbours " << value << ", centre " << centre;
+  }
+}
+
+TEST(RepeatedLowPass, RoundsEveryNeighbourhoodSumToNearest) {
+  // One pass over disjoint 3 x 3 blocks, one for each sum from 0 to 9 x 255, their
+  // centres on even and odd columns and rows of a frame wide enough for whole vectors.
+  constexpr int kSums = 9 * 255 + 1, kAcross = 96, kDown = (kSums + kAcross - 1) / kAcross;
+  constexpr int kWidth = 3 * kAcross + 5, kHeight = 3 * kDown + 5;
+  std::vector<uint8_t> image(kWidth * kHeight, 0), work(image.size());
+  for (int sum = 0; sum < kSums; ++sum) {
+    const int left = 3 * (sum % kAcross) + 2, top = 3 * (sum / kAcross) + 2;
+    for (int i = 0, rest = sum; i < 9; ++i, rest -= std::min(rest, 255))
+      image[(top + i / 3) * kWidth + left + i % 3] = static_cast<uint8_t>(std::min(rest, 255));
+  }
+  ASSERT_EQ(
+      kit::RepeatedLowPass3x3_8u(image.data(), kWidth, work.data(), kWidth, kWidth, kHeight, 1),
+      kit::kOk);
+  for (int sum = 0; sum < kSums; ++sum) {
+    const int x = 3 * (sum % kAcross) + 3, y = 3 * (sum / kAcross) + 3;
+    ASSERT_EQ(image[y * kWidth + x], (sum + 5) * 455 >> 12) << "sum " << sum;
   }
 }
 
