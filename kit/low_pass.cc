@@ -264,19 +264,11 @@ void Sweep(bool bordered, int height, int levels, Rows& rows) {
 // Rows of a pass a sweep keeps: the last three pairs.
 constexpr int kRingRows = 6;
 
-// The rows of a sweep of the plain row pass. Every row of src is read from pixel -1 to
-// pixel width; the ring rows keep copies of their edge pixels beyond both ends.
+// Where a sweep reads and writes, and how many passes it makes.
 template <typename T>
-class PlainRows {
+class SweepEnds {
  public:
-  PlainRows(int width, int levels)
-      : width_(width),
-        stride_(width + 2),
-        levels_(levels),
-        sums_(static_cast<size_t>(width) + 2),
-        ring_(static_cast<size_t>(levels - 1) * kRingRows * stride_) {}
-
-  bool ok() const { return sums_ && (levels_ == 1 || ring_); }
+  explicit SweepEnds(int levels) : levels_(levels) {}
 
   void Start(const T* src, int src_stride, T* dst, int dst_stride, int levels) {
     src_ = src;
@@ -285,6 +277,28 @@ class PlainRows {
     dst_stride_ = dst_stride;
     levels_ = levels;
   }
+
+ protected:
+  int levels_;
+  const T* src_ = nullptr;
+  int src_stride_ = 0;
+  T* dst_ = nullptr;
+  int dst_stride_ = 0;
+};
+
+// The rows of a sweep of the plain row pass. Every row of src is read from pixel -1 to
+// pixel width; the ring rows keep copies of their edge pixels beyond both ends.
+template <typename T>
+class PlainRows : public SweepEnds<T> {
+ public:
+  PlainRows(int width, int levels)
+      : SweepEnds<T>(levels),
+        width_(width),
+        stride_(width + 2),
+        sums_(static_cast<size_t>(width) + 2),
+        ring_(static_cast<size_t>(levels - 1) * kRingRows * stride_) {}
+
+  bool ok() const { return sums_ && (levels_ == 1 || ring_); }
 
   void operator()(int level, int y, int count, const int* in) {
     for (int r = 0; r < count; ++r) {
@@ -306,42 +320,35 @@ class PlainRows {
     return level == 0 ? RowOf<T>(src_, src_stride_, y) : Ring(level, y);
   }
 
-  int width_, stride_, levels_;
+  using SweepEnds<T>::levels_;
+  using SweepEnds<T>::src_;
+  using SweepEnds<T>::src_stride_;
+  using SweepEnds<T>::dst_;
+  using SweepEnds<T>::dst_stride_;
+  int width_, stride_;
   WorkBuffer<typename SumOf<T>::Type> sums_;
   WorkBuffer<T> ring_;
-  const T* src_ = nullptr;
-  int src_stride_ = 0;
-  T* dst_ = nullptr;
-  int dst_stride_ = 0;
 };
 
 // The rows of a sweep of the AVX2 byte pass: src and dst rows of bytes, ring rows of
 // planes. Every row of src is read from pixel -1 to pixel width + 1 (the last only when
 // width is odd, for a mean that is not stored); the ring rows keep copies of their edge
 // pixels beyond both ends.
-class PlaneRowsAvx2 {
+class PlaneRowsAvx2 : public SweepEnds<uint8_t> {
  public:
   // Lanes of margin on both sides of every plane row: a vector's worth.
   static constexpr int kMargin = 16;
 
   PlaneRowsAvx2(int width, int levels)
-      : width_(width),
+      : SweepEnds<uint8_t>(levels),
+        width_(width),
         lanes_((width + 1) / 2),
         stride_((lanes_ + 2 * kMargin + 15) / 16 * 16),
-        levels_(levels),
         ring_(RingSize(levels, stride_)) {
     if (ring_) std::memset(ring_.get(), 0, RingSize(levels, stride_) * sizeof(uint16_t));
   }
 
   bool ok() const { return levels_ == 1 || ring_; }
-
-  void Start(const uint8_t* src, int src_stride, uint8_t* dst, int dst_stride, int levels) {
-    src_ = src;
-    src_stride_ = src_stride;
-    dst_ = dst;
-    dst_stride_ = dst_stride;
-    levels_ = levels;
-  }
 
   void operator()(int level, int y, int count, const int* in) {
     if (count == 2) {
@@ -392,12 +399,8 @@ class PlaneRowsAvx2 {
     return {row, row + stride_};
   }
 
-  int width_, lanes_, stride_, levels_;
+  int width_, lanes_, stride_;
   WorkBuffer<uint16_t> ring_;
-  const uint8_t* src_ = nullptr;
-  int src_stride_ = 0;
-  uint8_t* dst_ = nullptr;
-  int dst_stride_ = 0;
 };
 
 // The columns left and right of an image's rows made copies of its edge pixels.
