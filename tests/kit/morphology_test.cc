@@ -121,6 +121,8 @@ TEST(Morphology, WideRowsMatchTheBruteForceDefinition) {
 TEST(Morphology, ElementLargerThanTheImage) {
   CheckAgainstBruteForce<uint8_t>(Ellipse(101, 101), 9, 12, 4);
   CheckAgainstBruteForce<float>(Ellipse(61, 21), 3, 2, 1);
+  CheckAgainstBruteForce<uint8_t>(Ellipse(15, 5), 4, 3, 4);
+  CheckAgainstBruteForce<float>(Ellipse(13, 3), 5, 2, 1);
 }
 
 TEST(Morphology, RefusesMasksThatAreNotNestedRectangles) {
