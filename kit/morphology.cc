@@ -1,6 +1,7 @@
 #include "kit/morphology.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <vector>
@@ -448,10 +449,30 @@ KIT_HOT void NestedRow(MorphologyOp op, const float* src, float* out, const Geom
   NestedRowWith(op, src, out, g, w, y, step);
 }
 
-// Elements whose widest row is a direct run take the nested fold, in spans of this many
-// bytes of output, so that its columns and the source rows under them stay in the
-// first-level cache.
+// The nested fold takes spans of this many bytes of output, so that its columns and the
+// source rows under them stay in cache; its columns of all rectangles take at most
+// kNestedColumnBytes.
 constexpr int kNestedSpanBytes = 4096;
+constexpr size_t kNestedColumnBytes = size_t{1} << 20;
+
+// Whether the nested fold costs less than folding each rectangle on its own, by the loads
+// and stores per output vector of each: the nested fold builds one column per rectangle
+// from the rows it adds and reads each of its taps (a tap, in a fold of many, costs about
+// two loads of a pass); the other builds each rectangle's column and folds it directly or
+// by about log2(width) doubling passes. Flat, wide elements are the other's.
+bool NestedIsCheaper(const std::vector<Rect>& rects) {
+  const int widest = rects[0].right - rects[0].left + 1;
+  if (widest <= kDirectRun) return true;
+  const int count = static_cast<int>(rects.size());
+  const int64_t rows = rects.back().bottom - rects.back().top + 1;
+  const int64_t nested = 2 * int64_t{widest} + rows + 2 * count;
+  int64_t separate = 0;
+  for (const Rect& r : rects) {
+    const int len = r.right - r.left + 1;
+    separate += 4 + (len <= kDirectRun ? len + 2 : 3 * (std::bit_width(unsigned(len)) - 1) + 6);
+  }
+  return nested < separate;
+}
 
 template <typename S, MorphologyOp kOp>
 Status Run(const S* src, int src_stride, S* dst, int dst_stride, int width, int height,
@@ -481,10 +502,10 @@ Status Run(const S* src, int src_stride, S* dst, int dst_stride, int width, int 
                                 static_cast<ptrdiff_t>(y) * dst_stride);
   };
   const int count = static_cast<int>(rects.size());
-  if (rects[0].right - rects[0].left + 1 <= kDirectRun) {
+  const int step = std::max(1, kNestedSpanBytes / static_cast<int>(sizeof(S)) / channels);
+  const size_t column_stride = static_cast<size_t>(step + g.pad_left + g.pad_right) * channels;
+  if (NestedIsCheaper(rects) && column_stride * count * sizeof(S) <= kNestedColumnBytes) {
     const std::vector<Tap> taps = NestedTaps(rects);
-    const int step = std::max(1, kNestedSpanBytes / static_cast<int>(sizeof(S)) / channels);
-    const size_t column_stride = static_cast<size_t>(step + g.pad_left + g.pad_right) * channels;
     WorkBuffer<S> columns(column_stride * count);
     std::vector<const S*> bases(rects.size()), at(taps.size());
     if (!columns) return kNoMemory;
