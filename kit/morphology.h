@@ -8,8 +8,9 @@
 //
 // The element must be a union of nested rectangles: every mask row one run of cells, and
 // of any two runs one holds the other (every ellipse, rectangle and cross is). The cost
-// per pixel then grows with the element's height and the logarithm of its width, not
-// with its area. Other masks are refused. src and dst may be the same image.
+// per pixel then grows with the element's height and width (the logarithm of its width
+// for wide elements), not with its area. Other masks are refused. src and dst may be the
+// same image.
 
 #include <cstdint>
 

@@ -96,9 +96,9 @@ void CheckAgainstBruteForce(const Element& e, int w, int h, int c) {
 }
 
 TEST(Morphology, MatchesTheBruteForceDefinition) {
-  const Element elements[] = {Ellipse(1, 1),     Ellipse(7, 3),    Ellipse(3, 7),  Ellipse(5, 5),
-                              Ellipse(4, 6),     Ellipse(31, 31),  Ellipse(40, 9), Ellipse(1, 9),
-                              Cross(6, 4, 1, 2), Cross(5, 3, 4, 0)};
+  const Element elements[] = {Ellipse(1, 1),  Ellipse(7, 3),     Ellipse(3, 7),    Ellipse(5, 5),
+                              Ellipse(4, 6),  Ellipse(31, 31),   Ellipse(40, 9),   Ellipse(1, 9),
+                              Ellipse(60, 3), Cross(6, 4, 1, 2), Cross(5, 3, 4, 0)};
   for (const Element& e : elements) {
     CheckAgainstBruteForce<uint8_t>(e, 37, 23, 4);
     CheckAgainstBruteForce<uint8_t>(e, 29, 17, 1);
@@ -108,9 +108,10 @@ TEST(Morphology, MatchesTheBruteForceDefinition) {
 }
 
 // Long rows are taken a span at a time (a few kilobytes); spans meet inside the element's
-// reach, direct and doubled runs alike.
+// reach, whether the element folds its nested columns at once (narrow or tall elements) or
+// each rectangle on its own (flat, wide ones).
 TEST(Morphology, WideRowsMatchTheBruteForceDefinition) {
-  for (const Element& e : {Ellipse(7, 3), Ellipse(40, 9)}) {
+  for (const Element& e : {Ellipse(7, 3), Ellipse(40, 9), Ellipse(60, 3)}) {
     CheckAgainstBruteForce<uint8_t>(e, 1100, 4, 4);
     CheckAgainstBruteForce<uint8_t>(e, 4200, 3, 1);
     CheckAgainstBruteForce<float>(e, 300, 5, 4);
@@ -121,6 +122,9 @@ TEST(Morphology, WideRowsMatchTheBruteForceDefinition) {
 TEST(Morphology, ElementLargerThanTheImage) {
   CheckAgainstBruteForce<uint8_t>(Ellipse(101, 101), 9, 12, 4);
   CheckAgainstBruteForce<float>(Ellipse(61, 21), 3, 2, 1);
+  CheckAgainstBruteForce<uint8_t>(Ellipse(15, 5), 4, 3, 4);
+  CheckAgainstBruteForce<float>(Ellipse(13, 3), 5, 2, 1);
+  CheckAgainstBruteForce<uint8_t>(Ellipse(90, 3), 7, 4, 1);
 }
 
 TEST(Morphology, RefusesMasksThatAreNotNestedRectangles) {
