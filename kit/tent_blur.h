@@ -27,4 +27,15 @@ Status TentBlur32f(const float* src, int src_stride, float* dst, int dst_stride,
                    int height, int channels, int nx, int ny, int inset, bool reverse,
                    int skip_channel);
 
+// The same blur handed over a row at a time instead of stored, for a caller that uses each
+// row once: every row of dst (width * channels samples, channels in src's order) is
+// written to row and then passed to sink(context, y, row), for y = 0 .. height - 1 in
+// order. The sink may keep nothing of row past its call and must not write over src.
+using TentRowSink = void (*)(void* context, int y, const void* row);
+
+Status TentBlurRows8u(const uint8_t* src, int src_stride, int width, int height, int channels,
+                      int nx, int ny, int inset, uint8_t* row, TentRowSink sink, void* context);
+Status TentBlurRows32f(const float* src, int src_stride, int width, int height, int channels,
+                       int nx, int ny, int inset, float* row, TentRowSink sink, void* context);
+
 }  // namespace kit
