@@ -193,7 +193,7 @@ class ColumnPass {
         DirectTent8u(rows, small_.weight, n, out, count_, small_.div);
       } else {
         if (n <= engine::kDirectTentTaps)
-          engine::DirectConvolveShort32f(taps, out, count_, kernel_.get(), n);
+          engine::DirectConvolveShort32f<true, false>(taps, out, count_, kernel_.get(), n);
         else
           engine::DirectConvolve32f(taps, out, count_, kernel_.get(), n);
       }
@@ -301,7 +301,7 @@ template <int C, typename S, QuotientMode kMode>
     }
     auto taps = [in, hx](int i) { return in + (hx - i) * C; };
     if (n <= engine::kDirectTentTaps)
-      engine::DirectConvolveShort32f(taps, out, count, kernel.get(), n);
+      engine::DirectConvolveShort32f<false, true>(taps, out, count, kernel.get(), n);
     else
       engine::DirectConvolve32f(taps, out, count, kernel.get(), n);
   }
