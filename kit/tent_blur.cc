@@ -175,7 +175,8 @@ class ColumnPass {
              TentSumType<S>* state)
       : s_(sweep), kernel_(kernel), div_(div), count_(sweep.InnerCount()) {
     const int n = s_.ny;
-    carried_ = n > engine::kDirectTentTaps && Carriable();
+    const int first = (n >> 1) - n + 1;
+    carried_ = n > engine::kDirectTentTaps && Carriable(first, first + n - 1);
     state_ = {state, state + count_, state + 2 * count_};
     if (carried_) engine::TentColumnStart(state_, Window(0), count_, n);
   }
@@ -183,6 +184,18 @@ class ColumnPass {
   // Writes I(inset .. width - 1 - inset, r) to out; rows are asked for in order from 0.
   [[gnu::always_inline]] inline void Row(int r, S* __restrict out) {
     const int n = s_.ny;
+    for (; carried_ && advanced_ < r; ++advanced_) {
+      const auto rows = Window(advanced_);
+      // A sample too large to carry sums over, entering the window, makes this row and
+      // every later one sum directly.
+      const int newest = advanced_ + (n >> 1) + 1;
+      if (!Carriable(newest, newest)) {
+        carried_ = false;
+        break;
+      }
+      const int m = (n + 1) >> 1;
+      engine::TentColumnAdvance(state_, rows(0), rows(m), rows(n - m), rows(n), count_);
+    }
     if (!carried_) {
       const Sweep<S>& s = s_;
       const int hy = n >> 1;
@@ -199,11 +212,6 @@ class ColumnPass {
       }
       return;
     }
-    for (; advanced_ < r; ++advanced_) {
-      const auto rows = Window(advanced_);
-      const int m = (n + 1) >> 1;
-      engine::TentColumnAdvance(state_, rows(0), rows(m), rows(n - m), rows(n), count_);
-    }
     if constexpr (std::is_same_v<S, uint8_t>)
       engine::FinishSums<kMode>(state_.t, out, count_, div_);
     else
@@ -218,9 +226,11 @@ class ColumnPass {
     return [s, first](int k) { return s->InnerRow(first + k); };
   }
 
-  bool Carriable() const {
+  // Whether rows y0 to y1 of P can be summed by carrying.
+  bool Carriable(int y0, int y1) const {
     if constexpr (std::is_same_v<S, float>) {
-      for (int y = s_.Low(); y <= s_.HighRow(); ++y)
+      const int last = std::clamp(y1, s_.Low(), s_.HighRow());
+      for (int y = std::clamp(y0, s_.Low(), s_.HighRow()); y <= last; ++y)
         if (!engine::AllCarriable(s_.InnerRow(y), count_)) return false;
     }
     return true;

@@ -9,8 +9,10 @@
 // where Tn is the tent kernel of n taps (kit/tent_kernel.h, the float one already divided)
 // and cx, cy clamp to the same inner rectangle. 8-bit: I and dst are rounded as the kit's
 // 8-bit filters round; float: as the kit's float filters sum. The results are those of
-// FilterColumn and FilterRow run over bordered copies of the image, bit for bit; only
-// three rows of work memory are needed. reverse stores the channels of every pixel in
+// FilterColumn and FilterRow run over bordered copies of the image, bit for bit (but for
+// the last bits of float images holding a sample too large to carry sums over, which
+// the columns sum directly only from the first row whose window holds one); only three
+// rows of work memory are needed. reverse stores the channels of every pixel in
 // the opposite order; skip_channel (-1 for none) names a channel of dst left as it was.
 // src and dst must not overlap; the image must be wider and higher than 2 * inset.
 

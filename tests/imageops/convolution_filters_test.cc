@@ -238,6 +238,18 @@ TEST(TentBlur, SweepMatchesThePassesOverWorkImages) {
       }
 }
 
+// A sample too large to carry sums over, far down the frame, touches only the rows whose
+// window holds it: the rows above and below stay the blur of the flat rest.
+TEST(TentBlur, HugeFloatsStayInTheirNeighbourhood) {
+  TestImage src(20, 60, kFormatGrayF, 4), dst(20, 60, kFormatGrayF, 4);
+  src.Fill(0.5f);
+  src.Float(7, 45) = INFINITY;
+  ASSERT_TRUE(TentBlur(&src.view, &dst.view, 5, 21, nullptr, true));
+  for (int y : {0, 30, 34, 56, 59})
+    for (int x = 0; x < 20; ++x) ASSERT_NEAR(dst.Float(x, y), 0.5f, 1e-6) << x << "," << y;
+  EXPECT_TRUE(std::isinf(dst.Float(7, 45)));
+}
+
 // Handed over row by row, the blur is the stored one, every row once and in order; what
 // the sweep does not take is refused before any row is passed.
 TEST(TentBlur, RowsAreTheStoredBlur) {
