@@ -402,6 +402,8 @@ Status Blur(const Sweep<S>& s) {
       return st;
   } else if (s.row == nullptr) {
     return kNullPointer;
+  } else if (reinterpret_cast<uintptr_t>(s.row) % sizeof(S) != 0) {
+    return kMisaligned;
   }
   // Tents up to this many taps keep every 8-bit sum and divisor in the 32-bit paths.
   constexpr int kMaxTaps = 4096;

@@ -31,8 +31,9 @@ Status TentBlur32f(const float* src, int src_stride, float* dst, int dst_stride,
 
 // The same blur handed over a row at a time instead of stored, for a caller that uses each
 // row once: every row of dst (width * channels samples, channels in src's order) is
-// written to row and then passed to sink(context, y, row), for y = 0 .. height - 1 in
-// order. The sink may keep nothing of row past its call and must not write over src.
+// written to row (on a sample boundary, as images are) and then passed to
+// sink(context, y, row), for y = 0 .. height - 1 in order. The sink may keep nothing of
+// row past its call and must not write over src.
 using TentRowSink = void (*)(void* context, int y, const void* row);
 
 Status TentBlurRows8u(const uint8_t* src, int src_stride, int width, int height, int channels,
