@@ -7,14 +7,13 @@
 // x K / 10000, and from the rounding of the blur's passes, which the enhancement scales
 // by up to k + 1 = 3.
 
-#include "effects/builtin/detail_enhancer.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "effects/builtin/detail_enhancer.h"
 #include "host/gallery/sample_frames.h"
 #include "imageops/convolution_filters.h"
 #include "tests/effects/builtin/gpu_agreement.h"
@@ -95,8 +94,8 @@ host::Frame Expected(const host::Frame& source, float strength, float definition
   HostFrame in_frame = source.ToHostFrame(), blur_frame = blurred.ToHostFrame();
   in.AttachHostFrame(&in_frame);
   blur.AttachHostFrame(&blur_frame);
-  EXPECT_TRUE(
-      TentBlur(&in, &blur, static_cast<float>(m * r), static_cast<float>(r), nullptr, false));
+  EXPECT_TRUE(TentBlur(&in, &blur, static_cast<float>(m * r), static_cast<float>(r), nullptr,
+                       false));
   const int alpha = AlphaChannelOf(source.format());
   const bool floats = source.format() == kFormatBGRAF || source.format() == kFormatARGBF;
   const int K = static_cast<int>(k * 10000.0f);
@@ -129,11 +128,8 @@ TEST(DetailEnhancer, KernelsFollowTheRuleOverTheTentBlur) {
   // "Intense"'s wide blur.
   const struct {
     float definition, strength;
-  } settings[] = {{0.5f, 0.5f},
-                  {0.08500001f, 0.45499998f},
-                  {0.755f, 0.46499997f},
-                  {0.1f, 1.0f},
-                  {0.885f, 1.0f}};
+  } settings[] = {{0.5f, 0.5f}, {0.08500001f, 0.45499998f}, {0.755f, 0.46499997f},
+                  {0.1f, 1.0f}, {0.885f, 1.0f}};
   for (uint32_t format : kFormats) {
     const host::Frame source = Pattern(61, 37, format);
     for (const auto& s : settings) {
@@ -182,8 +178,7 @@ TEST(DetailEnhancer, ByteTablesTruncate) {
   host::Frame expected = Expected(source, 0.5f, 0.5f, 1);
   EXPECT_TRUE(SameSamples(out, expected));
   int saturated = 0;
-  for (int32_t x = 0; x < 30; ++x)
-    saturated += Sample(out, x, 6, 1) == 255 || Sample(out, x, 6, 1) == 0;
+  for (int32_t x = 0; x < 30; ++x) saturated += Sample(out, x, 6, 1) == 255 || Sample(out, x, 6, 1) == 0;
   EXPECT_GT(saturated, 0) << "the lines are pushed to the ends of the range";
 }
 
@@ -279,9 +274,8 @@ class DetailEnhancerGPU : public ::testing::TestWithParam<GpuCase> {};
 TEST_P(DetailEnhancerGPU, AgreesWithTheCPUPath) {
   const GpuCase& c = GetParam();
   for (const host::gallery::SampleFrame& sample : host::gallery::DrawSampleFrames()) {
-    gputest::ExpectAgreement("Detail Enhancer", c.settings,
-                             gputest::AsFormat(sample.frame, c.format), c.worst, c.close,
-                             sample.name);
+    gputest::ExpectAgreement("Detail Enhancer", c.settings, gputest::AsFormat(sample.frame, c.format),
+                             c.worst, c.close, sample.name);
   }
 }
 
