@@ -136,6 +136,12 @@ int32_t MakeTentKernelInt(uint32_t* kernel, int32_t n) {
   return static_cast<int32_t>(kit::TentSum(n));
 }
 
+bool ImagesOverlap(const ImageBuffer& a, const ImageBuffer& b) {
+  const uint8_t* a_end = a.Row(a.height - 1) + static_cast<int64_t>(a.width) * a.bytes_per_pixel;
+  const uint8_t* b_end = b.Row(b.height - 1) + static_cast<int64_t>(b.width) * b.bytes_per_pixel;
+  return a.data < b_end && b.data < a_end;
+}
+
 namespace {
 
 int32_t TapsOf(float size) {
@@ -146,10 +152,26 @@ int32_t TapsOf(float size) {
 // The border replications of the blur read the pixels this far in from each edge.
 constexpr int32_t kBorderInset = 2;
 
-bool Overlap(const ImageBuffer& a, const ImageBuffer& b) {
-  const uint8_t* a_end = a.Row(a.height - 1) + static_cast<int64_t>(a.width) * a.bytes_per_pixel;
-  const uint8_t* b_end = b.Row(b.height - 1) + static_cast<int64_t>(b.width) * b.bytes_per_pixel;
-  return a.data < b_end && b.data < a_end;
+// How a blur from a source of format `from` into one of format `to` runs in one sweep:
+// sample type and channels. False for a pair no sweep takes.
+struct SweepLayout {
+  bool floats;
+  int channels;
+};
+
+bool SweepLayoutOf(uint32_t from, uint32_t to, int32_t bpp, SweepLayout* out) {
+  const bool bytes4 = imageops::IsFourByteCode(from) && imageops::IsFourByteCode(to) && bpp == 4;
+  const bool floats4 =
+      imageops::IsFourFloatCode(from) && imageops::IsFourFloatCode(to) && bpp == 16;
+  const bool gray8 = bpp == 1 && (imageops::IsFourByteCode(from) || from == kFormatGray8);
+  const bool grayf = from == kFormatGrayF && to == kFormatGrayF && bpp == 4;
+  if (!bytes4 && !floats4 && !gray8 && !grayf) return false;
+  *out = {floats4 || grayf, bytes4 || floats4 ? 4 : 1};
+  return true;
+}
+
+bool TooSmallToSweep(const ImageBuffer& src) {
+  return src.width <= 2 * kBorderInset || src.height <= 2 * kBorderInset;
 }
 
 // The blur in one sweep without work images, for the usual case of two separate views
@@ -157,33 +179,28 @@ bool Overlap(const ImageBuffer& a, const ImageBuffer& b) {
 // below. False when the case is not one it takes.
 bool SweepBlur(const ImageBuffer& src, ImageBuffer& dst, int32_t nx, int32_t ny, bool blurAlpha,
                bool* result) {
+  SweepLayout layout;
   if (src.width != dst.width || src.height != dst.height ||
       src.bytes_per_pixel != dst.bytes_per_pixel || !src.IsUsable() || !dst.IsUsable() ||
-      Overlap(src, dst))
+      ImagesOverlap(src, dst) ||
+      !SweepLayoutOf(src.format, dst.format, src.bytes_per_pixel, &layout))
     return false;
-  const uint32_t from = src.format, to = dst.format;
-  const int32_t bpp = src.bytes_per_pixel;
-  const bool bytes4 = imageops::IsFourByteCode(from) && imageops::IsFourByteCode(to) && bpp == 4;
-  const bool floats4 =
-      imageops::IsFourFloatCode(from) && imageops::IsFourFloatCode(to) && bpp == 16;
-  const bool gray8 = bpp == 1 && (imageops::IsFourByteCode(from) || from == kFormatGray8);
-  const bool grayf = from == kFormatGrayF && to == kFormatGrayF && bpp == 4;
-  if (!bytes4 && !floats4 && !gray8 && !grayf) return false;
-  const int channels = bytes4 || floats4 ? 4 : 1;
+  const int channels = layout.channels;
   // The work images take the destination's order: an alpha-first source going to an
   // alpha-last destination is reversed.
-  const bool reverse = channels == 4 && !imageops::IsAlphaLast(from) && imageops::IsAlphaLast(to);
+  const bool reverse =
+      channels == 4 && !imageops::IsAlphaLast(src.format) && imageops::IsAlphaLast(dst.format);
   const int skip = channels == 4 && !blurAlpha ? dst.AlphaIndex() : -1;
-  if (src.width <= 2 * kBorderInset || src.height <= 2 * kBorderInset) {
+  if (TooSmallToSweep(src)) {
     *result = false;
     return true;
   }
   const kit::Status status =
-      bytes4 || gray8 ? kit::TentBlur8u(src.data, src.stride, dst.data, dst.stride, src.width,
-                                        src.height, channels, nx, ny, kBorderInset, reverse, skip)
-                      : kit::TentBlur32f(reinterpret_cast<const float*>(src.data), src.stride,
-                                         reinterpret_cast<float*>(dst.data), dst.stride, src.width,
-                                         src.height, channels, nx, ny, kBorderInset, reverse, skip);
+      !layout.floats ? kit::TentBlur8u(src.data, src.stride, dst.data, dst.stride, src.width,
+                                       src.height, channels, nx, ny, kBorderInset, reverse, skip)
+                     : kit::TentBlur32f(reinterpret_cast<const float*>(src.data), src.stride,
+                                        reinterpret_cast<float*>(dst.data), dst.stride, src.width,
+                                        src.height, channels, nx, ny, kBorderInset, reverse, skip);
   *result = status == kit::kOk;
   if (*result && !blurAlpha) CopyChannel(&src, &dst, src.AlphaIndex(), dst.AlphaIndex());
   return true;
@@ -248,4 +265,23 @@ bool TentBlur(const ImageBuffer* src, ImageBuffer* dst, float kernelWidth, float
   if (!FilterRows(&t2, dst, kx, nx, hx, hy, divisor_x, blurAlpha)) return false;
   if (!blurAlpha) CopyChannel(src, dst, src->AlphaIndex(), dst->AlphaIndex());
   return true;
+}
+
+bool TentBlurRows(const ImageBuffer* src, float kernelWidth, float kernelHeight, void* row,
+                  TentBlurRowSink sink, void* context) {
+  if (src == nullptr || row == nullptr || sink == nullptr || !src->IsUsable()) return false;
+  const int32_t nx = TapsOf(kernelWidth);
+  const int32_t ny = TapsOf(kernelHeight);
+  SweepLayout layout;
+  if (nx < 1 || ny < 1 || TooSmallToSweep(*src) ||
+      !SweepLayoutOf(src->format, src->format, src->bytes_per_pixel, &layout))
+    return false;
+  const kit::Status status =
+      !layout.floats
+          ? kit::TentBlurRows8u(src->data, src->stride, src->width, src->height, layout.channels,
+                                nx, ny, kBorderInset, static_cast<uint8_t*>(row), sink, context)
+          : kit::TentBlurRows32f(reinterpret_cast<const float*>(src->data), src->stride, src->width,
+                                 src->height, layout.channels, nx, ny, kBorderInset,
+                                 static_cast<float*>(row), sink, context);
+  return status == kit::kOk;
 }

@@ -24,3 +24,17 @@ int32_t MakeTentKernelInt(uint32_t* kernel, int32_t n);
 // 1000) over the common area of src and dst; a size below one tap copies src.
 bool TentBlur(const ImageBuffer* src, ImageBuffer* dst, float kernelWidth, float kernelHeight,
               MemoryAllocator* allocator, bool blurAlpha);
+
+// Whether the pixels of two views share memory.
+bool ImagesOverlap(const ImageBuffer& a, const ImageBuffer& b);
+
+// TentBlur of src with blurAlpha into an image of src's size and format, handed over a row
+// at a time instead of stored: each row of that image is written to row (src->width
+// pixels) and then passed to sink(context, y, row), for y = 0 .. height - 1 in memory
+// order. The sink may keep nothing of row past its call and must not write over src. False
+// (and no row passed) for what the sweep of TentBlur does not take: sizes below one tap,
+// images of 4 pixels or fewer across or down, formats other than four bytes or floats and
+// gray, no memory.
+using TentBlurRowSink = void (*)(void* context, int32_t y, const void* row);
+bool TentBlurRows(const ImageBuffer* src, float kernelWidth, float kernelHeight, void* row,
+                  TentBlurRowSink sink, void* context);

@@ -20,6 +20,7 @@
 #include <type_traits>
 
 #include "kit/byte_quotient.h"
+#include "kit/prefetch.h"
 #include "kit/tent_kernel.h"
 
 namespace kit::engine {
@@ -80,17 +81,33 @@ template <typename TapFn>
   }
 }
 
-// The same sums for kernels of up to kDirectTentTaps taps, each block of 32 outputs
-// summed in registers.
-template <typename TapFn>
+// The same sums for kernels of up to kDirectTentTaps taps, each block of 64 outputs
+// summed in registers (eight independent sums, enough to hide the adds' latency). Where
+// the caller knows which memory is new to the cache, the block's lines ahead are asked
+// for: tap 0's (kAheadTap0, the row a column filter has not read yet) and out's
+// (kAheadOut, a destination row).
+template <bool kAheadTap0, bool kAheadOut, typename TapFn>
 [[gnu::always_inline]] inline void DirectConvolveShort32f(TapFn tap, float* __restrict out,
                                                           int count, const float* kernel, int n) {
   using V = float __attribute__((vector_size(32), aligned(4), may_alias));
-  constexpr int kVectors = 4, kBlock = kVectors * 8;
+  constexpr int kVectors = 8, kBlock = kVectors * 8;
+  static_assert(kBlock * sizeof(float) == kPrefetchBlockBytes);
   const float* taps[kDirectTentTaps];
   for (int i = 0; i < n; ++i) taps[i] = tap(i);
-  int j = 0;
-  for (; j + kBlock <= count; j += kBlock) {
+  if (count < kBlock) {
+    for (int j = 0; j < count; ++j) {
+      float acc = 0.0f;
+      for (int i = 0; i < n; ++i) acc += kernel[i] * taps[i][j];
+      out[j] = acc;
+    }
+    return;
+  }
+  for (int j = 0;; j += kBlock) {
+    // The last block ends at the row's end, overlapping the one before: its outputs
+    // come out the same again.
+    if (j + kBlock > count) j = count - kBlock;
+    if constexpr (kAheadTap0) PrefetchBlockAhead(taps[0] + j);
+    if constexpr (kAheadOut) PrefetchBlockAheadForWriting(out + j);
     V acc[kVectors] = {};
     for (int i = 0; i < n; ++i) {
       const float k = kernel[i];
@@ -99,11 +116,7 @@ template <typename TapFn>
     }
     V* __restrict o = reinterpret_cast<V*>(out + j);
     for (int v = 0; v < kVectors; ++v) o[v] = acc[v];
-  }
-  for (; j < count; ++j) {
-    float acc = 0.0f;
-    for (int i = 0; i < n; ++i) acc += kernel[i] * taps[i][j];
-    out[j] = acc;
+    if (j + kBlock >= count) break;
   }
 }
 

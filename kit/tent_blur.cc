@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <utility>
 
 #include "kit/convolution_engine.h"
 #include "kit/hot_loop.h"
@@ -26,6 +25,10 @@ struct Sweep {
   int nx, ny, inset;
   bool reverse;
   int skip;
+  // Set instead of dst: each row of the result goes to row and then to sink.
+  S* row;
+  TentRowSink sink;
+  void* context;
 
   int Low() const { return inset; }
   int HighRow() const { return height - 1 - inset; }
@@ -172,7 +175,8 @@ class ColumnPass {
              TentSumType<S>* state)
       : s_(sweep), kernel_(kernel), div_(div), count_(sweep.InnerCount()) {
     const int n = s_.ny;
-    carried_ = n > engine::kDirectTentTaps && Carriable();
+    const int first = (n >> 1) - n + 1;
+    carried_ = n > engine::kDirectTentTaps && Carriable(first, first + n - 1);
     state_ = {state, state + count_, state + 2 * count_};
     if (carried_) engine::TentColumnStart(state_, Window(0), count_, n);
   }
@@ -180,6 +184,18 @@ class ColumnPass {
   // Writes I(inset .. width - 1 - inset, r) to out; rows are asked for in order from 0.
   [[gnu::always_inline]] inline void Row(int r, S* __restrict out) {
     const int n = s_.ny;
+    for (; carried_ && advanced_ < r; ++advanced_) {
+      const auto rows = Window(advanced_);
+      // A sample too large to carry sums over, entering the window, makes this row and
+      // every later one sum directly.
+      const int newest = advanced_ + (n >> 1) + 1;
+      if (!Carriable(newest, newest)) {
+        carried_ = false;
+        break;
+      }
+      const int m = (n + 1) >> 1;
+      engine::TentColumnAdvance(state_, rows(0), rows(m), rows(n - m), rows(n), count_);
+    }
     if (!carried_) {
       const Sweep<S>& s = s_;
       const int hy = n >> 1;
@@ -190,16 +206,11 @@ class ColumnPass {
         DirectTent8u(rows, small_.weight, n, out, count_, small_.div);
       } else {
         if (n <= engine::kDirectTentTaps)
-          engine::DirectConvolveShort32f(taps, out, count_, kernel_.get(), n);
+          engine::DirectConvolveShort32f<true, false>(taps, out, count_, kernel_.get(), n);
         else
           engine::DirectConvolve32f(taps, out, count_, kernel_.get(), n);
       }
       return;
-    }
-    for (; advanced_ < r; ++advanced_) {
-      const auto rows = Window(advanced_);
-      const int m = (n + 1) >> 1;
-      engine::TentColumnAdvance(state_, rows(0), rows(m), rows(n - m), rows(n), count_);
     }
     if constexpr (std::is_same_v<S, uint8_t>)
       engine::FinishSums<kMode>(state_.t, out, count_, div_);
@@ -215,9 +226,11 @@ class ColumnPass {
     return [s, first](int k) { return s->InnerRow(first + k); };
   }
 
-  bool Carriable() const {
+  // Whether rows y0 to y1 of P can be summed by carrying.
+  bool Carriable(int y0, int y1) const {
     if constexpr (std::is_same_v<S, float>) {
-      for (int y = s_.Low(); y <= s_.HighRow(); ++y)
+      const int last = std::clamp(y1, s_.Low(), s_.HighRow());
+      for (int y = std::clamp(y0, s_.Low(), s_.HighRow()); y <= last; ++y)
         if (!engine::AllCarriable(s_.InnerRow(y), count_)) return false;
     }
     return true;
@@ -298,7 +311,7 @@ template <int C, typename S, QuotientMode kMode>
     }
     auto taps = [in, hx](int i) { return in + (hx - i) * C; };
     if (n <= engine::kDirectTentTaps)
-      engine::DirectConvolveShort32f(taps, out, count, kernel.get(), n);
+      engine::DirectConvolveShort32f<false, true>(taps, out, count, kernel.get(), n);
     else
       engine::DirectConvolve32f(taps, out, count, kernel.get(), n);
   }
@@ -332,7 +345,7 @@ KIT_INLINE Status RunOf(const Sweep<S>& s) {
   const SmallTent small_x(s.nx);
 
   S* image_col0 = inter.get() + hx * C;
-  const bool whole = !s.reverse && s.skip < 0;
+  const bool whole = !s.reverse && s.skip < 0 && !s.sink;
   ColumnPass<S, kModeY> columns(s, ky, div_y, column_state.get());
   for (int r = 0; r <= s.HighRow(); ++r) {
     columns.Row(r, image_col0 + s.Low() * C);
@@ -341,8 +354,12 @@ KIT_INLINE Status RunOf(const Sweep<S>& s) {
     const int y_first = r == s.Low() ? 0 : r;
     const int y_last = r == s.HighRow() ? s.height - 1 : r;
     // Rows written whole and in order go straight to their first destination row.
-    S* row = whole ? RowOf<S>(s.dst, s.dst_stride, y_first) : out.get();
+    S* row = s.sink ? s.row : whole ? RowOf<S>(s.dst, s.dst_stride, y_first) : out.get();
     RowPass<C, S, kModeX>(s, kx, div_x, small_x, image_col0, row, row_sums.get(), prefix.get());
+    if (s.sink) {
+      for (int y = y_first; y <= y_last; ++y) s.sink(s.context, y, row);
+      continue;
+    }
     if (s.reverse)
       for (size_t p = 0; p < count; p += C) std::reverse(out.get() + p, out.get() + p + C);
     for (int y = whole ? y_first + 1 : y_first; y <= y_last; ++y)
@@ -376,10 +393,18 @@ KIT_HOT Status Run(const Sweep<float>& s) {
 template <typename S>
 Status Blur(const Sweep<S>& s) {
   if (s.channels != 1 && s.channels != 4) return kBadArgument;
-  for (const auto& [image, stride] : {std::pair<const void*, int>{s.src, s.src_stride},
-                                      std::pair<const void*, int>{s.dst, s.dst_stride}})
-    if (Status st = CheckRows(image, stride, s.width, s.height, s.channels, sizeof(S)); st != kOk)
+  if (Status st = CheckRows(s.src, s.src_stride, s.width, s.height, s.channels, sizeof(S));
+      st != kOk)
+    return st;
+  if (s.sink == nullptr) {
+    if (Status st = CheckRows(s.dst, s.dst_stride, s.width, s.height, s.channels, sizeof(S));
+        st != kOk)
       return st;
+  } else if (s.row == nullptr) {
+    return kNullPointer;
+  } else if (reinterpret_cast<uintptr_t>(s.row) % sizeof(S) != 0) {
+    return kMisaligned;
+  }
   // Tents up to this many taps keep every 8-bit sum and divisor in the 32-bit paths.
   constexpr int kMaxTaps = 4096;
   if (s.nx < 1 || s.ny < 1 || s.nx > kMaxTaps || s.ny > kMaxTaps) return kBadArgument;
@@ -395,14 +420,26 @@ Status TentBlur8u(const uint8_t* src, int src_stride, uint8_t* dst, int dst_stri
                   int height, int channels, int nx, int ny, int inset, bool reverse,
                   int skip_channel) {
   return Blur(Sweep<uint8_t>{src, src_stride, dst, dst_stride, width, height, channels, nx, ny,
-                             inset, reverse, skip_channel});
+                             inset, reverse, skip_channel, nullptr, nullptr, nullptr});
 }
 
 Status TentBlur32f(const float* src, int src_stride, float* dst, int dst_stride, int width,
                    int height, int channels, int nx, int ny, int inset, bool reverse,
                    int skip_channel) {
   return Blur(Sweep<float>{src, src_stride, dst, dst_stride, width, height, channels, nx, ny, inset,
-                           reverse, skip_channel});
+                           reverse, skip_channel, nullptr, nullptr, nullptr});
+}
+
+Status TentBlurRows8u(const uint8_t* src, int src_stride, int width, int height, int channels,
+                      int nx, int ny, int inset, uint8_t* row, TentRowSink sink, void* context) {
+  return Blur(Sweep<uint8_t>{src, src_stride, nullptr, 0, width, height, channels, nx, ny, inset,
+                             false, -1, row, sink, context});
+}
+
+Status TentBlurRows32f(const float* src, int src_stride, int width, int height, int channels,
+                       int nx, int ny, int inset, float* row, TentRowSink sink, void* context) {
+  return Blur(Sweep<float>{src, src_stride, nullptr, 0, width, height, channels, nx, ny, inset,
+                           false, -1, row, sink, context});
 }
 
 }  // namespace kit

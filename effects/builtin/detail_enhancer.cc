@@ -79,6 +79,32 @@ int32_t FieldFactor(uint8_t field_based) {
   return field_based != 0 ? 2 : 1;
 }
 
+// The per-sample rule over one row of the blurred source.
+struct SharpenRows {
+  const ImageBuffer* source;
+  const ImageBuffer* destination;
+  int32_t samples, alpha;
+  float k;
+  uint32_t table_k;
+
+  template <bool kFloat>
+  void Row(int32_t y, const void* blur) const {
+    if constexpr (kFloat) {
+      SharpenRowFloat(reinterpret_cast<const float*>(source->Row(y)),
+                      static_cast<const float*>(blur),
+                      reinterpret_cast<float*>(destination->Row(y)), samples, k, alpha);
+    } else {
+      SharpenRow8(source->Row(y), static_cast<const uint8_t*>(blur), destination->Row(y), samples,
+                  table_k, alpha);
+    }
+  }
+
+  template <bool kFloat>
+  static void Take(void* context, int32_t y, const void* blur) {
+    static_cast<const SharpenRows*>(context)->Row<kFloat>(y, blur);
+  }
+};
+
 // The kernel shared by the four formats: the early exits copy the source; otherwise the
 // tent blur G of the source, then the per-sample rule row by row, which writes the
 // source's alpha too.
@@ -93,30 +119,35 @@ void Sharpen(const ImageBuffer& source, ImageBuffer& destination, float k, float
     return;
   }
   const int32_t r = DetailBlurTaps(d, area.height);
-  ImageBuffer blur;
-  // A blur the frame is too small for leaves a plain copy, as a failed allocation does.
+  const float kernel_width = static_cast<float>(FieldFactor(field_based) * r);
+  const float kernel_height = static_cast<float>(r);
+  SharpenRows rule{&source,
+                   &destination,
+                   4 * area.width,
+                   source.AlphaIndex(),
+                   k,
+                   static_cast<uint32_t>(k * 10000.0f)};
   // The rule reads no blurred alpha, so the blur may take the alpha along: that spares
-  // the filters their channel masks and the alpha copy.
+  // the filters their channel masks and the alpha copy. A blur the frame is too small for
+  // leaves a plain copy, as a failed allocation does.
+  ImageBuffer blur;
+  if (!ImagesOverlap(source, destination)) {
+    // Each row of G is used once, as soon as it is made: G needs to be only one row.
+    ImageBuffer view;
+    view.AttachSubRect(source, 0, 0, area.width, area.height, source.bottom_up);
+    if (!blur.Allocate(area.width, 1, source.bytes_per_pixel, allocator, source.format, 0) ||
+        !TentBlurRows(&view, kernel_width, kernel_height, blur.data, &SharpenRows::Take<kFloat>,
+                      &rule))
+      CopyImage(&source, &destination);
+    return;
+  }
   if (!blur.Allocate(area.width, area.height, source.bytes_per_pixel, allocator, source.format,
                      kFloat ? source.bottom_up : 0) ||
-      !TentBlur(&source, &blur, static_cast<float>(FieldFactor(field_based) * r),
-                static_cast<float>(r), allocator, true)) {
+      !TentBlur(&source, &blur, kernel_width, kernel_height, allocator, true)) {
     CopyImage(&source, &destination);
     return;
   }
-  const int32_t alpha = source.AlphaIndex();
-  const int32_t samples = 4 * area.width;
-  if constexpr (kFloat) {
-    for (int32_t y = 0; y < area.height; ++y) {
-      SharpenRowFloat(reinterpret_cast<const float*>(source.Row(y)),
-                      reinterpret_cast<const float*>(blur.Row(y)),
-                      reinterpret_cast<float*>(destination.Row(y)), samples, k, alpha);
-    }
-  } else {
-    const uint32_t table_k = static_cast<uint32_t>(k * 10000.0f);
-    for (int32_t y = 0; y < area.height; ++y)
-      SharpenRow8(source.Row(y), blur.Row(y), destination.Row(y), samples, table_k, alpha);
-  }
+  for (int32_t y = 0; y < area.height; ++y) rule.Row<kFloat>(y, blur.Row(y));
 }
 
 // The enhance program: fBlend.x x source + fBlend.y x blurred on the colour, both read in
@@ -188,8 +219,8 @@ bool SharpenPixels_ARGB32F(const ImageBuffer& source, ImageBuffer& destination, 
 
 bool CUnsharpMask::ProcessFrame(IVideoHost* host, const HostFrame* source, const HostFrame*,
                                 HostFrame* destination, const FrameInfo* info) {
-  if (host == nullptr || source == nullptr || destination == nullptr ||
-      source->pixels == nullptr || destination->pixels == nullptr) {
+  if (host == nullptr || source == nullptr || destination == nullptr || source->pixels == nullptr ||
+      destination->pixels == nullptr) {
     return false;
   }
   builtin::CpuFrame frame(host);
@@ -223,8 +254,7 @@ bool CUnsharpMask::ProcessFrame(IVideoHost* host, const HostFrame* source, const
 }
 
 bool CUnsharpMask::OnInitializeGPU(IVideoHost* host, GPUCaps* caps, uint32_t) {
-  return builtin::InitializeGPUPrograms(this, host, caps,
-                                        {builtin::TentBlurHorizontalFragment()});
+  return builtin::InitializeGPUPrograms(this, host, caps, {builtin::TentBlurHorizontalFragment()});
 }
 
 bool CUnsharpMask::OnProcessFrameGPU(IVideoHost* host, const GPUFrame* source, const GPUFrame*,
@@ -241,7 +271,8 @@ bool CUnsharpMask::OnProcessFrameGPU(IVideoHost* host, const GPUFrame* source, c
   const ProgramDescriptor common = pass_programs::CommonVertex();
   if (!scratch.MakeProgram(kBlurHorizontal, common, builtin::TentBlurHorizontalFragment()) ||
       !scratch.MakeProgram(kBlurVertical, common, builtin::TentBlurVerticalFragment()) ||
-      !scratch.MakeProgram(kEnhance, pass_programs::TwoStageVertex(), PlainProgram(kEnhanceFragment)) ||
+      !scratch.MakeProgram(kEnhance, pass_programs::TwoStageVertex(),
+                           PlainProgram(kEnhanceFragment)) ||
       !scratch.MakeTexture(0, source->width, source->height, source->format) ||
       !scratch.MakeTexture(1, source->width, source->height, source->format)) {
     return false;

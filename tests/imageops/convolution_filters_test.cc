@@ -238,6 +238,56 @@ TEST(TentBlur, SweepMatchesThePassesOverWorkImages) {
       }
 }
 
+// A sample too large to carry sums over, far down the frame, touches only the rows whose
+// window holds it: the rows above and below stay the blur of the flat rest.
+TEST(TentBlur, HugeFloatsStayInTheirNeighbourhood) {
+  TestImage src(20, 60, kFormatGrayF, 4), dst(20, 60, kFormatGrayF, 4);
+  src.Fill(0.5f);
+  src.Float(7, 45) = INFINITY;
+  ASSERT_TRUE(TentBlur(&src.view, &dst.view, 5, 21, nullptr, true));
+  for (int y : {0, 30, 34, 56, 59})
+    for (int x = 0; x < 20; ++x) ASSERT_NEAR(dst.Float(x, y), 0.5f, 1e-6) << x << "," << y;
+  EXPECT_TRUE(std::isinf(dst.Float(7, 45)));
+}
+
+// Handed over row by row, the blur is the stored one, every row once and in order; what
+// the sweep does not take is refused before any row is passed.
+TEST(TentBlur, RowsAreTheStoredBlur) {
+  struct Case {
+    uint32_t format;
+    int bpp;
+  };
+  struct Rows {
+    const TestImage* expected;
+    int row_bytes, next = 0;
+    bool same = true;
+    static void Take(void* context, int32_t y, const void* row) {
+      auto* self = static_cast<Rows*>(context);
+      self->same = self->same && y == self->next++ &&
+                   std::memcmp(row, self->expected->view.Row(y), self->row_bytes) == 0;
+    }
+  };
+  int seed = 0;
+  for (const Case& c : {Case{kFormatBGRA8, 4}, Case{kFormatARGBF, 16}, Case{kFormatGray8, 1},
+                        Case{kFormatGrayF, 4}})
+    for (const auto& n : {std::pair{5.0f, 3.0f}, {40.5f, 17.0f}}) {
+      TestImage src(37, 23, c.format, c.bpp), stored(37, 23, c.format, c.bpp);
+      src.FillRandom(++seed);
+      ASSERT_TRUE(TentBlur(&src.view, &stored.view, n.first, n.second, nullptr, true));
+      std::vector<uint8_t> row(37 * c.bpp);
+      Rows rows{&stored, 37 * c.bpp};
+      ASSERT_TRUE(TentBlurRows(&src.view, n.first, n.second, row.data(), &Rows::Take, &rows));
+      EXPECT_TRUE(rows.same && rows.next == 23) << c.format << " " << n.first;
+    }
+  TestImage low(30, 4, kFormatBGRAF, 16), code2(30, 30, 2, 4);
+  std::vector<uint8_t> row(30 * 16);
+  Rows none{&low, 0};
+  EXPECT_FALSE(TentBlurRows(&low.view, 3, 3, row.data(), &Rows::Take, &none));
+  EXPECT_FALSE(TentBlurRows(&code2.view, 3, 3, row.data(), &Rows::Take, &none));
+  EXPECT_FALSE(TentBlurRows(&low.view, 0.5f, 3, row.data(), &Rows::Take, &none));
+  EXPECT_EQ(none.next, 0);
+}
+
 TEST(TentBlur, RefusesSmallImagesAndBadFormats) {
   TestImage narrow(4, 30, kFormatBGRA8, 4), low(30, 4, kFormatBGRA8, 4);
   TestImage ok(30, 30, kFormatBGRA8, 4), out(30, 30, kFormatBGRA8, 4);

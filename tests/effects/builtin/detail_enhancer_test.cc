@@ -142,6 +142,21 @@ TEST(DetailEnhancer, KernelsFollowTheRuleOverTheTentBlur) {
   }
 }
 
+// A host may hand the same frame as source and destination: the blur must still see only
+// source pixels.
+TEST(DetailEnhancer, InPlaceFramesFollowTheRule) {
+  for (uint32_t format : kFormats) {
+    const host::Frame source = Pattern(61, 37, format), frame = Pattern(61, 37, format);
+    const auto effect = Make("Detail Enhancer");
+    const host::ComPtr<host::VideoHost> video_host(new host::VideoHost());
+    video_host->SetParamValues(Stored(0.9f, 0.8f));
+    HostFrame both = frame.ToHostFrame();
+    const FrameInfo info = host::StillFrameInfo();
+    ASSERT_TRUE(effect->ProcessFrame(video_host.get(), &both, nullptr, &both, &info));
+    EXPECT_LE(WorstDifference(frame, Expected(source, 0.8f, 0.9f, 1)), 1e-4f) << format;
+  }
+}
+
 TEST(DetailEnhancer, FieldFramesBlurTwiceAsFarAcross) {
   const host::Frame source = Pattern(80, 40, kFormatBGRA8);
   const auto effect = Make("Detail Enhancer");
