@@ -1,6 +1,7 @@
 #include "imageops/outline.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "imageops/channel_arithmetic.h"
 #include "imageops/convolution_filters.h"
@@ -37,14 +38,12 @@ bool BuildOutline(const ImageBuffer* src, ImageBuffer* dst, const FrameInfo* inf
       !CopyChannel(src, &alpha, src->AlphaIndex(), 0))
     return false;
 
-  // An element more than twice the frame's size each way is cut to that size: it would
-  // only cost time and memory, the element's cells past it reaching no pixel.
+  // The dilation keeps only the cells of the element that can reach a pixel, so an
+  // element far wider than the frame costs no more than one of the frame's size.
   const int32_t g = imageops::TruncSaturated(grow);
-  const int64_t element_h =
-      std::clamp<int64_t>(shape.field_based ? imageops::TruncSaturated(grow * 0.5f) : g, 1,
-                          2 * int64_t{area.height} + 1);
-  const int64_t element_w =
-      std::clamp<int64_t>((int64_t{q} * g) >> 10, 1, 2 * int64_t{area.width} + 1);
+  const int64_t element_h = std::clamp<int64_t>(
+      shape.field_based ? imageops::TruncSaturated(grow * 0.5f) : g, 1, INT32_MAX);
+  const int64_t element_w = std::clamp<int64_t>((int64_t{q} * g) >> 10, 1, INT32_MAX);
   const float opacities[4] = {opacity, opacity, opacity, opacity};
   // FillImage takes 0xAARRGGBB: the colour's red and blue bytes change places.
   const uint32_t fill = ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "test_image.h"
@@ -69,6 +72,50 @@ TEST(EllipticElements, FourChannelsAndFloats) {
   // The destination beyond the source's size is left alone.
   EXPECT_EQ(dst.At<float>(21, 11, 2), 0.0f);
   EXPECT_TRUE(dst.GuardIntact());
+}
+
+// The definition, over every cell of the element and the replicated border.
+bool InElement(bool dilate, int64_t w, int64_t h, int64_t col, int64_t row) {
+  const int64_t rx = w >> 1, ry = h >> 1, dx = col - rx, dy = row - ry;
+  if (dilate) {
+    const float across = static_cast<float>(dx) * static_cast<float>(dx) /
+                         (static_cast<float>(rx) * static_cast<float>(rx));
+    const float down = static_cast<float>(dy) * static_cast<float>(dy) /
+                       (static_cast<float>(ry) * static_cast<float>(ry));
+    return std::isnan(across) || std::isnan(down) || across + down <= 1.0f;
+  }
+  return static_cast<__int128>(dx * dx) * (h * h) / (w * w) + dy * dy <= ry * ry;
+}
+
+TEST(EllipticElements, ElementsLargerThanTheImageKeepTheirShape) {
+  struct Case {
+    bool dilate;
+    int w, h;
+  };
+  const Case cases[] = {{true, 301, 9},   {true, 9, 301},     {true, 300, 300}, {false, 301, 9},
+                        {false, 40, 257}, {false, 100001, 3}, {true, 100001, 3}};
+  constexpr int kW = 10, kH = 9;
+  TestImage src(kW, kH, kFormatGray8, 1), dst(kW, kH, kFormatGray8, 1);
+  src.FillRandom(7);
+  for (const Case& c : cases) {
+    ASSERT_TRUE(c.dilate ? DilateElliptic(&src.view, &dst.view, c.w, c.h, nullptr)
+                         : ErodeElliptic(&src.view, &dst.view, c.w, c.h, nullptr));
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        int best = c.dilate ? 0 : 255;
+        for (int row = 0; row < c.h; ++row)
+          for (int col = 0; col < c.w; ++col) {
+            if (!InElement(c.dilate, c.w, c.h, col, row)) continue;
+            const int64_t sx = std::clamp<int64_t>(x + col - (c.w >> 1), 0, kW - 1);
+            const int64_t sy = std::clamp<int64_t>(y + row - (c.h >> 1), 0, kH - 1);
+            const int v = src.At<uint8_t>(static_cast<int>(sx), static_cast<int>(sy));
+            best = c.dilate ? std::max(best, v) : std::min(best, v);
+          }
+        ASSERT_EQ(dst.At<uint8_t>(x, y), best)
+            << (c.dilate ? "dilate " : "erode ") << c.w << "x" << c.h << " at " << x << "," << y;
+      }
+    EXPECT_TRUE(dst.GuardIntact());
+  }
 }
 
 TEST(EllipticElements, RefusedCalls) {

@@ -61,6 +61,18 @@ TEST(BuildOutline, GrowsByTheWidthAndScalesByOpacity) {
   EXPECT_LT(dst.Byte(right + 4, 20, 3), 255);
 }
 
+TEST(BuildOutline, AGrowthWiderThanTheFrameReachesEveryPixel) {
+  // width 250 of a 12-pixel frame: a disc 300 across, which covers the whole frame from
+  // any one of its pixels, its far corner included.
+  TestImage src = MakeImage(12, 8, kFormatBGRA8), dst = MakeImage(12, 8, kFormatBGRA8);
+  src.Fill<uint8_t>(0);
+  src.Byte(0, 0, 3) = 255;
+  ASSERT_TRUE(BuildOutline(&src.view, &dst.view, nullptr, nullptr, 0, 250.0f, 0, 1));
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 12; ++x) ASSERT_EQ(dst.Byte(x, y, 3), 255) << x << "," << y;
+  EXPECT_TRUE(dst.GuardIntact());
+}
+
 TEST(BuildOutline, HugeSizesAndOtherFormats) {
   TestImage src = MakeImage(12, 8, kFormatBGRA8), dst = MakeImage(12, 8, kFormatBGRA8);
   Picture(src, kFormatBGRA8, 12, 8);
