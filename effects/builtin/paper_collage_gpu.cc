@@ -9,8 +9,10 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
+#include "effects/builtin/frame_geometry.h"
 #include "effects/builtin/paper_collage.h"
 #include "framework/matrix3.h"
 #include "gpu/gpu_pass_helper.h"
@@ -189,9 +191,7 @@ void RenderPaperLayersGPU(CEmbossedPaper* effect, const GPUFrame* source, GPUFra
   n = std::clamp(n, 2, paper::kMaxLayers);
   uint8_t T[256], V[paper::kMaxLayers];
   BuildLevelTable(balance, n, T, V);
-  const float aspect = info != nullptr && (info->flags & kFramePixelAspectValid) != 0
-                           ? static_cast<float>(info->pixel_aspect)
-                           : 1.0f;
+  const float aspect = builtin::FrameAspect(info);
   float levels[256][4] = {};
   for (int k = 0; k < 256; ++k) levels[k][3] = static_cast<float>(T[k]) * (1.0f / 255.0f);
   const int32_t w = std::min(source->width, A->width), h = std::min(source->height, A->height);
@@ -230,7 +230,9 @@ void RenderPaperLayersGPU(CEmbossedPaper* effect, const GPUFrame* source, GPUFra
   paper::ApplyLayerContrast(colours, stats.count, n, contrast);
   const uint8_t weight = paper::WeightOf(shadow_weight);
   paper::LayerRgb running = paper::RgbOf(shadow_colour);
-  const int32_t dx = static_cast<int32_t>(FastCos(theta) * static_cast<float>(d) * aspect);
+  // A huge pixel aspect would carry the shift past any whole number: it is held to one.
+  const int32_t dx =
+      builtin::TruncWithin(FastCos(theta) * static_cast<float>(d) * aspect, INT32_MIN, INT32_MAX);
   const int32_t dy = static_cast<int32_t>(FastSin(theta) * static_cast<float>(d));
   for (const GPUFrame* frame :
        {source, static_cast<const GPUFrame*>(A), static_cast<const GPUFrame*>(&M),
