@@ -14,6 +14,7 @@ extern "C" {
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "bench/bench_colour_peers.h"
 #include "bench/bench_frame.h"
 #include "bench/bench_report.h"
 #include "host/com_ptr.h"
@@ -260,13 +261,6 @@ void FromYCbCr(benchmark::State& s) {
   HostFrame src = HostFrameOf(a), dst = HostFrameOf(b);
   Run(s, b.Bytes(), [&] { p->YCbCrToRGB(&src, &dst); });
 }
-// OpenCV converts three float channels only.
-template <int kCode>
-void YCbCrCv(benchmark::State& s) {
-  Frame a(kFormatBGRAF, 12), b(kFormatBGRAF, 12);
-  cv::Mat src = a.Mat(CV_32FC3), dst = b.Mat(CV_32FC3);
-  Run(s, b.Bytes(), [&] { cv::cvtColor(src, dst, kCode); });
-}
 
 // ---- Flips
 
@@ -371,9 +365,9 @@ JOB("AlphaComposite bgra8", Composite);
 JOB("Premultiply bgra8", Premultiply);
 CV("Premultiply bgra8", PremultiplyCv);
 JOB("RGBToYCbCr argbf", ToYCbCr);
-CV("RGBToYCbCr argbf", YCbCrCv<cv::COLOR_BGR2YCrCb>);
+CV("RGBToYCbCr argbf", (bench::FromRgbCv<CV_32F, cv::COLOR_BGR2YCrCb>));
 JOB("YCbCrToRGB argbf", FromYCbCr);
-CV("YCbCrToRGB argbf", YCbCrCv<cv::COLOR_YCrCb2BGR>);
+CV("YCbCrToRGB argbf", (bench::ToRgbCv<CV_32F, cv::COLOR_YCrCb2BGR>));
 JOB("FlipVertical bgra8", Flip);
 CV("FlipVertical bgra8", FlipCv);
 JOB("CopyFlipVertical bgra8", CopyFlip);

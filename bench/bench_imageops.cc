@@ -9,6 +9,7 @@
 #include <opencv2/imgproc.hpp>
 #include <vector>
 
+#include "bench/bench_colour_peers.h"
 #include "bench/bench_frame.h"
 #include "bench/bench_report.h"
 #include "framework/image_buffer.h"
@@ -20,14 +21,6 @@ using bench::Frame;
 using bench::kHeight;
 using bench::kWidth;
 using bench::Run;
-
-// A four-channel OpenCV peer image of three channels, for the colour conversions that
-// OpenCV offers on three channels only.
-cv::Mat ThreeChannels(const Frame& f, int depth) {
-  cv::Mat out;
-  cv::cvtColor(f.Mat(CV_MAKETYPE(depth, 4)), out, cv::COLOR_BGRA2BGR);
-  return out;
-}
 
 // ---- Copies and channels
 
@@ -371,19 +364,9 @@ void ToYCbCr(benchmark::State& s) {
   Frame a(kFormatARGBF), b(kFormatARGBF);
   Run(s, b.Bytes(), [&] { RGBToYCbCr(&a.view, &b.view); });
 }
-void ToYCbCrCv(benchmark::State& s) {
-  Frame a(kFormatBGRAF);
-  cv::Mat src = a.Mat(CV_32FC4), dst;
-  Run(s, a.Bytes(), [&] { cv::cvtColor(src, dst, cv::COLOR_BGR2YCrCb); });
-}
 void FromYCbCr(benchmark::State& s) {
   Frame a(kFormatARGBF), b(kFormatARGBF);
   Run(s, b.Bytes(), [&] { YCbCrToRGB(&a.view, &b.view); });
-}
-void FromYCbCrCv(benchmark::State& s) {
-  Frame a(kFormatBGRAF), b(kFormatBGRAF);
-  cv::Mat src = ThreeChannels(a, CV_32F), dst = b.Mat(CV_32FC4);
-  Run(s, a.Bytes(), [&] { cv::cvtColor(src, dst, cv::COLOR_YCrCb2BGR, 4); });
 }
 
 template <uint32_t kFormat>
@@ -395,20 +378,6 @@ template <uint32_t kFormat>
 void FromHsv(benchmark::State& s) {
   Frame a(kFormat), b(kFormat);
   Run(s, b.Bytes(), [&] { HSVToRGB(&a.view, &b.view); });
-}
-// OpenCV's HSV and YCrCb conversions read four channels but write three, and read three
-// but write four: the peer reads or writes our four-channel frame on the RGB side.
-template <int kDepth, int kCode>
-void ToHsvCv(benchmark::State& s) {
-  Frame a(kDepth == CV_8U ? kFormatBGRA8 : kFormatBGRAF);
-  cv::Mat src = a.Mat(CV_MAKETYPE(kDepth, 4)), dst;
-  Run(s, a.Bytes(), [&] { cv::cvtColor(src, dst, kCode); });
-}
-template <int kDepth, int kCode>
-void FromHsvCv(benchmark::State& s) {
-  Frame a(kDepth == CV_8U ? kFormatBGRA8 : kFormatBGRAF), b(a.view.format);
-  cv::Mat src = ThreeChannels(a, kDepth), dst = b.Mat(CV_MAKETYPE(kDepth, 4));
-  Run(s, a.Bytes(), [&] { cv::cvtColor(src, dst, kCode, 4); });
 }
 
 // ---- Blends and compositing
@@ -546,21 +515,21 @@ PEER("MultiplyConstant", MultiplyColourCv);
 JOB("ColorTwist", Twist);
 PEER("ColorTwist", TwistCv);
 JOB("RGBToYCbCr", ToYCbCr);
-PEER("RGBToYCbCr", ToYCbCrCv);
+PEER("RGBToYCbCr", (bench::FromRgbCv<CV_32F, cv::COLOR_BGR2YCrCb>));
 JOB("YCbCrToRGB", FromYCbCr);
-PEER("YCbCrToRGB", FromYCbCrCv);
+PEER("YCbCrToRGB", (bench::ToRgbCv<CV_32F, cv::COLOR_YCrCb2BGR>));
 JOB("RGBToHSV bgra8", ToHsv<kFormatBGRA8>);
 JOB("RGBToHSV argb8", ToHsv<kFormatARGB8>);
-PEER("RGBToHSV bgra8", (ToHsvCv<CV_8U, cv::COLOR_BGR2HSV_FULL>));
-PEER("RGBToHSV argb8", (ToHsvCv<CV_8U, cv::COLOR_BGR2HSV_FULL>));
+PEER("RGBToHSV bgra8", (bench::FromRgbCv<CV_8U, cv::COLOR_BGR2HSV_FULL>));
+PEER("RGBToHSV argb8", (bench::FromRgbCv<CV_8U, cv::COLOR_BGR2HSV_FULL>));
 JOB("RGBToHSV bgraf", ToHsv<kFormatBGRAF>);
-PEER("RGBToHSV bgraf", (ToHsvCv<CV_32F, cv::COLOR_BGR2HSV>));
+PEER("RGBToHSV bgraf", (bench::FromRgbCv<CV_32F, cv::COLOR_BGR2HSV>));
 JOB("HSVToRGB bgra8", FromHsv<kFormatBGRA8>);
 JOB("HSVToRGB argb8", FromHsv<kFormatARGB8>);
-PEER("HSVToRGB bgra8", (FromHsvCv<CV_8U, cv::COLOR_HSV2BGR_FULL>));
-PEER("HSVToRGB argb8", (FromHsvCv<CV_8U, cv::COLOR_HSV2BGR_FULL>));
+PEER("HSVToRGB bgra8", (bench::ToRgbCv<CV_8U, cv::COLOR_HSV2BGR_FULL>));
+PEER("HSVToRGB argb8", (bench::ToRgbCv<CV_8U, cv::COLOR_HSV2BGR_FULL>));
 JOB("HSVToRGB bgraf", FromHsv<kFormatBGRAF>);
-PEER("HSVToRGB bgraf", (FromHsvCv<CV_32F, cv::COLOR_HSV2BGR>));
+PEER("HSVToRGB bgraf", (bench::ToRgbCv<CV_32F, cv::COLOR_HSV2BGR>));
 JOB("BlendImages Pop bgra8", (Blend<kFormatBGRA8, 0>));
 JOB("BlendImages Screen bgra8", (Blend<kFormatBGRA8, 1>));
 JOB("BlendImages Multiply bgra8", (Blend<kFormatBGRA8, 2>));

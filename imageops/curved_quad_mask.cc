@@ -1,48 +1,55 @@
 #include "imageops/curved_quad_mask.h"
 
+#include <cstddef>
+
 #include "imageops/curved_quad_geometry.h"
 #include "imageops/feather_mask.h"
 #include "imageops/frame_shape.h"
 #include "imageops/image_copies.h"
 #include "imageops/resize.h"
+#include "kit/work_buffer.h"
 
 namespace {
 
-// Draws lines between points in frame units into the matte in one colour.
-class OutlinePen {
- public:
-  OutlinePen(ImageBuffer* mask, uint32_t colour)
-      : mask_(mask),
-        colour_(colour),
-        w_(static_cast<float>(mask->width)),
-        h_(static_cast<float>(mask->height)) {}
+// The outline's lines in pixels of a w x h matte, line(PixelLine) for each: straight middle
+// parts of the four edges joined by quadratic arcs around the corners.
+template <typename Line>
+void ForEachOutlineLine(const imageops::CurvedQuadCuts& q, float w, float h, Line line) {
+  const auto straight = [&](PointF a, PointF b) {
+    line(PixelLine{static_cast<int32_t>(w * a.x), static_cast<int32_t>(h * a.y),
+                   static_cast<int32_t>(w * b.x), static_cast<int32_t>(h * b.y)});
+  };
+  const auto arc = [&](PointF p0, PointF p1, PointF p2) {
+    imageops::ForEachArcLine(p0, p1, p2, w, straight);
+  };
+  straight(q.a0, q.a1);
+  straight(q.b0, q.b1);
+  straight(q.c0, q.c1);
+  straight(q.d0, q.d1);
+  arc(q.a1, q.bl, q.d0);
+  arc(q.d1, q.br, q.b1);
+  arc(q.b0, q.tr, q.c1);
+  arc(q.c0, q.tl, q.a0);
+}
 
-  void Line(PointF a, PointF b) const {
-    DrawLine(mask_, static_cast<int32_t>(w_ * a.x), static_cast<int32_t>(h_ * a.y),
-             static_cast<int32_t>(w_ * b.x), static_cast<int32_t>(h_ * b.y), colour_);
+// The hard matte: outside on the outline and beyond it in each row, inside between.
+void DrawMatte(ImageBuffer* mask, const imageops::CurvedQuadCuts& q, uint32_t inside,
+               uint32_t outside) {
+  const float w = static_cast<float>(mask->width), h = static_cast<float>(mask->height);
+  size_t count = 0;
+  ForEachOutlineLine(q, w, h, [&](const PixelLine&) { ++count; });
+  kit::WorkBuffer<PixelLine> lines(count);
+  if (lines) {
+    size_t n = 0;
+    ForEachOutlineLine(q, w, h, [&](const PixelLine& line) { lines.get()[n++] = line; });
+    if (DrawOutlinedRegion(mask, lines.get(), count, outside, inside)) return;
   }
-
-  void Arc(PointF p0, PointF p1, PointF p2) const {
-    imageops::ForEachArcLine(p0, p1, p2, w_, [this](PointF a, PointF b) { Line(a, b); });
-  }
-
- private:
-  ImageBuffer* mask_;
-  uint32_t colour_;
-  float w_, h_;
-};
-
-// The outline: straight middle parts of the four edges joined by quadratic arcs around
-// the corners.
-void DrawCurvedQuad(const OutlinePen& pen, const imageops::CurvedQuadCuts& q) {
-  pen.Line(q.a0, q.a1);
-  pen.Line(q.b0, q.b1);
-  pen.Line(q.c0, q.c1);
-  pen.Line(q.d0, q.d1);
-  pen.Arc(q.a1, q.bl, q.d0);
-  pen.Arc(q.d1, q.br, q.b1);
-  pen.Arc(q.b0, q.tr, q.c1);
-  pen.Arc(q.c0, q.tl, q.a0);
+  // The same steps one after another, for float rows off whole samples (which the fill
+  // refuses) or when memory is short.
+  FillImage(mask, inside);
+  ForEachOutlineLine(q, w, h,
+                     [&](const PixelLine& l) { DrawLine(mask, l.x0, l.y0, l.x1, l.y1, outside); });
+  FillOutsideOutline(mask, outside, outside);
 }
 
 // Blurs the matte in place with the blur size s (sizes of at least 3 taps each way).
@@ -87,9 +94,7 @@ bool BuildCurvedQuadMask(const ImageBuffer* src, ImageBuffer* mask, MemoryAlloca
   if (!reusable && !mask->Allocate(w, h, bpp, allocator, format, src->bottom_up)) return true;
 
   const uint32_t inside = keepInside ? 0xFFFFFFFF : 0, outside = ~inside;
-  FillImage(mask, inside);
-  DrawCurvedQuad(OutlinePen(mask, outside), imageops::CutCurvedQuad(corner, curve));
-  FillOutsideOutline(mask, outside, outside);
+  DrawMatte(mask, imageops::CutCurvedQuad(corner, curve), inside, outside);
 
   if (!(feather > 0.0001f)) return true;
   const imageops::FeatherPlan plan = imageops::PlanFeather(w, h, shape, feather);

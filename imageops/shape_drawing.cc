@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "kit/work_buffer.h"
+
 namespace {
 
 // 1/255 as colour words are scaled into float images.
@@ -134,17 +136,13 @@ void FindOutline<uint8_t, 1>(const uint8_t* row, int width, const Pixel& outline
   *last = l != nullptr ? static_cast<int>(l - row) : width - 1;
 }
 
-}  // namespace
-
-bool DrawLine(ImageBuffer* img, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t colour) {
-  Pixel pixel;
-  if (img == nullptr || !PixelOf(img->format, colour, &pixel) || !RowsHold(*img, pixel))
-    return false;
-  const int32_t last_x = img->width - 1, last_y = img->height - 1;
-  x0 = std::clamp(x0, 0, last_x);
-  x1 = std::clamp(x1, 0, last_x);
-  y0 = std::clamp(y0, 0, last_y);
-  y1 = std::clamp(y1, 0, last_y);
+// The runs of pixels DrawLine sets, run(row, first, last) with first <= last for each
+// row from y0 to y1, the ends clamped into the image.
+template <typename Run>
+void ForEachLineRun(const ImageBuffer& img, PixelLine line, Run run) {
+  const int32_t last_x = img.width - 1, last_y = img.height - 1;
+  const int32_t x0 = std::clamp(line.x0, 0, last_x), x1 = std::clamp(line.x1, 0, last_x);
+  const int32_t y0 = std::clamp(line.y0, 0, last_y), y1 = std::clamp(line.y1, 0, last_y);
   const int32_t dy = std::abs(y1 - y0), dx = x1 - x0, step = y1 < y0 ? -1 : 1;
   int32_t prev = x0;
   for (int32_t r = y0;; r += step) {
@@ -152,9 +150,73 @@ bool DrawLine(ImageBuffer* img, int32_t x0, int32_t y0, int32_t x1, int32_t y1, 
     // t stays within 0..1, so x stays between x0 and x1.
     const int32_t xi =
         dx != 0 ? static_cast<int32_t>(t * static_cast<float>(dx) + static_cast<float>(x0)) : x1;
-    SetRun(img->Row(r), std::min(prev, xi), std::max(prev, xi), pixel);
+    run(r, std::min(prev, xi), std::max(prev, xi));
     prev = xi;
     if (r == y1) break;
+  }
+}
+
+}  // namespace
+
+bool DrawLine(ImageBuffer* img, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t colour) {
+  Pixel pixel;
+  if (img == nullptr || !PixelOf(img->format, colour, &pixel) || !RowsHold(*img, pixel))
+    return false;
+  ForEachLineRun(*img, {x0, y0, x1, y1}, [&](int32_t r, int32_t first, int32_t last) {
+    SetRun(img->Row(r), first, last, pixel);
+  });
+  return true;
+}
+
+bool DrawOutlinedRegion(ImageBuffer* img, const PixelLine* lines, size_t count,
+                        uint32_t outlineColour, uint32_t insideColour) {
+  Pixel outline, inside;
+  if (img == nullptr || (lines == nullptr && count > 0) ||
+      !PixelOf(img->format, outlineColour, &outline) ||
+      !PixelOf(img->format, insideColour, &inside) || !RowsHold(*img, outline) ||
+      (outline.is_float && img->stride % 4 != 0))
+    return false;
+  const int32_t width = img->width, height = img->height;
+
+  // The lines' runs grouped by row: counted, then placed, so that row r holds
+  // runs[end[r - 1]] .. runs[end[r] - 1] (from 0 for the first row).
+  kit::WorkBuffer<size_t> end(static_cast<size_t>(height));
+  if (!end) return false;
+  std::fill(end.get(), end.get() + height, size_t{0});
+  for (size_t i = 0; i < count; ++i)
+    ForEachLineRun(*img, lines[i], [&](int32_t r, int32_t, int32_t) { ++end.get()[r]; });
+  size_t total = 0;
+  for (int32_t r = 0; r < height; ++r) {
+    const size_t n = end.get()[r];
+    end.get()[r] = total;  // where row r's runs start, until they are placed
+    total += n;
+  }
+  struct Run {
+    int32_t first, last;
+  };
+  kit::WorkBuffer<Run> runs(total);
+  if (total > 0 && !runs) return false;
+  for (size_t i = 0; i < count; ++i)
+    ForEachLineRun(*img, lines[i], [&](int32_t r, int32_t first, int32_t last) {
+      runs.get()[end.get()[r]++] = {first, last};
+    });
+
+  for (int32_t y = 0; y < height; ++y) {
+    Run* begin = runs.get() + (y == 0 ? 0 : end.get()[y - 1]);
+    Run* stop = runs.get() + end.get()[y];
+    std::sort(begin, stop, [](const Run& a, const Run& b) { return a.first < b.first; });
+    // Pixels before x are written; covered is the last pixel the runs so far set.
+    uint8_t* row = img->Row(y);
+    int32_t x = 0, covered = -1;
+    for (const Run* run = begin; run != stop; ++run) {
+      if (covered >= 0 && run->first > covered + 1) {
+        SetRun(row, x, covered, outline);
+        SetRun(row, covered + 1, run->first - 1, inside);
+        x = run->first;
+      }
+      covered = std::max(covered, run->last);
+    }
+    SetRun(row, x, width - 1, outline);
   }
   return true;
 }

@@ -60,23 +60,37 @@ void LinearTaps(LinearTap<Fraction>* taps, int count, int source_size, double fa
   }
 }
 
-// Nearest rows pick whole source pixels by index: four-byte pixels as words, eight per
-// AVX2 gather where the processor has it, and float pixels as 16-byte blocks.
+// Nearest rows pick whole source pixels by index: four-byte pixels as words, eight at a
+// time where the processor has AVX2, and float pixels as 16-byte blocks. The indices never
+// decrease, so eight outputs whose sources lie within sixteen words of the first one's
+// are picked out of two loads by permutes, which costs less than a gather; others, and
+// those whose loads would pass the row's width, are gathered.
 [[gnu::target("avx2")]] void GatherWordsAvx2(const uint8_t* __restrict in, uint8_t* __restrict out,
-                                             const int* __restrict index, int count) {
+                                             const int* __restrict index, int count, int width) {
+  const __m256i seven = _mm256_set1_epi32(7);
   int x = 0;
   for (; x + 8 <= count; x += 8) {
     const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(index + x));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x),
-                        _mm256_i32gather_epi32(reinterpret_cast<const int*>(in), at, 4));
+    const int first = index[x];
+    __m256i words;
+    if (index[x + 7] - first < 16 && first + 16 <= width) {
+      const __m256i offset = _mm256_sub_epi32(at, _mm256_set1_epi32(first));
+      const auto* block = reinterpret_cast<const __m256i*>(in + 4 * first);
+      const __m256i low = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(block), offset);
+      const __m256i high = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(block + 1), offset);
+      words = _mm256_blendv_epi8(low, high, _mm256_cmpgt_epi32(offset, seven));
+    } else {
+      words = _mm256_i32gather_epi32(reinterpret_cast<const int*>(in), at, 4);
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x), words);
   }
   for (; x < count; ++x) StoreWord(out + 4 * x, LoadWord(in + 4 * index[x]));
 }
 
-void GatherWords(const uint8_t* __restrict in, uint8_t* __restrict out,
-                 const int* __restrict index, int count) {
+void GatherWords(const uint8_t* __restrict in, uint8_t* __restrict out, const int* __restrict index,
+                 int count, int width) {
   static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2) return GatherWordsAvx2(in, out, index, count);
+  if (avx2) return GatherWordsAvx2(in, out, index, count, width);
   for (int x = 0; x < count; ++x) StoreWord(out + 4 * x, LoadWord(in + 4 * index[x]));
 }
 
@@ -191,7 +205,7 @@ Status Nearest(const S* src, int src_stride, int width, int height, S* dst, int 
     if constexpr (std::is_same_v<S, float>)
       GatherFloatPixels(in, out, columns.get(), dst_width);
     else
-      GatherWords(in, out, columns.get(), dst_width);
+      GatherWords(in, out, columns.get(), dst_width, width);
   }
   return kOk;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <random>
 #include <set>
 #include <utility>
 #include <vector>
@@ -165,6 +166,70 @@ TEST(FillOutsideOutline, ComparesWholePixelsExactly) {
   const float expected[6] = {0, 1, 0, 0, 0, 0};
   for (int x = 0; x < 6; ++x) EXPECT_EQ(floats.Float(x, 0), expected[x]) << x;
   EXPECT_TRUE(floats.GuardIntact());
+}
+
+// The one-pass region against its plain form (rows set to the inside colour, the lines
+// drawn, the outside filled) on random lines: chains as outlines are drawn, loose lines,
+// ends off the image, in odd widths with padded rows.
+TEST(DrawOutlinedRegion, MatchesFillDrawAndFillOutside) {
+  const struct { int w, h; } sizes[] = {{1, 1}, {7, 5}, {33, 40}, {101, 9}, {1, 12}};
+  const struct {
+    uint32_t outline, inside;
+  } colours[] = {{0, 0xFFFFFFFF}, {0xFFFFFFFF, 0}, {0xFFFFFFFF, 0x11223344}, {0x80, 0x80}};
+  std::mt19937 rng(7);
+  for (const uint32_t format :
+       {kFormatBGRA8, kFormatARGB8, kFormatBGRAF, kFormatARGBF, kFormatGray8, kFormatGrayF})
+    for (const auto& size : sizes)
+      for (const auto& colour : colours)
+        for (int trial = 0; trial < 4; ++trial) {
+          SCOPED_TRACE(testing::Message() << format << " " << size.w << "x" << size.h << " "
+                                          << colour.outline << " trial " << trial);
+          std::uniform_int_distribution<int32_t> x(-4, size.w + 4), y(-4, size.h + 4);
+          std::vector<PixelLine> lines;
+          PixelLine chain{x(rng), y(rng), x(rng), y(rng)};
+          for (int i = 0; i < 3 + trial * 5; ++i) {
+            lines.push_back(chain);
+            chain = {chain.x1, chain.y1, x(rng), y(rng)};
+            if (i % 4 == 3) lines.push_back({x(rng), y(rng), x(rng), y(rng)});
+          }
+          TestImage fast = MakeImage(size.w, size.h, format),
+                    plain = MakeImage(size.w, size.h, format);
+          fast.FillRandom(trial);
+          ASSERT_TRUE(DrawOutlinedRegion(&fast.view, lines.data(), lines.size(), colour.outline,
+                                         colour.inside));
+          for (int r = 0; r < size.h; ++r)
+            DrawLine(&plain.view, 0, r, size.w - 1, r, colour.inside);
+          for (const PixelLine& l : lines)
+            DrawLine(&plain.view, l.x0, l.y0, l.x1, l.y1, colour.outline);
+          ASSERT_TRUE(FillOutsideOutline(&plain.view, colour.outline, colour.outline));
+          ASSERT_TRUE(fast.SamePixels(plain));
+          EXPECT_TRUE(fast.GuardIntact());
+        }
+  // Without lines every row is outside.
+  TestImage none = MakeImage(9, 3, kFormatGray8);
+  ASSERT_TRUE(DrawOutlinedRegion(&none.view, nullptr, 0, 0x40, 0xFF));
+  for (uint8_t v : none.Pixels()) EXPECT_EQ(v, 0x40);
+}
+
+TEST(DrawOutlinedRegion, RefusesWhatTheFillRefuses) {
+  const PixelLine line{0, 0, 3, 3};
+  for (uint32_t format : {2u, 5u, 8u}) {
+    TestImage img(4, 4, format, 4);
+    EXPECT_FALSE(DrawOutlinedRegion(&img.view, &line, 1, 0, 0xFFFFFFFF));
+    EXPECT_TRUE(img.GuardIntact());
+  }
+  TestImage narrow(4, 4, kFormatBGRAF, 4);
+  EXPECT_FALSE(DrawOutlinedRegion(&narrow.view, &line, 1, 0, 0xFFFFFFFF));
+  EXPECT_TRUE(narrow.GuardIntact());
+  // Float rows a stride apart that is not whole samples.
+  std::vector<float> floats(4 * 5, 0.5f);
+  ImageBuffer odd;
+  odd.Attach(reinterpret_cast<uint8_t*>(floats.data()), 4, 4, 18, 4, kFormatGrayF, 0);
+  EXPECT_FALSE(DrawOutlinedRegion(&odd, &line, 1, 0, 0xFFFFFFFF));
+  for (float v : floats) EXPECT_EQ(v, 0.5f);
+  TestImage gray = MakeImage(4, 4, kFormatGray8);
+  EXPECT_FALSE(DrawOutlinedRegion(&gray.view, nullptr, 1, 0, 0xFFFFFFFF));
+  EXPECT_FALSE(DrawOutlinedRegion(nullptr, &line, 1, 0, 0xFFFFFFFF));
 }
 
 TEST(QuadraticBezierPoint, ClampsAndInterpolates) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 namespace {
@@ -132,6 +133,43 @@ TEST(KitResize, LinearFloatsAndNearestFollowTheSamplingPoints) {
       }
       for (int i = s.dst_width * 4; i < dst_bytes_stride; ++i)
         ASSERT_EQ(out[y * dst_bytes_stride + i], 0xA5);
+    }
+  }
+}
+
+// Nearest bytes pick their words by several routes (permutes of nearby words, gathers,
+// single words at the ends of rows); all of them must give the plain per-pixel pick, on
+// random pixels, odd widths and rows padded past their pixels. The factors put the eight
+// words of a step within, on and past the sixteen-word reach of the permutes.
+TEST(KitResize, NearestBytesPickWhatThePlainLoopPicks) {
+  const Sizes sizes[] = {{1917, 5, 1279, 7}, {211, 3, 211, 3}, {211, 3, 106, 2}, {211, 2, 100, 2},
+                         {211, 2, 93, 3},    {211, 2, 423, 2}, {300, 2, 37, 3},  {35, 1, 34, 1},
+                         {17, 2, 16, 2},     {23, 2, 23, 2}};
+  std::mt19937 rng(11);
+  for (const Sizes& s : sizes) {
+    SCOPED_TRACE(::testing::Message() << s.src_width << "x" << s.src_height << " -> " << s.dst_width
+                                      << "x" << s.dst_height);
+    const int src_stride = s.src_width * 4 + 12, dst_stride = s.dst_width * 4 + 20;
+    // The source ends with its last pixel, so that a read past it shows under a sanitizer.
+    std::vector<uint8_t> src(static_cast<size_t>(src_stride) * (s.src_height - 1) +
+                             s.src_width * 4);
+    for (uint8_t& v : src) v = static_cast<uint8_t>(rng());
+    std::vector<uint8_t> dst(static_cast<size_t>(dst_stride) * s.dst_height, 0xA5);
+    const double fx = static_cast<double>(s.dst_width) / s.src_width;
+    const double fy = static_cast<double>(s.dst_height) / s.src_height;
+    ASSERT_EQ(
+        kit::Resize8u4(src.data(), src_stride, s.src_width, s.src_height, dst.data(), dst_stride,
+                       s.dst_width, s.dst_height, fx, fy, kit::ResizeKernel::kNearest),
+        kit::kOk);
+    for (int y = 0; y < s.dst_height; ++y) {
+      const int sy = std::min(static_cast<int>((y + 0.5) / fy), s.src_height - 1);
+      for (int x = 0; x < s.dst_width; ++x) {
+        const int sx = std::min(static_cast<int>((x + 0.5) / fx), s.src_width - 1);
+        for (int c = 0; c < 4; ++c)
+          ASSERT_EQ(dst[y * dst_stride + x * 4 + c], src[sy * src_stride + sx * 4 + c])
+              << x << " " << y;
+      }
+      for (int i = s.dst_width * 4; i < dst_stride; ++i) ASSERT_EQ(dst[y * dst_stride + i], 0xA5);
     }
   }
 }
