@@ -11,6 +11,8 @@ extern "C" {
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -54,7 +56,12 @@ class Scaler {
     av_opt_set_int(context_, "dst_format", dst_format, 0);
     av_opt_set_int(context_, "sws_flags", flags, 0);
     av_opt_set_int(context_, "threads", 1, 0);
-    sws_init_context(context_, nullptr, nullptr);
+    // A peer that cannot run would time nothing: the benchmark stops instead.
+    if (sws_init_context(context_, nullptr, nullptr) < 0) {
+      std::fprintf(stderr, "libswscale refused a %dx%d to %dx%d context\n", src_width, src_height,
+                   dst_width, dst_height);
+      std::abort();
+    }
   }
   ~Scaler() { sws_freeContext(context_); }
   Scaler(const Scaler&) = delete;
