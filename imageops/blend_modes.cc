@@ -88,8 +88,8 @@ struct AlphaMask {
   }
 };
 
-// Rows of whole frames are read from memory: the lines of both sources and of out are
-// requested ahead.
+// Both row forms request the lines of a, b and out ahead, which keeps a frame-sized blend
+// fed from memory.
 template <int kMode, int kAlpha>
 KIT_INLINE void BlendRow(const uint8_t* a, const uint8_t* b, uint8_t* out, int width) {
   static constexpr AlphaMask<kAlpha> kMask;
