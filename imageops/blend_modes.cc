@@ -7,6 +7,7 @@
 #include "imageops/pixel_formats.h"
 #include "kit/hot_loop.h"
 #include "kit/image_rows.h"
+#include "kit/prefetch.h"
 
 namespace {
 
@@ -75,42 +76,49 @@ float Blend(float a, float b) {
 }
 
 // Bytes: out = blended where the mask of the sample is 0, out kept where it is 0xFF;
-// one loop over the samples of a row with a mask that repeats every pixel, which
-// vectorizes at byte width.
+// one loop over the samples of a block with a mask that repeats every pixel, which
+// vectorizes at byte width. Blocks start on whole pixels.
 template <int kAlpha>
 struct AlphaMask {
-  static constexpr int kSamples = 4096;
+  static constexpr int kSamples = kit::kPrefetchBlockBytes;
+  static_assert(kSamples % 4 == 0);
   uint8_t keep[kSamples];
   constexpr AlphaMask() : keep() {
     for (int i = 0; i < kSamples; ++i) keep[i] = i % 4 == kAlpha ? 0xFF : 0;
   }
 };
 
+// Both row forms request the lines of a, b and out ahead, which keeps a frame-sized blend
+// fed from memory.
 template <int kMode, int kAlpha>
 KIT_INLINE void BlendRow(const uint8_t* a, const uint8_t* b, uint8_t* out, int width) {
   static constexpr AlphaMask<kAlpha> kMask;
-  for (int i0 = 0; i0 < 4 * width; i0 += kMask.kSamples) {
-    const int n = std::min(kMask.kSamples, 4 * width - i0);
-    const uint8_t* ca = a + i0;
-    const uint8_t* cb = b + i0;
-    uint8_t* co = out + i0;
-    for (int i = 0; i < n; ++i) {
+  const void* const sources[] = {a, b};
+  kit::InPrefetchedBlocks(sources, 1, out, 1, 4 * width, [&](int begin, int end) {
+    const uint8_t* ca = a + begin;
+    const uint8_t* cb = b + begin;
+    uint8_t* co = out + begin;
+    for (int i = 0; i < end - begin; ++i) {
       const auto blended = static_cast<uint8_t>(Blend<kMode>(int{ca[i]}, int{cb[i]}));
       co[i] = static_cast<uint8_t>((blended & ~kMask.keep[i]) | (co[i] & kMask.keep[i]));
     }
-  }
+  });
 }
 
 template <int kMode, int kAlpha>
 KIT_INLINE void BlendRow(const float* a, const float* b, float* out, int width) {
   // Floats: out's alpha is written back with its own value, so that the store is one
   // whole pixel.
-  for (int x = 0; x < width; ++x) {
-    float pixel[4];
-    for (int c = 0; c < 4; ++c)
-      pixel[c] = c == kAlpha ? out[4 * x + c] : Blend<kMode>(a[4 * x + c], b[4 * x + c]);
-    for (int c = 0; c < 4; ++c) out[4 * x + c] = pixel[c];
-  }
+  const void* const sources[] = {a, b};
+  kit::InPrefetchedBlocks(
+      sources, 4 * sizeof(float), out, 4 * sizeof(float), width, [&](int begin, int end) {
+        for (int x = begin; x < end; ++x) {
+          float pixel[4];
+          for (int c = 0; c < 4; ++c)
+            pixel[c] = c == kAlpha ? out[4 * x + c] : Blend<kMode>(a[4 * x + c], b[4 * x + c]);
+          for (int c = 0; c < 4; ++c) out[4 * x + c] = pixel[c];
+        }
+      });
 }
 
 // Colour channels are kFirst .. kFirst + 2.

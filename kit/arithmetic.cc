@@ -2,6 +2,7 @@
 
 #include "kit/hot_loop.h"
 #include "kit/image_rows.h"
+#include "kit/prefetch.h"
 #include "kit/samples.h"
 
 namespace kit {
@@ -79,11 +80,13 @@ KIT_HOT bool SquareRootRows(uint8_t* image, int stride, int samples, int height)
   int negative = 0;
   for (int y = 0; y < height; ++y) {
     float* p = RowOf<float>(image, stride, y);
-    for (int x = 0; x < samples; ++x) {
-      const float v = p[x];
-      negative |= v < 0.0f;
-      p[x] = __builtin_sqrtf(v);
-    }
+    InPrefetchedBlocksInPlace(p, sizeof(float), samples, [&](int begin, int end) {
+      for (int x = begin; x < end; ++x) {
+        const float v = p[x];
+        negative |= v < 0.0f;
+        p[x] = __builtin_sqrtf(v);
+      }
+    });
   }
   return negative != 0;
 }

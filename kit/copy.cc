@@ -5,6 +5,7 @@
 
 #include "kit/hot_loop.h"
 #include "kit/image_rows.h"
+#include "kit/prefetch.h"
 
 namespace kit {
 namespace {
@@ -48,12 +49,16 @@ KIT_INLINE void InsertFloatRows(const uint8_t* src, int src_stride, int src_chan
   for (int y = 0; y < height; ++y) {
     const float* s = RowOf<float>(src, src_stride, y) + src_channel;
     float* d = RowOf<float>(dst, dst_stride, y);
-    for (int x = 0; x < width; ++x) {
-      const float v = s[x * kSrcChannels];
-      float pixel[4];
-      for (int c = 0; c < 4; ++c) pixel[c] = c == dst_channel ? v : d[4 * x + c];
-      for (int c = 0; c < 4; ++c) d[4 * x + c] = pixel[c];
-    }
+    InPrefetchedBlocks(s, kSrcChannels * sizeof(float), d, 4 * sizeof(float), width,
+                       [&](int begin, int end) {
+                         for (int x = begin; x < end; ++x) {
+                           const float v = s[x * kSrcChannels];
+                           float pixel[4];
+                           for (int c = 0; c < 4; ++c)
+                             pixel[c] = c == dst_channel ? v : d[4 * x + c];
+                           for (int c = 0; c < 4; ++c) d[4 * x + c] = pixel[c];
+                         }
+                       });
   }
 }
 

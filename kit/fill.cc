@@ -1,7 +1,14 @@
 #include "kit/fill.h"
 
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
 #include "kit/hot_loop.h"
 #include "kit/image_rows.h"
+#include "kit/streaming_stores.h"
 
 namespace kit {
 namespace {
@@ -57,6 +64,44 @@ KIT_HOT void FillRows(uint8_t* image, int stride, int width, int height, int cha
     FillRowsOf<float, 1>(image, stride, width, height, value);
 }
 
+// Rows of row_bytes bytes in streaming stores, the pixel (1, 4 or 16 bytes) repeated. It
+// repeats every 16 bytes, so the aligned stores of a row all take one pattern, turned to
+// where the row starts, and the few bytes before and after them are stored one by one.
+void StreamFillRows(uint8_t* image, int stride, std::ptrdiff_t row_bytes, int height,
+                    const uint8_t* pixel, int pixel_bytes) {
+  uint8_t pattern[32];
+  for (int i = 0; i < 32; ++i) pattern[i] = pixel[i % pixel_bytes];
+  for (int y = 0; y < height; ++y) {
+    uint8_t* p = RowOf<uint8_t>(image, stride, y);
+    const auto misalignment = static_cast<std::ptrdiff_t>(reinterpret_cast<std::uintptr_t>(p) % 16);
+    const std::ptrdiff_t head = std::min(row_bytes, (16 - misalignment) % 16);
+    const __m128i turned = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pattern + head));
+    std::ptrdiff_t i = 0;
+    for (; i < head; ++i) p[i] = pattern[i];
+    for (; i + 16 <= row_bytes; i += 16)
+      _mm_stream_si128(reinterpret_cast<__m128i*>(p + i), turned);
+    for (; i < row_bytes; ++i) p[i] = pattern[i % 16];
+  }
+  // Later stores, of this thread or another, must not be seen before these.
+  _mm_sfence();
+}
+
+// FillRows, or the streaming rows for an output too large for the cache.
+template <typename Sample>
+void FillPixels(uint8_t* image, int stride, int width, int height, int channels,
+                const Sample* value) {
+  const int pixel_bytes = channels * static_cast<int>(sizeof(Sample));
+  const std::ptrdiff_t row_bytes = static_cast<std::ptrdiff_t>(width) * pixel_bytes;
+  if (static_cast<std::size_t>(row_bytes) * static_cast<std::size_t>(height) <
+      StreamedOutputBytes()) {
+    FillRows(image, stride, width, height, channels, value);
+    return;
+  }
+  uint8_t pixel[4 * sizeof(float)];
+  std::memcpy(pixel, value, pixel_bytes);
+  StreamFillRows(image, stride, row_bytes, height, pixel, pixel_bytes);
+}
+
 template <typename Sample>
 Status SetChannelOf(void* image, int stride, int width, int height, int channels, int channel,
                     Sample value) {
@@ -66,7 +111,7 @@ Status SetChannelOf(void* image, int stride, int width, int height, int channels
   if (channels == 4)
     SetChannelRows(p, stride, width, height, channel, value);
   else
-    FillRows(p, stride, width, height, 1, &value);
+    FillPixels(p, stride, width, height, 1, &value);
   return kOk;
 }
 
@@ -76,7 +121,7 @@ Status FillOf(void* image, int stride, int width, int height, int channels, cons
   if (value == nullptr) return kNullPointer;
   auto* p = static_cast<uint8_t*>(image);
   if (channels != 1 && channels != 4) return kBadArgument;
-  FillRows(p, stride, width, height, channels, value);
+  FillPixels(p, stride, width, height, channels, value);
   return kOk;
 }
 

@@ -26,16 +26,17 @@ KIT_INLINE void PrefetchBlockAheadForWriting(void* p) {
   for (int line = 0; line < kPrefetchBlockBytes; line += 64) __builtin_prefetch(ahead + line, 1);
 }
 
-// body(begin, end) over [0, count) in blocks of items of source_bytes source bytes each,
-// the source lines ahead of every block requested first, and those of the destination
-// (items of destination_bytes) when there is one.
-template <typename Body>
-KIT_INLINE void InPrefetchedBlocks(const void* source, int source_bytes, void* destination,
-                                   int destination_bytes, int count, Body body) {
+// body(begin, end) over [0, count) in blocks of items of source_bytes bytes in every
+// source, the source lines ahead of every block requested first, and those of the
+// destination (items of destination_bytes) when there is one.
+template <int kSources, typename Body>
+KIT_INLINE void InPrefetchedBlocks(const void* const (&sources)[kSources], int source_bytes,
+                                   void* destination, int destination_bytes, int count, Body body) {
   const int block = std::max(1, kPrefetchBlockBytes / source_bytes);
   for (int begin = 0; begin < count; begin += block) {
-    PrefetchBlockAhead(static_cast<const char*>(source) +
-                       static_cast<std::ptrdiff_t>(begin) * source_bytes);
+    const std::ptrdiff_t at_source = static_cast<std::ptrdiff_t>(begin) * source_bytes;
+    for (const void* source : sources)
+      PrefetchBlockAhead(static_cast<const char*>(source) + at_source);
     if (destination != nullptr) {
       char* d =
           static_cast<char*>(destination) + static_cast<std::ptrdiff_t>(begin) * destination_bytes;
@@ -47,8 +48,26 @@ KIT_INLINE void InPrefetchedBlocks(const void* source, int source_bytes, void* d
 }
 
 template <typename Body>
+KIT_INLINE void InPrefetchedBlocks(const void* source, int source_bytes, void* destination,
+                                   int destination_bytes, int count, Body body) {
+  const void* const sources[] = {source};
+  InPrefetchedBlocks(sources, source_bytes, destination, destination_bytes, count, body);
+}
+
+template <typename Body>
 KIT_INLINE void InPrefetchedBlocks(const void* source, int source_bytes, int count, Body body) {
   InPrefetchedBlocks(source, source_bytes, nullptr, 0, count, body);
+}
+
+// The same over items rewritten in place, their lines requested for writing.
+template <typename Body>
+KIT_INLINE void InPrefetchedBlocksInPlace(void* image, int item_bytes, int count, Body body) {
+  const int block = std::max(1, kPrefetchBlockBytes / item_bytes);
+  for (int begin = 0; begin < count; begin += block) {
+    PrefetchBlockAheadForWriting(static_cast<char*>(image) +
+                                 static_cast<std::ptrdiff_t>(begin) * item_bytes);
+    body(begin, std::min(count, begin + block));
+  }
 }
 
 }  // namespace kit
