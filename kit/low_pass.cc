@@ -61,14 +61,15 @@ void PassRow(const T* above, const T* row, const T* below, T* out, int width,
   RowMeans(sums, out, width);
 }
 
-// Bytes with AVX2. A sweep keeps the rows between its passes as two planes of 16-bit
-// lanes, the even pixels (lane i holds pixel 2i) and the odd ones (pixel 2i + 1), so that
-// column sums are plain lane additions and nothing is widened or packed; byte rows are
-// split into the two planes as they are loaded (the even pixel is the low byte of a
-// 16-bit word) and merged back as they are stored. Lane i of the even means adds the odd
-// column sum of lane i - 1, lane i of the odd means the even column sum of lane i + 1:
-// both are the column sums of the neighbouring vector shifted in by one lane. Two output
-// rows are made at a time, sharing the sum of the two input rows between them.
+// Bytes with AVX2. Every byte row is split as it is loaded into two planes of 16-bit
+// lanes, the even pixels (lane i holds pixel 2i, the low byte of a 16-bit word) and the
+// odd ones (pixel 2i + 1), so that column sums are plain lane additions and nothing is
+// widened or packed, and the means are merged back into bytes as they are stored. Lane i
+// of the even means adds the odd column sum of lane i - 1, lane i of the odd means the
+// even column sum of lane i + 1: both are the column sums of the neighbouring vector
+// shifted in by one lane. Two output rows are made at a time, sharing the sum of the two
+// input rows between them. The rows a sweep keeps between its passes stay bytes: the
+// passes are bound by the traffic between the core's caches, and bytes carry half of it.
 #define KIT_AVX2 [[gnu::target("avx2")]]
 
 // (S x 3641 + 2^14) >> 15, the rounded high half of one signed 16-bit multiply, equals
@@ -117,36 +118,6 @@ struct ByteRows {
   }
 };
 
-// One row of the two planes, readable some lanes beyond both ends.
-struct PlaneRow {
-  uint16_t* even;
-  uint16_t* odd;
-
-  uint16_t& Pixel(int p) const { return (p & 1) != 0 ? odd[p >> 1] : even[p >> 1]; }
-  KIT_AVX2 void Put(int lane, __m256i even_means, __m256i odd_means) const {
-    Store(even + lane, even_means);
-    Store(odd + lane, odd_means);
-  }
-};
-
-template <int count>
-struct PlaneRows {
-  PlaneRow rows[kMostInputRows];
-
-  int Column(int r, int p) const {
-    return rows[r].Pixel(p) + rows[r + 1].Pixel(p) + rows[r + 2].Pixel(p);
-  }
-  KIT_AVX2 void Columns(int lane, __m256i (&even)[count], __m256i (&odd)[count]) const {
-    __m256i e[count + 2], o[count + 2];
-    for (int r = 0; r < count + 2; ++r) {
-      e[r] = Load(rows[r].even + lane);
-      o[r] = Load(rows[r].odd + lane);
-    }
-    SumColumns<count>(e, even);
-    SumColumns<count>(o, odd);
-  }
-};
-
 struct ByteRow {
   uint8_t* pixels;
 
@@ -157,8 +128,7 @@ struct ByteRow {
 
 // The means of the 16 lanes from `lane` on, given the column sums of those lanes, of the
 // vector before (only its odd lane 15 is read) and of the vector after (its even lane 0).
-template <typename Out>
-KIT_AVX2 inline void PutMeans(const Out out, int lane, __m256i even, __m256i odd,
+KIT_AVX2 inline void PutMeans(const ByteRow out, int lane, __m256i even, __m256i odd,
                               __m256i odd_before, __m256i even_after) {
   const __m256i odd_left =
       _mm256_alignr_epi8(odd, _mm256_permute2x128_si256(odd_before, odd, 0x21), 14);
@@ -181,10 +151,10 @@ KIT_AVX2 inline __m256i InLane0(int v) {
 // count rows of a pass over `lanes` lanes (at least 16) of pixel pairs: the vectors in
 // order, the last one moved back to end at the last lane where the lanes are not a whole
 // number of vectors.
-template <int count, typename In, typename Out>
-KIT_AVX2 void PassRowsAvx2(const In in, const Out (&rows)[count], int lanes) {
+template <int count>
+KIT_AVX2 void PassRowsAvx2(const ByteRows<count> in, const ByteRow (&rows)[count], int lanes) {
   // A copy the stores cannot reach, so that the row addresses stay in registers.
-  Out out[count];
+  ByteRow out[count];
   for (int r = 0; r < count; ++r) out[r] = rows[r];
   __m256i even[count], odd[count], odd_before[count];
   for (int r = 0; r < count; ++r) odd_before[r] = InLane15(in.Column(r, -1));
@@ -264,11 +234,23 @@ void Sweep(bool bordered, int height, int levels, Rows& rows) {
 // Rows of a pass a sweep keeps: the last three pairs.
 constexpr int kRingRows = 6;
 
-// Where a sweep reads and writes, and how many passes it makes.
+// Where a sweep reads and writes: src, dst, and a ring of the rows that every pass but the
+// last keeps of its output. Ring rows are readable from pixel -kRingMargin on, start on a
+// vector boundary, and keep copies of their edge pixels beyond both ends.
 template <typename T>
-class SweepEnds {
+class SweepRows {
  public:
-  explicit SweepEnds(int levels) : levels_(levels) {}
+  static constexpr int kRingMargin = 32;
+
+  SweepRows(int width, int levels)
+      : width_(width),
+        levels_(levels),
+        stride_((kRingMargin + width + 2 + kRingMargin - 1) / kRingMargin * kRingMargin),
+        ring_(RingSize(levels, stride_)) {
+    if (ring_) std::memset(ring_.get(), 0, RingSize(levels, stride_) * sizeof(T));
+  }
+
+  bool ok() const { return levels_ == 1 || ring_; }
 
   void Start(const T* src, int src_stride, T* dst, int dst_stride, int levels) {
     src_ = src;
@@ -279,128 +261,92 @@ class SweepEnds {
   }
 
  protected:
+  // Row y of what pass `level` (1 .. levels) reads and of what it writes.
+  const T* In(int level, int y) const {
+    return level == 1 ? RowOf<T>(src_, src_stride_, y) : Ring(level - 1, y);
+  }
+  T* Out(int level, int y) const {
+    return level == levels_ ? RowOf<T>(dst_, dst_stride_, y) : Ring(level, y);
+  }
+
+  // Rows y .. y + count - 1 of pass `level` are written: the ring keeps their edges.
+  void KeepEdges(int level, int y, int count) const {
+    if (level == levels_) return;
+    for (int r = 0; r < count; ++r) {
+      T* row = Ring(level, y + r);
+      row[-1] = row[0];
+      row[width_] = row[width_ - 1];
+    }
+  }
+
+  int width_;
+
+ private:
+  static size_t RingSize(int levels, int stride) {
+    return static_cast<size_t>(levels - 1) * kRingRows * stride;
+  }
+  T* Ring(int level, int y) const {
+    return ring_.get() + kRingMargin +
+           static_cast<ptrdiff_t>((level - 1) * kRingRows + y % kRingRows) * stride_;
+  }
+
   int levels_;
+  int stride_;
+  WorkBuffer<T> ring_;
   const T* src_ = nullptr;
   int src_stride_ = 0;
   T* dst_ = nullptr;
   int dst_stride_ = 0;
 };
 
-// The rows of a sweep of the plain row pass. Every row of src is read from pixel -1 to
-// pixel width; the ring rows keep copies of their edge pixels beyond both ends.
+// The rows of a sweep of the plain row pass. Every row it reads is read from pixel -1 to
+// pixel width.
 template <typename T>
-class PlainRows : public SweepEnds<T> {
+class PlainRows : public SweepRows<T> {
  public:
   PlainRows(int width, int levels)
-      : SweepEnds<T>(levels),
-        width_(width),
-        stride_(width + 2),
-        sums_(static_cast<size_t>(width) + 2),
-        ring_(static_cast<size_t>(levels - 1) * kRingRows * stride_) {}
+      : SweepRows<T>(width, levels), sums_(static_cast<size_t>(width) + 2) {}
 
-  bool ok() const { return sums_ && (levels_ == 1 || ring_); }
+  bool ok() const { return sums_ && SweepRows<T>::ok(); }
 
   void operator()(int level, int y, int count, const int* in) {
     for (int r = 0; r < count; ++r) {
-      T* out = level == levels_ ? RowOf<T>(dst_, dst_stride_, y + r) : Ring(level, y + r);
-      PassRow(In(level - 1, in[r]), In(level - 1, in[r + 1]), In(level - 1, in[r + 2]), out, width_,
-              sums_.get());
-      if (level == levels_) continue;
-      out[-1] = out[0];
-      out[width_] = out[width_ - 1];
+      PassRow(this->In(level, in[r]), this->In(level, in[r + 1]), this->In(level, in[r + 2]),
+              this->Out(level, y + r), this->width_, sums_.get());
     }
+    this->KeepEdges(level, y, count);
   }
 
  private:
-  T* Ring(int level, int y) const {
-    return ring_.get() + 1 +
-           static_cast<ptrdiff_t>((level - 1) * kRingRows + y % kRingRows) * stride_;
-  }
-  const T* In(int level, int y) const {
-    return level == 0 ? RowOf<T>(src_, src_stride_, y) : Ring(level, y);
-  }
-
-  using SweepEnds<T>::levels_;
-  using SweepEnds<T>::src_;
-  using SweepEnds<T>::src_stride_;
-  using SweepEnds<T>::dst_;
-  using SweepEnds<T>::dst_stride_;
-  int width_, stride_;
   WorkBuffer<typename SumOf<T>::Type> sums_;
-  WorkBuffer<T> ring_;
 };
 
-// The rows of a sweep of the AVX2 byte pass: src and dst rows of bytes, ring rows of
-// planes. Every row of src is read from pixel -1 to pixel width + 1 (the last only when
-// width is odd, for a mean that is not stored); the ring rows keep copies of their edge
-// pixels beyond both ends.
-class PlaneRowsAvx2 : public SweepEnds<uint8_t> {
+// The rows of a sweep of the AVX2 byte pass. Every row it reads is read from pixel -1 to
+// pixel width + 1 (the last only when width is odd, for a mean that is not stored).
+class Avx2Rows : public SweepRows<uint8_t> {
  public:
-  // Lanes of margin on both sides of every plane row: a vector's worth.
-  static constexpr int kMargin = 16;
-
-  PlaneRowsAvx2(int width, int levels)
-      : SweepEnds<uint8_t>(levels),
-        width_(width),
-        lanes_((width + 1) / 2),
-        stride_((lanes_ + 2 * kMargin + 15) / 16 * 16),
-        ring_(RingSize(levels, stride_)) {
-    if (ring_) std::memset(ring_.get(), 0, RingSize(levels, stride_) * sizeof(uint16_t));
-  }
-
-  bool ok() const { return levels_ == 1 || ring_; }
+  Avx2Rows(int width, int levels) : SweepRows<uint8_t>(width, levels), lanes_((width + 1) / 2) {}
 
   void operator()(int level, int y, int count, const int* in) {
     if (count == 2) {
-      PassFrom<2>(level, y, in);
+      Pass<2>(level, y, in);
     } else {
-      PassFrom<1>(level, y, in);
+      Pass<1>(level, y, in);
     }
+    KeepEdges(level, y, count);
   }
 
  private:
-  static size_t RingSize(int levels, int stride) {
-    return static_cast<size_t>(levels - 1) * kRingRows * 2 * stride;
-  }
-
   template <int count>
-  void PassFrom(int level, int y, const int* in) {
-    if (level == 1) {
-      ByteRows<count> rows;
-      for (int r = 0; r < count + 2; ++r) rows.rows[r] = RowOf<uint8_t>(src_, src_stride_, in[r]);
-      PassInto<count>(rows, level, y);
-    } else {
-      PlaneRows<count> rows;
-      for (int r = 0; r < count + 2; ++r) rows.rows[r] = Ring(level - 1, in[r]);
-      PassInto<count>(rows, level, y);
-    }
+  void Pass(int level, int y, const int* in) {
+    ByteRows<count> rows;
+    for (int r = 0; r < count + 2; ++r) rows.rows[r] = In(level, in[r]);
+    ByteRow out[count];
+    for (int r = 0; r < count; ++r) out[r].pixels = Out(level, y + r);
+    PassRowsAvx2<count>(rows, out, lanes_);
   }
 
-  template <int count, typename In>
-  void PassInto(const In& in, int level, int y) {
-    if (level == levels_) {
-      ByteRow out[count];
-      for (int r = 0; r < count; ++r) out[r].pixels = RowOf<uint8_t>(dst_, dst_stride_, y + r);
-      PassRowsAvx2<count>(in, out, lanes_);
-      return;
-    }
-    PlaneRow out[count];
-    for (int r = 0; r < count; ++r) out[r] = Ring(level, y + r);
-    PassRowsAvx2<count>(in, out, lanes_);
-    for (const PlaneRow& row : out) {
-      row.Pixel(-1) = row.Pixel(0);
-      row.Pixel(width_) = row.Pixel(width_ - 1);
-    }
-  }
-
-  PlaneRow Ring(int level, int y) const {
-    uint16_t* row = ring_.get() + kMargin +
-                    static_cast<ptrdiff_t>(((level - 1) * kRingRows + y % kRingRows) * 2) * stride_;
-    return {row, row + stride_};
-  }
-
-  int width_, lanes_, stride_;
-  WorkBuffer<uint16_t> ring_;
+  int lanes_;
 };
 
 // The columns left and right of an image's rows made copies of its edge pixels.
@@ -457,7 +403,7 @@ Status RepeatedLowPass(T* image, int stride, T* work, int work_stride, int width
   // The vector pass wants at least one vector of pixel pairs.
   if constexpr (std::is_same_v<T, uint8_t>) {
     if (HasAvx2() && inner_width >= 32) {
-      PlaneRowsAvx2 rows(inner_width, levels);
+      Avx2Rows rows(inner_width, levels);
       if (!rows.ok()) return kNoMemory;
       result = Sweeps(inner, strides, inner_width, inner_height, passes, rows);
     }
