@@ -152,8 +152,12 @@ KIT_AVX2 inline __m256i InLane0(int v) {
 // order, the last one moved back to end at the last lane where the lanes are not a whole
 // number of vectors.
 template <int count>
-KIT_AVX2 void PassRowsAvx2(const ByteRows<count> in, const ByteRow (&rows)[count], int lanes) {
-  // A copy the stores cannot reach, so that the row addresses stay in registers.
+KIT_AVX2 void PassRowsAvx2(const ByteRows<count>& rows_in, const ByteRow (&rows)[count],
+                           int lanes) {
+  // Copies the stores cannot reach, so that the row addresses stay in registers, each
+  // address read as it was written (a copy of the whole rows in one wide move would wait).
+  ByteRows<count> in;
+  for (int r = 0; r < count + 2; ++r) in.rows[r] = rows_in.rows[r];
   ByteRow out[count];
   for (int r = 0; r < count; ++r) out[r] = rows[r];
   __m256i even[count], odd[count], odd_before[count];
