@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "kit/hot_loop.h"
 #include "kit/image_rows.h"
 
 namespace kit {
@@ -424,7 +425,7 @@ Status BilateralFilter(const uint8_t* src, int src_stride, uint8_t* dst, int dst
   const Layout l = LayoutFor(h);
   auto* base = static_cast<uint8_t*>(buffer);
   const FlushSubnormals flush;
-  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")) {
+  if (HasAvx512()) {
     FilterAvx512(src, src_stride, dst, dst_stride, h, l, base);
     return kOk;
   }

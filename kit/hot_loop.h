@@ -20,4 +20,12 @@ inline bool HasAvx2() {
   return avx2;
 }
 
+// And those written with 512-bit intrinsics (under the AVX-512 F and BW sets) only where
+// this holds.
+inline bool HasAvx512() {
+  static const bool avx512 =
+      __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+  return avx512;
+}
+
 }  // namespace kit

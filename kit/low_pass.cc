@@ -61,156 +61,194 @@ void PassRow(const T* above, const T* row, const T* below, T* out, int width,
   RowMeans(sums, out, width);
 }
 
-// Bytes with AVX2. A sweep keeps the rows between its passes as two planes of 16-bit
-// lanes, the even pixels (lane i holds pixel 2i) and the odd ones (pixel 2i + 1), so that
-// column sums are plain lane additions and nothing is widened or packed; byte rows are
-// split into the two planes as they are loaded (the even pixel is the low byte of a
-// 16-bit word) and merged back as they are stored. Lane i of the even means adds the odd
-// column sum of lane i - 1, lane i of the odd means the even column sum of lane i + 1:
-// both are the column sums of the neighbouring vector shifted in by one lane. Two output
-// rows are made at a time, sharing the sum of the two input rows between them.
+// Bytes with vectors. Every byte row is split as it is loaded into two planes of 16-bit
+// lanes, the even pixels (lane i holds pixel 2i, the low byte of a 16-bit word) and the
+// odd ones (pixel 2i + 1), so that column sums are plain lane additions and nothing is
+// widened or packed, and the means are merged back into bytes as they are stored. Lane i
+// of the even means adds the odd column sum of lane i - 1, lane i of the odd means the
+// even column sum of lane i + 1: both are the column sums of the neighbouring vector
+// shifted in by one lane. Two output rows are made at a time, sharing the sum of the two
+// input rows between them. The rows a sweep keeps between its passes stay bytes: the
+// passes are bound by the traffic between the core's caches, and bytes carry half of it.
+//
+// The kernel is written once over the lane operations of an instruction set, a struct of
+// them for AVX2 and one for AVX-512, and compiled only inlined into a flattened entry that
+// enables that set. Its vectors never cross a real call, so the warning that passing them would
+// change the calling convention does not apply to it.
 #define KIT_AVX2 [[gnu::target("avx2")]]
+#define KIT_AVX512 [[gnu::target("avx2,avx512f,avx512bw")]]
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 // (S x 3641 + 2^14) >> 15, the rounded high half of one signed 16-bit multiply, equals
 // (S + 5) x 455 >> 12 for every neighbourhood sum S from 0 to 9 x 255.
 constexpr int16_t kNinthRounded = 3641;
 
-KIT_AVX2 inline __m256i Load(const void* p) {
-  return _mm256_loadu_si256(static_cast<const __m256i*>(p));
-}
+struct Avx2Lanes {
+  using Vector = __m256i;
+  static constexpr int kLanes = 16;
 
-KIT_AVX2 inline void Store(void* p, __m256i v) {
-  _mm256_storeu_si256(static_cast<__m256i*>(p), v);
-}
-
-// The column sums of `count` output rows from their count + 2 input rows.
-template <int count>
-KIT_AVX2 inline void SumColumns(const __m256i (&in)[count + 2], __m256i (&sums)[count]) {
-  if constexpr (count == 1) {
-    sums[0] = _mm256_add_epi16(_mm256_add_epi16(in[0], in[1]), in[2]);
-  } else {
-    const __m256i middle = _mm256_add_epi16(in[1], in[2]);
-    sums[0] = _mm256_add_epi16(in[0], middle);
-    sums[1] = _mm256_add_epi16(middle, in[3]);
+  KIT_AVX2 static Vector Load(const uint8_t* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
   }
-}
+  KIT_AVX2 static void Store(uint8_t* p, Vector v) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+  }
+  KIT_AVX2 static Vector Add(Vector a, Vector b) { return _mm256_add_epi16(a, b); }
+  KIT_AVX2 static Vector Even(Vector bytes) {
+    return _mm256_and_si256(bytes, _mm256_set1_epi16(0x00FF));
+  }
+  KIT_AVX2 static Vector Odd(Vector bytes) { return _mm256_srli_epi16(bytes, 8); }
+  KIT_AVX2 static Vector Merge(Vector even, Vector odd) {
+    return _mm256_or_si256(even, _mm256_slli_epi16(odd, 8));
+  }
+  KIT_AVX2 static Vector Ninths(Vector sums) {
+    return _mm256_mulhrs_epi16(sums, _mm256_set1_epi16(kNinthRounded));
+  }
+  // Lane i of v moved to lane i + 1, the last lane of before to lane 0.
+  KIT_AVX2 static Vector ShiftedUp(Vector before, Vector v) {
+    return _mm256_alignr_epi8(v, _mm256_permute2x128_si256(before, v, 0x21), 14);
+  }
+  // Lane i of v moved to lane i - 1, lane 0 of after to the last lane.
+  KIT_AVX2 static Vector ShiftedDown(Vector v, Vector after) {
+    return _mm256_alignr_epi8(_mm256_permute2x128_si256(v, after, 0x21), v, 2);
+  }
+  KIT_AVX2 static Vector InFirst(int v) {
+    return _mm256_insert_epi16(_mm256_setzero_si256(), static_cast<int16_t>(v), 0);
+  }
+  KIT_AVX2 static Vector InLast(int v) {
+    return _mm256_insert_epi16(_mm256_setzero_si256(), static_cast<int16_t>(v), 15);
+  }
+};
+
+struct Avx512Lanes {
+  using Vector = __m512i;
+  static constexpr int kLanes = 32;
+
+  KIT_AVX512 static Vector Load(const uint8_t* p) { return _mm512_loadu_si512(p); }
+  KIT_AVX512 static void Store(uint8_t* p, Vector v) { _mm512_storeu_si512(p, v); }
+  KIT_AVX512 static Vector Add(Vector a, Vector b) { return _mm512_add_epi16(a, b); }
+  KIT_AVX512 static Vector Even(Vector bytes) {
+    return _mm512_and_si512(bytes, _mm512_set1_epi16(0x00FF));
+  }
+  KIT_AVX512 static Vector Odd(Vector bytes) { return _mm512_srli_epi16(bytes, 8); }
+  KIT_AVX512 static Vector Merge(Vector even, Vector odd) {
+    return _mm512_or_si512(even, _mm512_slli_epi16(odd, 8));
+  }
+  KIT_AVX512 static Vector Ninths(Vector sums) {
+    return _mm512_mulhrs_epi16(sums, _mm512_set1_epi16(kNinthRounded));
+  }
+  KIT_AVX512 static Vector ShiftedUp(Vector before, Vector v) {
+    return _mm512_alignr_epi8(v, _mm512_maskz_alignr_epi64(0xFF, v, before, 6), 14);
+  }
+  KIT_AVX512 static Vector ShiftedDown(Vector v, Vector after) {
+    return _mm512_alignr_epi8(_mm512_maskz_alignr_epi64(0xFF, after, v, 2), v, 2);
+  }
+  KIT_AVX512 static Vector InFirst(int v) {
+    return _mm512_maskz_set1_epi16(1u, static_cast<int16_t>(v));
+  }
+  KIT_AVX512 static Vector InLast(int v) {
+    return _mm512_maskz_set1_epi16(1u << 31, static_cast<int16_t>(v));
+  }
+};
 
 // Room for the input rows of two output rows, whatever the count.
 constexpr int kMostInputRows = 4;
 
-// count + 2 byte rows, read from pixel -1 to pixel 2 x lanes + 1.
+// count + 2 byte rows, read from pixel -1 to pixel 2 x lanes + 1, and the count rows
+// made from them.
 template <int count>
 struct ByteRows {
-  const uint8_t* rows[kMostInputRows];
+  const uint8_t* in[kMostInputRows];
+  uint8_t* out[count];
 
-  int Column(int r, int p) const { return rows[r][p] + rows[r + 1][p] + rows[r + 2][p]; }
-  KIT_AVX2 void Columns(int lane, __m256i (&even)[count], __m256i (&odd)[count]) const {
-    const __m256i low = _mm256_set1_epi16(0x00FF);
-    __m256i e[count + 2], o[count + 2];
-    for (int r = 0; r < count + 2; ++r) {
-      const __m256i v = Load(rows[r] + 2 * lane);
-      e[r] = _mm256_and_si256(v, low);
-      o[r] = _mm256_srli_epi16(v, 8);
-    }
-    SumColumns<count>(e, even);
-    SumColumns<count>(o, odd);
-  }
+  int Column(int r, int p) const { return in[r][p] + in[r + 1][p] + in[r + 2][p]; }
 };
 
-// One row of the two planes, readable some lanes beyond both ends.
-struct PlaneRow {
-  uint16_t* even;
-  uint16_t* odd;
-
-  uint16_t& Pixel(int p) const { return (p & 1) != 0 ? odd[p >> 1] : even[p >> 1]; }
-  KIT_AVX2 void Put(int lane, __m256i even_means, __m256i odd_means) const {
-    Store(even + lane, even_means);
-    Store(odd + lane, odd_means);
+// The column sums of the count output rows over the vector of lanes from `lane` on.
+template <typename L, int count>
+KIT_INLINE void SumColumns(const ByteRows<count>& rows, int lane, typename L::Vector (&even)[count],
+                           typename L::Vector (&odd)[count]) {
+  using V = typename L::Vector;
+  V e[count + 2], o[count + 2];
+  for (int r = 0; r < count + 2; ++r) {
+    const V bytes = L::Load(rows.in[r] + 2 * lane);
+    e[r] = L::Even(bytes);
+    o[r] = L::Odd(bytes);
   }
-};
-
-template <int count>
-struct PlaneRows {
-  PlaneRow rows[kMostInputRows];
-
-  int Column(int r, int p) const {
-    return rows[r].Pixel(p) + rows[r + 1].Pixel(p) + rows[r + 2].Pixel(p);
+  if constexpr (count == 1) {
+    even[0] = L::Add(L::Add(e[0], e[1]), e[2]);
+    odd[0] = L::Add(L::Add(o[0], o[1]), o[2]);
+  } else {
+    const V even_middle = L::Add(e[1], e[2]), odd_middle = L::Add(o[1], o[2]);
+    even[0] = L::Add(e[0], even_middle);
+    even[1] = L::Add(even_middle, e[3]);
+    odd[0] = L::Add(o[0], odd_middle);
+    odd[1] = L::Add(odd_middle, o[3]);
   }
-  KIT_AVX2 void Columns(int lane, __m256i (&even)[count], __m256i (&odd)[count]) const {
-    __m256i e[count + 2], o[count + 2];
-    for (int r = 0; r < count + 2; ++r) {
-      e[r] = Load(rows[r].even + lane);
-      o[r] = Load(rows[r].odd + lane);
-    }
-    SumColumns<count>(e, even);
-    SumColumns<count>(o, odd);
-  }
-};
-
-struct ByteRow {
-  uint8_t* pixels;
-
-  KIT_AVX2 void Put(int lane, __m256i even_means, __m256i odd_means) const {
-    Store(pixels + 2 * lane, _mm256_or_si256(even_means, _mm256_slli_epi16(odd_means, 8)));
-  }
-};
-
-// The means of the 16 lanes from `lane` on, given the column sums of those lanes, of the
-// vector before (only its odd lane 15 is read) and of the vector after (its even lane 0).
-template <typename Out>
-KIT_AVX2 inline void PutMeans(const Out out, int lane, __m256i even, __m256i odd,
-                              __m256i odd_before, __m256i even_after) {
-  const __m256i odd_left =
-      _mm256_alignr_epi8(odd, _mm256_permute2x128_si256(odd_before, odd, 0x21), 14);
-  const __m256i even_right =
-      _mm256_alignr_epi8(_mm256_permute2x128_si256(even, even_after, 0x21), even, 2);
-  const __m256i centre = _mm256_add_epi16(even, odd);
-  const __m256i ninth = _mm256_set1_epi16(kNinthRounded);
-  out.Put(lane, _mm256_mulhrs_epi16(_mm256_add_epi16(centre, odd_left), ninth),
-          _mm256_mulhrs_epi16(_mm256_add_epi16(centre, even_right), ninth));
 }
 
-KIT_AVX2 inline __m256i InLane15(int v) {
-  return _mm256_insert_epi16(_mm256_setzero_si256(), static_cast<int16_t>(v), 15);
+// The means of the vector of lanes from `lane` on into out, given the column sums of
+// those lanes, of the vector before (only its last odd lane is read) and of the vector
+// after (its first even lane).
+template <typename L>
+KIT_INLINE void PutMeans(uint8_t* out, int lane, typename L::Vector even, typename L::Vector odd,
+                         typename L::Vector odd_before, typename L::Vector even_after) {
+  const typename L::Vector centre = L::Add(even, odd);
+  L::Store(out + 2 * lane, L::Merge(L::Ninths(L::Add(centre, L::ShiftedUp(odd_before, odd))),
+                                    L::Ninths(L::Add(centre, L::ShiftedDown(even, even_after)))));
 }
 
-KIT_AVX2 inline __m256i InLane0(int v) {
-  return _mm256_insert_epi16(_mm256_setzero_si256(), static_cast<int16_t>(v), 0);
-}
-
-// count rows of a pass over `lanes` lanes (at least 16) of pixel pairs: the vectors in
-// order, the last one moved back to end at the last lane where the lanes are not a whole
-// number of vectors.
-template <int count, typename In, typename Out>
-KIT_AVX2 void PassRowsAvx2(const In in, const Out (&rows)[count], int lanes) {
-  // A copy the stores cannot reach, so that the row addresses stay in registers.
-  Out out[count];
-  for (int r = 0; r < count; ++r) out[r] = rows[r];
-  __m256i even[count], odd[count], odd_before[count];
-  for (int r = 0; r < count; ++r) odd_before[r] = InLane15(in.Column(r, -1));
-  in.Columns(0, even, odd);
+// count rows of a pass over `lanes` lanes (at least one vector) of pixel pairs: the
+// vectors in order, the last one moved back to end at the last lane where the lanes are
+// not a whole number of vectors.
+template <typename L, int count>
+KIT_INLINE void PassRows(const ByteRows<count>& rows_in, int lanes) {
+  using V = typename L::Vector;
+  constexpr int n = L::kLanes;
+  // A copy the stores cannot reach, so that the row addresses stay in registers; the
+  // addresses are read as they were written (one wide move of the whole would wait).
+  ByteRows<count> rows;
+  for (int r = 0; r < count + 2; ++r) rows.in[r] = rows_in.in[r];
+  for (int r = 0; r < count; ++r) rows.out[r] = rows_in.out[r];
+  V even[count], odd[count], odd_before[count];
+  for (int r = 0; r < count; ++r) odd_before[r] = L::InLast(rows.Column(r, -1));
+  SumColumns<L>(rows, 0, even, odd);
   int lane = 0;
-  for (; lane + 32 <= lanes; lane += 16) {
-    __m256i next_even[count], next_odd[count];
-    in.Columns(lane + 16, next_even, next_odd);
+  for (; lane + 2 * n <= lanes; lane += n) {
+    V next_even[count], next_odd[count];
+    SumColumns<L>(rows, lane + n, next_even, next_odd);
     for (int r = 0; r < count; ++r) {
-      PutMeans(out[r], lane, even[r], odd[r], odd_before[r], next_even[r]);
+      PutMeans<L>(rows.out[r], lane, even[r], odd[r], odd_before[r], next_even[r]);
       odd_before[r] = odd[r];
       even[r] = next_even[r];
       odd[r] = next_odd[r];
     }
   }
   for (int r = 0; r < count; ++r) {
-    PutMeans(out[r], lane, even[r], odd[r], odd_before[r], InLane0(in.Column(r, 2 * lane + 32)));
+    PutMeans<L>(rows.out[r], lane, even[r], odd[r], odd_before[r],
+                L::InFirst(rows.Column(r, 2 * (lane + n))));
   }
-  if (lane + 16 < lanes) {
-    lane = lanes - 16;
-    in.Columns(lane, even, odd);
+  if (lane + n < lanes) {
+    lane = lanes - n;
+    SumColumns<L>(rows, lane, even, odd);
     for (int r = 0; r < count; ++r) {
-      PutMeans(out[r], lane, even[r], odd[r], InLane15(in.Column(r, 2 * lane - 1)),
-               InLane0(in.Column(r, 2 * lane + 32)));
+      PutMeans<L>(rows.out[r], lane, even[r], odd[r], L::InLast(rows.Column(r, 2 * lane - 1)),
+                  L::InFirst(rows.Column(r, 2 * (lane + n))));
     }
   }
+}
+
+#pragma GCC diagnostic pop
+
+template <int count>
+[[gnu::flatten]] KIT_AVX2 void PassRowsAvx2(const ByteRows<count>& rows, int lanes) {
+  PassRows<Avx2Lanes>(rows, lanes);
+}
+
+template <int count>
+[[gnu::flatten]] KIT_AVX512 void PassRowsAvx512(const ByteRows<count>& rows, int lanes) {
+  PassRows<Avx512Lanes>(rows, lanes);
 }
 
 // One pass over a region whose border the caller's image holds.
@@ -264,11 +302,23 @@ void Sweep(bool bordered, int height, int levels, Rows& rows) {
 // Rows of a pass a sweep keeps: the last three pairs.
 constexpr int kRingRows = 6;
 
-// Where a sweep reads and writes, and how many passes it makes.
+// Where a sweep reads and writes: src, dst, and a ring of the rows that every pass but the
+// last keeps of its output. Ring rows are readable from pixel -kRingMargin on, start on a
+// vector boundary, and keep copies of their edge pixels beyond both ends.
 template <typename T>
-class SweepEnds {
+class SweepRows {
  public:
-  explicit SweepEnds(int levels) : levels_(levels) {}
+  static constexpr int kRingMargin = 32;
+
+  SweepRows(int width, int levels)
+      : width_(width),
+        levels_(levels),
+        stride_((kRingMargin + width + 2 + kRingMargin - 1) / kRingMargin * kRingMargin),
+        ring_(RingSize(levels, stride_)) {
+    if (ring_) std::memset(ring_.get(), 0, RingSize(levels, stride_) * sizeof(T));
+  }
+
+  bool ok() const { return levels_ == 1 || ring_; }
 
   void Start(const T* src, int src_stride, T* dst, int dst_stride, int levels) {
     src_ = src;
@@ -279,128 +329,100 @@ class SweepEnds {
   }
 
  protected:
+  // Row y of what pass `level` (1 .. levels) reads and of what it writes.
+  const T* In(int level, int y) const {
+    return level == 1 ? RowOf<T>(src_, src_stride_, y) : Ring(level - 1, y);
+  }
+  T* Out(int level, int y) const {
+    return level == levels_ ? RowOf<T>(dst_, dst_stride_, y) : Ring(level, y);
+  }
+
+  // Rows y .. y + count - 1 of pass `level` are written: the ring keeps their edges.
+  void KeepEdges(int level, int y, int count) const {
+    if (level == levels_) return;
+    for (int r = 0; r < count; ++r) {
+      T* row = Ring(level, y + r);
+      row[-1] = row[0];
+      row[width_] = row[width_ - 1];
+    }
+  }
+
+  int width_;
+
+ private:
+  static size_t RingSize(int levels, int stride) {
+    return static_cast<size_t>(levels - 1) * kRingRows * stride;
+  }
+  T* Ring(int level, int y) const {
+    return ring_.get() + kRingMargin +
+           static_cast<ptrdiff_t>((level - 1) * kRingRows + y % kRingRows) * stride_;
+  }
+
   int levels_;
+  int stride_;
+  WorkBuffer<T> ring_;
   const T* src_ = nullptr;
   int src_stride_ = 0;
   T* dst_ = nullptr;
   int dst_stride_ = 0;
 };
 
-// The rows of a sweep of the plain row pass. Every row of src is read from pixel -1 to
-// pixel width; the ring rows keep copies of their edge pixels beyond both ends.
+// The rows of a sweep of the plain row pass. Every row it reads is read from pixel -1 to
+// pixel width.
 template <typename T>
-class PlainRows : public SweepEnds<T> {
+class PlainRows : public SweepRows<T> {
  public:
   PlainRows(int width, int levels)
-      : SweepEnds<T>(levels),
-        width_(width),
-        stride_(width + 2),
-        sums_(static_cast<size_t>(width) + 2),
-        ring_(static_cast<size_t>(levels - 1) * kRingRows * stride_) {}
+      : SweepRows<T>(width, levels), sums_(static_cast<size_t>(width) + 2) {}
 
-  bool ok() const { return sums_ && (levels_ == 1 || ring_); }
+  bool ok() const { return sums_ && SweepRows<T>::ok(); }
 
   void operator()(int level, int y, int count, const int* in) {
     for (int r = 0; r < count; ++r) {
-      T* out = level == levels_ ? RowOf<T>(dst_, dst_stride_, y + r) : Ring(level, y + r);
-      PassRow(In(level - 1, in[r]), In(level - 1, in[r + 1]), In(level - 1, in[r + 2]), out, width_,
-              sums_.get());
-      if (level == levels_) continue;
-      out[-1] = out[0];
-      out[width_] = out[width_ - 1];
+      PassRow(this->In(level, in[r]), this->In(level, in[r + 1]), this->In(level, in[r + 2]),
+              this->Out(level, y + r), this->width_, sums_.get());
     }
+    this->KeepEdges(level, y, count);
   }
 
  private:
-  T* Ring(int level, int y) const {
-    return ring_.get() + 1 +
-           static_cast<ptrdiff_t>((level - 1) * kRingRows + y % kRingRows) * stride_;
-  }
-  const T* In(int level, int y) const {
-    return level == 0 ? RowOf<T>(src_, src_stride_, y) : Ring(level, y);
-  }
-
-  using SweepEnds<T>::levels_;
-  using SweepEnds<T>::src_;
-  using SweepEnds<T>::src_stride_;
-  using SweepEnds<T>::dst_;
-  using SweepEnds<T>::dst_stride_;
-  int width_, stride_;
   WorkBuffer<typename SumOf<T>::Type> sums_;
-  WorkBuffer<T> ring_;
 };
 
-// The rows of a sweep of the AVX2 byte pass: src and dst rows of bytes, ring rows of
-// planes. Every row of src is read from pixel -1 to pixel width + 1 (the last only when
-// width is odd, for a mean that is not stored); the ring rows keep copies of their edge
-// pixels beyond both ends.
-class PlaneRowsAvx2 : public SweepEnds<uint8_t> {
+// The rows of a sweep of the vector byte pass, 512-bit wherever the rows hold such a vector
+// and the processor has it. Every row it reads is read from pixel -1 to pixel width + 1
+// (the last only when width is odd, for a mean that is not stored).
+class VectorRows : public SweepRows<uint8_t> {
  public:
-  // Lanes of margin on both sides of every plane row: a vector's worth.
-  static constexpr int kMargin = 16;
-
-  PlaneRowsAvx2(int width, int levels)
-      : SweepEnds<uint8_t>(levels),
-        width_(width),
+  VectorRows(int width, int levels)
+      : SweepRows<uint8_t>(width, levels),
         lanes_((width + 1) / 2),
-        stride_((lanes_ + 2 * kMargin + 15) / 16 * 16),
-        ring_(RingSize(levels, stride_)) {
-    if (ring_) std::memset(ring_.get(), 0, RingSize(levels, stride_) * sizeof(uint16_t));
-  }
-
-  bool ok() const { return levels_ == 1 || ring_; }
+        avx512_(lanes_ >= Avx512Lanes::kLanes && HasAvx512()) {}
 
   void operator()(int level, int y, int count, const int* in) {
     if (count == 2) {
-      PassFrom<2>(level, y, in);
+      Pass<2>(level, y, in);
     } else {
-      PassFrom<1>(level, y, in);
+      Pass<1>(level, y, in);
     }
+    KeepEdges(level, y, count);
   }
 
  private:
-  static size_t RingSize(int levels, int stride) {
-    return static_cast<size_t>(levels - 1) * kRingRows * 2 * stride;
-  }
-
   template <int count>
-  void PassFrom(int level, int y, const int* in) {
-    if (level == 1) {
-      ByteRows<count> rows;
-      for (int r = 0; r < count + 2; ++r) rows.rows[r] = RowOf<uint8_t>(src_, src_stride_, in[r]);
-      PassInto<count>(rows, level, y);
+  void Pass(int level, int y, const int* in) {
+    ByteRows<count> rows;
+    for (int r = 0; r < count + 2; ++r) rows.in[r] = In(level, in[r]);
+    for (int r = 0; r < count; ++r) rows.out[r] = Out(level, y + r);
+    if (avx512_) {
+      PassRowsAvx512<count>(rows, lanes_);
     } else {
-      PlaneRows<count> rows;
-      for (int r = 0; r < count + 2; ++r) rows.rows[r] = Ring(level - 1, in[r]);
-      PassInto<count>(rows, level, y);
+      PassRowsAvx2<count>(rows, lanes_);
     }
   }
 
-  template <int count, typename In>
-  void PassInto(const In& in, int level, int y) {
-    if (level == levels_) {
-      ByteRow out[count];
-      for (int r = 0; r < count; ++r) out[r].pixels = RowOf<uint8_t>(dst_, dst_stride_, y + r);
-      PassRowsAvx2<count>(in, out, lanes_);
-      return;
-    }
-    PlaneRow out[count];
-    for (int r = 0; r < count; ++r) out[r] = Ring(level, y + r);
-    PassRowsAvx2<count>(in, out, lanes_);
-    for (const PlaneRow& row : out) {
-      row.Pixel(-1) = row.Pixel(0);
-      row.Pixel(width_) = row.Pixel(width_ - 1);
-    }
-  }
-
-  PlaneRow Ring(int level, int y) const {
-    uint16_t* row = ring_.get() + kMargin +
-                    static_cast<ptrdiff_t>(((level - 1) * kRingRows + y % kRingRows) * 2) * stride_;
-    return {row, row + stride_};
-  }
-
-  int width_, lanes_, stride_;
-  WorkBuffer<uint16_t> ring_;
+  int lanes_;
+  bool avx512_;
 };
 
 // The columns left and right of an image's rows made copies of its edge pixels.
@@ -456,8 +478,8 @@ Status RepeatedLowPass(T* image, int stride, T* work, int work_stride, int width
   int result = -1;
   // The vector pass wants at least one vector of pixel pairs.
   if constexpr (std::is_same_v<T, uint8_t>) {
-    if (HasAvx2() && inner_width >= 32) {
-      PlaneRowsAvx2 rows(inner_width, levels);
+    if (HasAvx2() && inner_width >= 2 * Avx2Lanes::kLanes) {
+      VectorRows rows(inner_width, levels);
       if (!rows.ok()) return kNoMemory;
       result = Sweeps(inner, strides, inner_width, inner_height, passes, rows);
     }

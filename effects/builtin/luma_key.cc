@@ -7,6 +7,7 @@
 #include "effects/builtin/gpu_frame_work.h"
 #include "effects/builtin/key_matte.h"
 #include "kit/hot_loop.h"
+#include "kit/prefetch.h"
 
 namespace {
 
@@ -80,29 +81,34 @@ int TruncToInt(float v) {
 
 // The 8-bit key of one row of pixels, each a 32-bit word with its samples at the given
 // bit positions: the colour is kept and the alpha scaled by a factor of 256ths, 256
-// meaning "alpha kept". Written without branches over whole words so that it vectorizes.
-KIT_HOT void KeyRow8(
-    const uint8_t* __restrict src, uint8_t* __restrict dst, int width, int b_shift, int g_shift,
-    int r_shift, int a_shift, int threshold, int k, bool invert) {
+// meaning "alpha kept". Written without branches over whole words so that it vectorizes,
+// and walked in blocks that ask for the lines ahead of them: the frame is read and written
+// once, and the key costs less than waiting for it.
+KIT_HOT_WIDE void KeyRow8(const uint8_t* __restrict src, uint8_t* __restrict dst, int width,
+                          int b_shift, int g_shift, int r_shift, int a_shift, int threshold, int k,
+                          bool invert) {
   // d x 128 and k are small integers: the float quotient truncates as the integer
   // division does. k < 1 takes no ramp, so its quotient is never used.
   const float ramp = static_cast<float>(std::max(k, 1));
-  const int sign = invert ? -1 : 1;
+  // All ones when inverted: (v ^ flip) - flip is then -v, and v otherwise.
+  const int flip = -static_cast<int>(invert);
   const uint32_t keep = ~(0xFFu << a_shift);
-  for (int i = 0; i < width; ++i) {
-    uint32_t word;
-    std::memcpy(&word, src + 4 * i, sizeof word);
-    const float b = static_cast<float>((word >> b_shift) & 0xFF);
-    const float g = static_cast<float>((word >> g_shift) & 0xFF);
-    const float r = static_cast<float>((word >> r_shift) & 0xFF);
-    const int a = static_cast<int>((word >> a_shift) & 0xFF);
-    const int y = TruncToInt(0.504f * g + 0.257f * r + 0.098f * b);
-    const int d = sign * (y - threshold);
-    const int ramped = std::clamp(TruncToInt(static_cast<float>(d * 128) / ramp) + 128, 0, 255);
-    const int factor = d >= k ? 256 : (k < 1 ? 0 : ramped);
-    word = (word & keep) | (static_cast<uint32_t>((a * factor) >> 8) << a_shift);
-    std::memcpy(dst + 4 * i, &word, sizeof word);
-  }
+  kit::InPrefetchedBlocks(src, 4, dst, 4, width, [&](int begin, int end) {
+    for (int i = begin; i < end; ++i) {
+      uint32_t word;
+      std::memcpy(&word, src + 4 * i, sizeof word);
+      const float b = static_cast<float>((word >> b_shift) & 0xFF);
+      const float g = static_cast<float>((word >> g_shift) & 0xFF);
+      const float r = static_cast<float>((word >> r_shift) & 0xFF);
+      const int a = static_cast<int>((word >> a_shift) & 0xFF);
+      const int y = TruncToInt(0.504f * g + 0.257f * r + 0.098f * b);
+      const int d = ((y - threshold) ^ flip) - flip;
+      const int ramped = std::clamp(TruncToInt(static_cast<float>(d * 128) / ramp) + 128, 0, 255);
+      const int factor = d >= k ? 256 : (k < 1 ? 0 : ramped);
+      word = (word & keep) | (static_cast<uint32_t>((a * factor) >> 8) << a_shift);
+      std::memcpy(dst + 4 * i, &word, sizeof word);
+    }
+  });
 }
 
 template <int kB, int kG, int kR, int kA>

@@ -63,10 +63,10 @@ template <typename T>
 void ExpectSameAsPassByPass() {
   const struct {
     int width, height;
-    // Widths on both sides of whole 32-pixel runs and of 256-pixel bands, odd and even, beside
-    // the smallest frames.
-  } sizes[] = {{7, 7},  {8, 9},   {33, 20},  {100, 37}, {6, 40},  {40, 5},
-               {38, 9}, {71, 16}, {203, 14}, {600, 12}, {777, 10}};
+    // Widths on both sides of whole 32- and 64-pixel runs (the vectors of both widths) and
+    // of 256-pixel bands, odd and even, beside the smallest frames.
+  } sizes[] = {{7, 7},   {8, 9},  {33, 20}, {100, 37}, {6, 40},   {40, 5},   {38, 9},  {53, 9},
+               {69, 11}, {70, 8}, {71, 16}, {133, 12}, {203, 14}, {600, 12}, {777, 10}};
   for (const auto& size : sizes) {
     for (int passes : {0, 1, 2, 3, 11, 12, 13, 25, 40}) {
       Plane<T> reference(size.width, size.height, 7);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -59,6 +60,60 @@ TEST(LumaKey, EdgeCasesOf8BitFrames) {
     ASSERT_TRUE(RunCPU(effect.get(), Values(effect.get(), c.settings), source, &out)) << c.what;
     EXPECT_EQ(Sample(out, 4, 4, 3), c.alpha) << c.what;
     EXPECT_EQ(Sample(out, 4, 4, 0), c.bgra[0]) << c.what << ": colour is kept";
+  }
+}
+
+// The 8-bit key pixel by pixel as written down, with the integer division, against the
+// vectorized rows, on random frames whose widths are not whole vectors or blocks.
+TEST(LumaKey, EightBitRowsMatchThePerPixelKeyOnRandomFrames) {
+  const std::vector<std::string> settings[] = {
+      {"Soften=0"},                                 // contrast 1: k = 0, hard key
+      {"Soften=0", "Contrast=50", "Threshold=30"},  // k = 31, ramp
+      {"Soften=0", "Contrast=50", "Threshold=30", "Invert=on"},
+      {"Soften=0", "Contrast=0", "Threshold=55"},  // k = 63, widest ramp
+      {"Soften=0", "Contrast=0", "Threshold=0"},
+      {"Soften=0", "Contrast=0.1", "Threshold=100", "Invert=on"},
+  };
+  std::mt19937 random(5);
+  for (uint32_t format : {kFormatBGRA8, kFormatARGB8}) {
+    const bool swapped = format == kFormatARGB8;
+    for (const auto& [w, h] : {std::pair{1, 1}, {3, 2}, {31, 3}, {33, 2}, {129, 3}}) {
+      host::Frame source;
+      source.Allocate(w, h, format, host::RowOrder::kTopDown);
+      for (int y = 0; y < h; ++y)
+        for (int i = 0; i < 4 * w; ++i) source.PictureRow(y)[i] = static_cast<uint8_t>(random());
+      for (const auto& setting : settings) {
+        const auto effect = Make("Luma Key");
+        const std::vector<ParamValue> values = Values(effect.get(), setting);
+        const float threshold = values[0].payload.slider;
+        const float c = (1.0f - values[1].payload.slider) * 0.25f;
+        const bool invert = values[3].payload.flag != 0;
+        const int k = static_cast<int>(c * 255.0f);
+        const int t =
+            static_cast<int>(static_cast<float>(2 * k + 255) * threshold - static_cast<float>(k));
+        host::Frame out;
+        ASSERT_TRUE(RunCPU(effect.get(), values, source, &out));
+        for (int y = 0; y < h; ++y)
+          for (int x = 0; x < w; ++x) {
+            const uint8_t* s = source.PictureRow(y) + 4 * x;
+            const uint8_t* o = out.PictureRow(y) + 4 * x;
+            const int b = s[swapped ? 3 : 0], g = s[swapped ? 2 : 1], r = s[swapped ? 1 : 2];
+            const int a = s[swapped ? 0 : 3];
+            const int luma =
+                static_cast<int>(0.504f * static_cast<float>(g) + 0.257f * static_cast<float>(r) +
+                                 0.098f * static_cast<float>(b));
+            const int d = invert ? t - luma : luma - t;
+            int alpha = a;
+            if (d < k) alpha = k < 1 ? 0 : (a * std::clamp(d * 128 / k + 128, 0, 255)) >> 8;
+            const std::string where = setting.back() + " at " + std::to_string(x) + ", " +
+                                      std::to_string(y) + " of " + std::to_string(w) + " x " +
+                                      std::to_string(h) + ", format " + std::to_string(format);
+            for (int ch = 0; ch < 4; ++ch)
+              ASSERT_EQ(o[ch], ch == (swapped ? 0 : 3) ? alpha : s[ch])
+                  << where << ", sample " << ch;
+          }
+      }
+    }
   }
 }
 
