@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 #include "kit/convolution_engine.h"
 #include "kit/hot_loop.h"
@@ -317,15 +318,29 @@ template <int C, typename S, QuotientMode kMode>
   }
 }
 
+// Writes pixel over the count pixels from p. A pixel of four 8-bit samples is stored as
+// one word, so that long borders fill whole vectors at a time.
+template <int C, typename S>
+[[gnu::always_inline]] inline void FillPixels(S* __restrict p, int count, const S* pixel) {
+  if constexpr (C * sizeof(S) == sizeof(uint32_t)) {
+    uint32_t word;
+    std::memcpy(&word, pixel, sizeof word);
+    uint32_t* __restrict words = reinterpret_cast<uint32_t*>(p);
+    for (int x = 0; x < count; ++x) words[x] = word;
+  } else {
+    S value[C];
+    std::memcpy(value, pixel, sizeof value);
+    for (int x = 0; x < count; ++x) std::memcpy(p + x * C, value, sizeof value);
+  }
+}
+
 // Repeats the first and last inner pixels of a row of I over its border.
 template <int C, typename S>
 [[gnu::always_inline]] inline void PadRow(const Sweep<S>& s, S* in) {
-  const S* first = in + s.Low() * C;
-  const S* last = in + s.HighColumn() * C;
-  for (int x = -(s.nx >> 1); x < s.Low(); ++x)
-    for (int c = 0; c < C; ++c) in[x * C + c] = first[c];
-  for (int x = s.HighColumn() + 1; x < s.width + (s.nx >> 1); ++x)
-    for (int c = 0; c < C; ++c) in[x * C + c] = last[c];
+  const int left = -(s.nx >> 1);
+  FillPixels<C>(in + left * C, s.Low() - left, in + s.Low() * C);
+  const int right = s.HighColumn() + 1;
+  FillPixels<C>(in + right * C, s.width + (s.nx >> 1) - right, in + s.HighColumn() * C);
 }
 
 template <int C, typename S, QuotientMode kModeX, QuotientMode kModeY>
