@@ -219,6 +219,25 @@ template <typename S, typename RowFn>
   }
 }
 
+// Sets the state of a window whose n rows are all row p: the tent's sum and the two
+// boxes' sums of m rows times p, as TentColumnStart gives them.
+template <typename S>
+[[gnu::always_inline]] inline void TentColumnStartUniform(const TentColumnState<S>& st,
+                                                          const S* __restrict p, int count,
+                                                          int n) {
+  using Sum = TentSumType<S>;
+  const Sum whole = static_cast<Sum>(TentSum(n)), box = static_cast<Sum>((n + 1) >> 1);
+  Sum* __restrict t = st.t;
+  Sum* __restrict a = st.a;
+  Sum* __restrict b = st.b;
+  for (int j = 0; j < count; ++j) {
+    const Sum v = static_cast<Sum>(p[j]);
+    t[j] = whole * v;
+    a[j] = box * v;
+    b[j] = box * v;
+  }
+}
+
 // Moves the window one row on: first is window row 0 of the old window, then the old
 // window's rows m and n - m, and the new window's last row.
 template <typename S>

@@ -176,13 +176,17 @@ class ColumnPass {
              TentSumType<S>* state)
       : s_(sweep), kernel_(kernel), div_(div), count_(sweep.InnerCount()) {
     const int n = s_.ny;
-    const int first = (n >> 1) - n + 1;
-    carried_ = n > engine::kDirectTentTaps && Carriable(first, first + n - 1);
+    // The carried sums start from the window of n copies of the first inner row, the
+    // window of output row inset - n / 2; stepping on from there to the first row asked
+    // for reads each row the border repeats once, not once for every copy.
+    carried_ = n > engine::kDirectTentTaps && Carriable(s_.Low(), s_.Low());
     state_ = {state, state + count_, state + 2 * count_};
-    if (carried_) engine::TentColumnStart(state_, Window(0), count_, n);
+    advanced_ = s_.Low() - (n >> 1);
+    if (carried_) engine::TentColumnStartUniform(state_, s_.InnerRow(s_.Low()), count_, n);
   }
 
-  // Writes I(inset .. width - 1 - inset, r) to out; rows are asked for in order from 0.
+  // Writes I(inset .. width - 1 - inset, r) to out; rows are asked for in order from
+  // row inset.
   [[gnu::always_inline]] inline void Row(int r, S* __restrict out) {
     const int n = s_.ny;
     for (; carried_ && advanced_ < r; ++advanced_) {
@@ -362,9 +366,9 @@ KIT_INLINE Status RunOf(const Sweep<S>& s) {
   S* image_col0 = inter.get() + hx * C;
   const bool whole = !s.reverse && s.skip < 0 && !s.sink;
   ColumnPass<S, kModeY> columns(s, ky, div_y, column_state.get());
-  for (int r = 0; r <= s.HighRow(); ++r) {
+  // The rows above the first inner row repeat its result.
+  for (int r = s.Low(); r <= s.HighRow(); ++r) {
     columns.Row(r, image_col0 + s.Low() * C);
-    if (r < s.Low()) continue;
     PadRow<C>(s, image_col0);
     const int y_first = r == s.Low() ? 0 : r;
     const int y_last = r == s.HighRow() ? s.height - 1 : r;
