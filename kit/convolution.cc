@@ -203,6 +203,8 @@ KIT_INLINE void WithMode(QuotientMode mode, F f) {
   switch (mode) {
     case QuotientMode::kOddSmall:
       return f.template operator()<QuotientMode::kOddSmall>();
+    case QuotientMode::kOdd:
+      return f.template operator()<QuotientMode::kOdd>();
     case QuotientMode::kExact32:
       return f.template operator()<QuotientMode::kExact32>();
     case QuotientMode::kWide:

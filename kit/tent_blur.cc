@@ -387,14 +387,12 @@ KIT_INLINE Status RunOf(const Sweep<S>& s) {
   return kOk;
 }
 
-QuotientMode ModeOf(int n) {
-  return ByteDivisor(static_cast<int32_t>(TentSum(n))).mode;
-}
-
+// Odd divisors (all tent sums are below 2^23) take the double-precision quotient, which
+// is exact for all of them; even ones the corrected single-precision one.
 template <int C>
 KIT_INLINE Status Run8u(const Sweep<uint8_t>& s) {
-  constexpr QuotientMode kOdd = QuotientMode::kOddSmall, kExact = QuotientMode::kExact32;
-  const bool odd_x = ModeOf(s.nx) == kOdd, odd_y = ModeOf(s.ny) == kOdd;
+  constexpr QuotientMode kOdd = QuotientMode::kOdd, kExact = QuotientMode::kExact32;
+  const bool odd_x = TentSum(s.nx) & 1, odd_y = TentSum(s.ny) & 1;
   if (odd_x) return odd_y ? RunOf<C, uint8_t, kOdd, kOdd>(s) : RunOf<C, uint8_t, kOdd, kExact>(s);
   return odd_y ? RunOf<C, uint8_t, kExact, kOdd>(s) : RunOf<C, uint8_t, kExact, kExact>(s);
 }
