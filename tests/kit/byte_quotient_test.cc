@@ -6,14 +6,9 @@
 #include <cstdint>
 #include <random>
 
-namespace {
+#include "tests/kit/half_even_quotient.h"
 
-uint8_t HalfEven(uint64_t sum, uint64_t d) {
-  uint64_t q = sum / d;
-  const uint64_t r = sum % d;
-  if (2 * r > d || (2 * r == d && (q & 1))) ++q;
-  return static_cast<uint8_t>(q > 255 ? 255 : q);
-}
+namespace {
 
 // Large odd divisors: every sum next to a half-way point, and random sums up to past the
 // clamp, against exact integer division.
@@ -27,7 +22,7 @@ TEST(ByteQuotient, OddDivisorsInDoublePrecision) {
         const int64_t sum = k * d / 2 + step;
         if (sum < 0 || sum > INT32_MAX) continue;
         ASSERT_EQ(kit::DivideRound<kit::QuotientMode::kOdd>(static_cast<int32_t>(sum), div),
-                  HalfEven(static_cast<uint64_t>(sum), static_cast<uint64_t>(d)))
+                  DivideHalfEven(static_cast<uint64_t>(sum), static_cast<uint64_t>(d)))
             << d << " " << sum;
       }
     std::uniform_int_distribution<int32_t> any(0, static_cast<int32_t>(
@@ -35,7 +30,7 @@ TEST(ByteQuotient, OddDivisorsInDoublePrecision) {
     for (int i = 0; i < 100000; ++i) {
       const int32_t sum = any(random);
       ASSERT_EQ(kit::DivideRound<kit::QuotientMode::kOdd>(sum, div),
-                HalfEven(static_cast<uint64_t>(sum), static_cast<uint64_t>(d)))
+                DivideHalfEven(static_cast<uint64_t>(sum), static_cast<uint64_t>(d)))
           << d << " " << sum;
     }
   }

@@ -8,17 +8,12 @@
 #include <vector>
 
 #include "kit/tent_kernel.h"
+#include "tests/kit/half_even_quotient.h"
 
 namespace {
 
 // The direct definition: dst(x) = sum K[i] src(x + anchor - i), exact integer sums with
-// round-half-even division for bytes, double sums for floats.
-uint8_t DivideHalfEven(uint64_t sum, uint64_t d) {
-  uint64_t q = sum / d;
-  const uint64_t r = sum % d;
-  if (2 * r > d || (2 * r == d && (q & 1))) ++q;
-  return static_cast<uint8_t>(q > 255 ? 255 : q);
-}
+// round-half-even division for bytes (DivideHalfEven), double sums for floats.
 
 struct Case {
   int n;
