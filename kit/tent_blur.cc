@@ -255,10 +255,11 @@ class ColumnPass {
 // and Q those of P, the tent of n = m + m' - 1 taps (a box of m after one of m') at x is
 // Q[x + n + 1] - Q[x + m] - Q[x + m'] + Q[x]. Unsigned arithmetic wraps, but the result
 // is below 2^32, so it is exact; each pixel costs two additions in sequence and the rest
-// vectorizes.
-template <int C>
+// vectorizes. The quotients go to out.
+template <int C, QuotientMode kMode>
 [[gnu::always_inline]] inline void TentRowPrefix(const uint8_t* __restrict window, int width, int n,
-                                                 uint32_t* __restrict q, int32_t* __restrict sums) {
+                                                 uint32_t* __restrict q, uint8_t* __restrict out,
+                                                 const ByteDivisor& div) {
   const int length = width + n - 1;
   if constexpr (C == 4) {
     // The four channels of a pixel as the lanes of one register.
@@ -286,8 +287,9 @@ template <int C>
   const uint32_t* __restrict far = q + (n + 1) * C;
   const uint32_t* __restrict mid1 = q + m * C;
   const uint32_t* __restrict mid2 = q + m2 * C;
+  // Each tent sum is divided as it comes, without a pass over stored sums.
   for (int j = 0; j < width * C; ++j)
-    sums[j] = static_cast<int32_t>(far[j] - mid1[j] - mid2[j] + q[j]);
+    out[j] = DivideRound<kMode>(static_cast<int32_t>(far[j] - mid1[j] - mid2[j] + q[j]), div);
 }
 
 // The row filter of one padded row of I: in points at image column 0 and holds nx / 2
@@ -306,8 +308,7 @@ template <int C, typename S, QuotientMode kMode>
       DirectTent8u(taps, small.weight, n, out, count, small.div);
       return;
     }
-    TentRowPrefix<C>(window, s.width, n, prefix, sums);
-    engine::FinishSums<kMode>(sums, out, count, div);
+    TentRowPrefix<C, kMode>(window, s.width, n, prefix, out, div);
   } else {
     if (n > engine::kDirectTentTaps && engine::AllCarriable(window, (s.width + n - 1) * C)) {
       engine::TentRowSums<C>(window, sums, s.width, n);
@@ -355,10 +356,13 @@ KIT_INLINE Status RunOf(const Sweep<S>& s) {
   const size_t count = static_cast<size_t>(s.width) * C;
   FloatTent kx(s.nx), ky(s.ny);
   WorkBuffer<S> inter(padded), out(count);
-  WorkBuffer<Sum> row_sums(count), column_state(3 * static_cast<size_t>(s.InnerCount()));
-  WorkBuffer<uint32_t> prefix(std::is_same_v<S, uint8_t> ? padded + 2 * C : 0);
-  if (!kx || !ky || !inter || !out || !row_sums || !column_state) return kNoMemory;
-  if (std::is_same_v<S, uint8_t> && !prefix) return kNoMemory;
+  // 8-bit rows are summed from prefix sums, float rows carry sums in row_sums.
+  constexpr bool kBytes = std::is_same_v<S, uint8_t>;
+  WorkBuffer<Sum> row_sums(kBytes ? 0 : count);
+  WorkBuffer<Sum> column_state(3 * static_cast<size_t>(s.InnerCount()));
+  WorkBuffer<uint32_t> prefix(kBytes ? padded + 2 * C : 0);
+  if (!kx || !ky || !inter || !out || !column_state) return kNoMemory;
+  if (kBytes ? !prefix : !row_sums) return kNoMemory;
   const ByteDivisor div_x(static_cast<int32_t>(TentSum(s.nx)));
   const ByteDivisor div_y(static_cast<int32_t>(TentSum(s.ny)));
   const SmallTent small_x(s.nx);
