@@ -156,16 +156,33 @@ template <int kSign, int C, typename Sum, typename S>
   }
 }
 
+// Sum of taps 0 .. k - 1 of the tent of n taps, for k <= n.
+inline int64_t TentTapsBelow(int k, int n) {
+  const int m = (n + 1) >> 1;
+  const int64_t rest = n - k;
+  return k <= m ? int64_t{k} * (k + 1) / 2 : TentSum(n) - rest * (rest + 1) / 2;
+}
+
 // Along a row: out[x] (C channels each) from the window in[x .. x + n - 1]; sums are
-// written to sums[] for a separate, vectorized rounding pass.
+// written to sums[] for a separate, vectorized rounding pass. The first `same` pixels of
+// the first window are one pixel repeated (a border): their sums are that pixel times
+// their weights' sum, which is exactly what adding them one by one gives.
 template <int C, typename S>
 [[gnu::always_inline]] inline void TentRowSums(const S* __restrict in,
-                                               TentSumType<S>* __restrict sums, int width, int n) {
+                                               TentSumType<S>* __restrict sums, int width, int n,
+                                               int same = 0) {
   using Sum = TentSumType<S>;
   using Px = typename PixelSums<C, Sum>::Type;
   const int m = (n + 1) >> 1;
   Px t = {}, a = {}, b = {};
-  for (int k = 0; k < n; ++k) {
+  if (same > 0) {
+    Px v = {};
+    AccumulatePixel<1, C, Sum>(v, in);
+    t = static_cast<Sum>(TentTapsBelow(same, n)) * v;
+    a = static_cast<Sum>(std::min(same, m)) * v;
+    b = static_cast<Sum>(std::max(0, same - (n - m))) * v;
+  }
+  for (int k = same; k < n; ++k) {
     const Sum w = static_cast<Sum>(TentTap(k, n));
     Px v = {};
     AccumulatePixel<1, C, Sum>(v, in + k * C);

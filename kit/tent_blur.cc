@@ -311,7 +311,8 @@ template <int C, typename S, QuotientMode kMode>
     TentRowPrefix<C, kMode>(window, s.width, n, prefix, out, div);
   } else {
     if (n > engine::kDirectTentTaps && engine::AllCarriable(window, (s.width + n - 1) * C)) {
-      engine::TentRowSums<C>(window, sums, s.width, n);
+      // The window's pixels up to the first inner column are the left border.
+      engine::TentRowSums<C>(window, sums, s.width, n, std::min(n, s.Low() + n - hx));
       engine::FinishSums(sums, out, count, 1.0 / static_cast<double>(TentSumFloat(n)));
       return;
     }
