@@ -10,6 +10,7 @@
 #include "gpu/pass_programs.h"
 #include "imageops/convolution_filters.h"
 #include "imageops/image_copies.h"
+#include "kit/hot_loop.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ Settings ReadSettings(IVideoHost* host) {
 // One row of 8-bit pixels: B[x] = x K / 10000 (the kernel's table, computed in place so
 // that the row loop needs no look-up), out = ClampToByte(in + B[in] - B[blur]); the
 // alpha sample keeps the source's value.
-__attribute__((target_clones("avx2", "default"))) void SharpenRow8(
+KIT_HOT_WIDE void SharpenRow8(
     const uint8_t* __restrict in, const uint8_t* __restrict blur, uint8_t* __restrict out,
     int32_t samples, uint32_t k, int32_t alpha) {
   for (int32_t i = 0; i < samples; ++i) {
