@@ -403,7 +403,7 @@ KIT_INLINE Status Run8u(const Sweep<uint8_t>& s) {
 }
 
 // Sweeps of one or four channels.
-KIT_HOT Status Run(const Sweep<uint8_t>& s) {
+KIT_HOT_WIDE Status Run(const Sweep<uint8_t>& s) {
   return s.channels == 1 ? Run8u<1>(s) : Run8u<4>(s);
 }
 
