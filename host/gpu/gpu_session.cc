@@ -55,6 +55,8 @@ bool GPUSession::Render(IVideoGPUEffect* effect, IVideoHost* host, const Frame& 
       destination->format() != source.format()) {
     return fail("the GPU render needs an effect, a host and two frames of one size and format");
   }
+  // Another session may have been current on this thread since, or gone and left none.
+  if (!gl_->MakeCurrent()) return fail("the GL context cannot be made current");
   services_->set_video_host(host);
   GPUCaps caps{};
   if (!effect->InitializeGPU(host, context_.get(), &caps, 0))

@@ -57,9 +57,12 @@ std::unique_ptr<HeadlessGL> HeadlessGL::Create(std::string* error) {
 }
 
 HeadlessGL::~HeadlessGL() {
-  eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  // Another session's context current on this thread stays current; the thread's EGL
+  // state goes only with a context of its own.
+  const bool current = eglGetCurrentContext() == context_;
+  if (current) eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
   eglDestroyContext(display_, context_);
-  eglReleaseThread();
+  if (current) eglReleaseThread();
 }
 
 bool HeadlessGL::MakeCurrent() {
