@@ -45,6 +45,30 @@ std::vector<S> Pattern(const Sizes& s, int stride) {
   return image;
 }
 
+// Resizes src by nearest picks into a destination of dst_stride bytes a row, first filled
+// with 0xA5, and checks each pixel against the plain per-pixel pick and the padding past
+// the row's pixels as untouched.
+void ExpectNearestBytes(const std::vector<uint8_t>& src, int src_stride, const Sizes& s,
+                        int dst_stride) {
+  std::vector<uint8_t> dst(static_cast<size_t>(dst_stride) * s.dst_height, 0xA5);
+  const double fx = static_cast<double>(s.dst_width) / s.src_width;
+  const double fy = static_cast<double>(s.dst_height) / s.src_height;
+  ASSERT_EQ(
+      kit::Resize8u4(src.data(), src_stride, s.src_width, s.src_height, dst.data(), dst_stride,
+                     s.dst_width, s.dst_height, fx, fy, kit::ResizeKernel::kNearest),
+      kit::kOk);
+  for (int y = 0; y < s.dst_height; ++y) {
+    const int sy = std::min(static_cast<int>((y + 0.5) / fy), s.src_height - 1);
+    for (int x = 0; x < s.dst_width; ++x) {
+      const int sx = std::min(static_cast<int>((x + 0.5) / fx), s.src_width - 1);
+      for (int c = 0; c < 4; ++c)
+        ASSERT_EQ(dst[y * dst_stride + x * 4 + c], src[sy * src_stride + sx * 4 + c])
+            << x << " " << y;
+    }
+    for (int i = s.dst_width * 4; i < dst_stride; ++i) ASSERT_EQ(dst[y * dst_stride + i], 0xA5);
+  }
+}
+
 TEST(KitResize, LinearBytesMatchTheDirectSumWithEightBitWeights) {
   for (const Sizes& s : kSizes) {
     SCOPED_TRACE(::testing::Message() << s.src_width << "x" << s.src_height << " -> " << s.dst_width
@@ -116,24 +140,8 @@ TEST(KitResize, LinearFloatsAndNearestFollowTheSamplingPoints) {
       }
 
     // Byte pixels are picked by the same rule, a whole word each, up to the row's end.
-    const std::vector<uint8_t> bytes = Pattern<uint8_t>(s, s.src_width * 4);
-    const int dst_bytes_stride = s.dst_width * 4 + 4;
-    std::vector<uint8_t> out(static_cast<size_t>(dst_bytes_stride) * s.dst_height, 0xA5);
-    ASSERT_EQ(kit::Resize8u4(bytes.data(), s.src_width * 4, s.src_width, s.src_height, out.data(),
-                             dst_bytes_stride, s.dst_width, s.dst_height, fx, fy,
-                             kit::ResizeKernel::kNearest),
-              kit::kOk);
-    for (int y = 0; y < s.dst_height; ++y) {
-      const int sy = std::min(static_cast<int>((y + 0.5) / fy), s.src_height - 1);
-      for (int x = 0; x < s.dst_width; ++x) {
-        const int sx = std::min(static_cast<int>((x + 0.5) / fx), s.src_width - 1);
-        for (int c = 0; c < 4; ++c)
-          ASSERT_EQ(out[y * dst_bytes_stride + x * 4 + c], bytes[(sy * s.src_width + sx) * 4 + c])
-              << x << " " << y;
-      }
-      for (int i = s.dst_width * 4; i < dst_bytes_stride; ++i)
-        ASSERT_EQ(out[y * dst_bytes_stride + i], 0xA5);
-    }
+    ExpectNearestBytes(Pattern<uint8_t>(s, s.src_width * 4), s.src_width * 4, s,
+                       s.dst_width * 4 + 4);
   }
 }
 
@@ -154,23 +162,7 @@ TEST(KitResize, NearestBytesPickWhatThePlainLoopPicks) {
     std::vector<uint8_t> src(static_cast<size_t>(src_stride) * (s.src_height - 1) +
                              s.src_width * 4);
     for (uint8_t& v : src) v = static_cast<uint8_t>(rng());
-    std::vector<uint8_t> dst(static_cast<size_t>(dst_stride) * s.dst_height, 0xA5);
-    const double fx = static_cast<double>(s.dst_width) / s.src_width;
-    const double fy = static_cast<double>(s.dst_height) / s.src_height;
-    ASSERT_EQ(
-        kit::Resize8u4(src.data(), src_stride, s.src_width, s.src_height, dst.data(), dst_stride,
-                       s.dst_width, s.dst_height, fx, fy, kit::ResizeKernel::kNearest),
-        kit::kOk);
-    for (int y = 0; y < s.dst_height; ++y) {
-      const int sy = std::min(static_cast<int>((y + 0.5) / fy), s.src_height - 1);
-      for (int x = 0; x < s.dst_width; ++x) {
-        const int sx = std::min(static_cast<int>((x + 0.5) / fx), s.src_width - 1);
-        for (int c = 0; c < 4; ++c)
-          ASSERT_EQ(dst[y * dst_stride + x * 4 + c], src[sy * src_stride + sx * 4 + c])
-              << x << " " << y;
-      }
-      for (int i = s.dst_width * 4; i < dst_stride; ++i) ASSERT_EQ(dst[y * dst_stride + i], 0xA5);
-    }
+    ExpectNearestBytes(src, src_stride, s, dst_stride);
   }
 }
 
