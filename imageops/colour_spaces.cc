@@ -410,11 +410,10 @@ template <typename Sample, typename From, typename To, bool kToHsv>
 template <bool kToHsv>
 void HsvRows(uint32_t rgb_format, const uint8_t* src, int src_stride, uint8_t* dst, int dst_stride,
              int width, int height) {
-  static const bool avx2 = __builtin_cpu_supports("avx2");
   const auto rows = [&]<typename Sample, typename Rgb>() {
     using From = std::conditional_t<kToHsv, Rgb, HsvLayout>;
     using To = std::conditional_t<kToHsv, HsvLayout, Rgb>;
-    if (avx2)
+    if (kit::HasAvx2())
       ConvertRowsAvx2<Sample, From, To, kToHsv>(src, src_stride, dst, dst_stride, width, height);
     else
       ConvertRows<Sample, From, To, kToHsv ? ToHsv : FromHsv>(src, src_stride, dst, dst_stride,

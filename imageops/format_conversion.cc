@@ -173,8 +173,7 @@ bool Gray(const ImageBuffer& src, ImageBuffer& dst) {
   if (!imageops::RowsUsable(src, sizeof(Sample)) || !imageops::RowsUsable(dst, sizeof(Sample)))
     return false;
   const bool alpha_last = imageops::IsAlphaLast(src.format);
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (sizeof(Sample) == 4 && avx2)
+  if (sizeof(Sample) == 4 && kit::HasAvx2())
     (alpha_last ? FloatGrayRowsAvx2<true> : FloatGrayRowsAvx2<false>)(src.data, src.stride,
                                                                       dst.data, dst.stride,
                                                                       area.width, area.height);

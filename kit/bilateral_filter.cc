@@ -430,11 +430,10 @@ Status BilateralFilter(const uint8_t* src, int src_stride, uint8_t* dst, int dst
     return kOk;
   }
   const Tables t = TablesOf(base, l);
-  const bool avx2 = __builtin_cpu_supports("avx2");
   for (int y = 0; y < height; ++y) {
     const uint8_t* s = RowOf<uint8_t>(src, src_stride, y);
     uint8_t* d = RowOf<uint8_t>(dst, dst_stride, y);
-    if (avx2)
+    if (HasAvx2())
       FilterRowAvx2(s, src_stride, d, width, t);
     else
       FilterRowScalar(s, src_stride, d, 0, width, t);

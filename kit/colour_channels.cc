@@ -6,6 +6,7 @@
 #include <cstring>
 #include <tuple>
 
+#include "kit/hot_loop.h"
 #include "kit/image_rows.h"
 #include "kit/prefetch.h"
 
@@ -199,8 +200,7 @@ Status ForEachColour(const void* src, int src_stride, void* dst, int dst_stride,
                      int height, const Op& op) {
   if (Status s = CheckImage(src, src_stride, width, height, sizeof(float)); s != kOk) return s;
   if (Status s = CheckImage(dst, dst_stride, width, height, sizeof(float)); s != kOk) return s;
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2)
+  if (HasAvx2())
     ColourRowsAvx2(KindsOf(op), static_cast<const uint8_t*>(src), src_stride,
                    static_cast<uint8_t*>(dst), dst_stride, width, height, ProgramOf(op));
   else

@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "kit/cubic_resize.h"
+#include "kit/hot_loop.h"
 #include "kit/image_rows.h"
 #include "kit/pixel_vector.h"
 #include "kit/work_buffer.h"
@@ -89,8 +90,7 @@ void LinearTaps(LinearTap<Fraction>* taps, int count, int source_size, double fa
 
 void GatherWords(const uint8_t* __restrict in, uint8_t* __restrict out, const int* __restrict index,
                  int count, int width) {
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2) return GatherWordsAvx2(in, out, index, count, width);
+  if (HasAvx2()) return GatherWordsAvx2(in, out, index, count, width);
   for (int x = 0; x < count; ++x) StoreWord(out + 4 * x, LoadWord(in + 4 * index[x]));
 }
 
