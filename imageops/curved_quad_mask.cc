@@ -53,14 +53,14 @@ void DrawMatte(ImageBuffer* mask, const imageops::CurvedQuadCuts& q, uint32_t in
 }
 
 // Blurs the matte in place with the blur size s (sizes of at least 3 taps each way).
-void Feather(ImageBuffer* matte, float s, const imageops::FrameShape& shape,
+bool Feather(ImageBuffer* matte, float s, const imageops::FrameShape& shape,
              MemoryAllocator* allocator, bool whiteBorder) {
   const float across = shape.aspect * s;
   const float down = shape.field_based ? s * 0.5f : s;
   // FeatherMask reads its source whole before it writes the destination, so the two may
   // be one image.
-  FeatherMask(matte, matte, across > 3.0f ? across : 3.0f, down > 3.0f ? down : 3.0f, allocator,
-              whiteBorder);
+  return FeatherMask(matte, matte, across > 3.0f ? across : 3.0f, down > 3.0f ? down : 3.0f,
+                     allocator, whiteBorder);
 }
 
 }  // namespace
@@ -91,7 +91,7 @@ bool BuildCurvedQuadMask(const ImageBuffer* src, ImageBuffer* mask, MemoryAlloca
                         mask->bytes_per_pixel == bpp && mask->format == format &&
                         mask->top_down == src->top_down &&
                         static_cast<int64_t>(w) * bpp <= mask->stride;
-  if (!reusable && !mask->Allocate(w, h, bpp, allocator, format, src->top_down)) return true;
+  if (!reusable && !mask->Allocate(w, h, bpp, allocator, format, src->top_down)) return false;
 
   const uint32_t inside = keepInside ? 0xFFFFFFFF : 0, outside = ~inside;
   DrawMatte(mask, imageops::CutCurvedQuad(corner, curve), inside, outside);
@@ -99,15 +99,11 @@ bool BuildCurvedQuadMask(const ImageBuffer* src, ImageBuffer* mask, MemoryAlloca
   if (!(feather > 0.0001f)) return true;
   const imageops::FeatherPlan plan = imageops::PlanFeather(w, h, shape, feather);
   const int32_t ww = plan.width, wh = plan.height;
-  if (ww == w && wh == h) {
-    Feather(mask, plan.full_size, shape, allocator, !keepInside);
-    return true;
-  }
+  if (ww == w && wh == h) return Feather(mask, plan.full_size, shape, allocator, !keepInside);
   ImageBuffer small;
-  if (!small.Allocate(ww, wh, bpp, allocator, format, src->top_down)) return true;
+  if (!small.Allocate(ww, wh, bpp, allocator, format, src->top_down)) return false;
   const int32_t whole[4] = {0, 0, w, h}, reduced[4] = {0, 0, ww, wh};
-  ResizeRect(mask, &small, whole, reduced);
-  Feather(&small, plan.size, shape, allocator, !keepInside);
-  ResizeRect(&small, mask, reduced, whole);
-  return true;
+  return ResizeRect(mask, &small, whole, reduced) &&
+         Feather(&small, plan.size, shape, allocator, !keepInside) &&
+         ResizeRect(&small, mask, reduced, whole);
 }

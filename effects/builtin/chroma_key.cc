@@ -159,9 +159,8 @@ void MakeByteKey(uint32_t colour, const Angles& angles, float sens, ByteKey* k) 
 // One row of 8-bit pixels, each a 32-bit word with its samples at the given bit
 // positions. Both the key and the spill are worked out for every pixel and chosen without
 // branches, so that the loop vectorizes.
-KIT_HOT_WIDE void KeyRow8(
-    const uint8_t* __restrict src, uint8_t* __restrict dst, int width, int b_shift, int g_shift,
-    int r_shift, int a_shift, const ByteKey& k) {
+KIT_HOT_WIDE void KeyRow8(const uint8_t* __restrict src, uint8_t* __restrict dst, int width,
+                          int b_shift, int g_shift, int r_shift, int a_shift, const ByteKey& k) {
   const int sens_squared = k.sens_limit * k.sens_limit;
   // The ramp's divisor is used only where the wedge is not cleared outright.
   const float divisor = k.clears_all ? 1.0f : k.divisor;
@@ -261,54 +260,60 @@ void KeyRowFloat(const float* __restrict src, float* __restrict dst, int width, 
   }
 }
 
-void ShrinkAndSoften(const CChromaKey& effect, ImageBuffer& destination, const imageops::Area& area,
-                     const ChromaKeySettings& settings, MemoryAllocator* allocator) {
+// The shrink and the soften passes that follow the key.
+builtin::MatteWork MatteWorkOf(const CChromaKey& effect, const imageops::Area& area,
+                               const ChromaKeySettings& settings) {
   const float height = static_cast<float>(area.height);
   const int32_t shrink = TruncToInt(settings.shrink * 0.05f * height);
   const int64_t erode_width =
       (static_cast<int64_t>(effect.pixel_aspect().aspect_1024) * shrink * settings.field_factor) >>
       10;
-  builtin::ShrinkAndSoftenAlpha(&destination, area.width, area.height,
-                                static_cast<int32_t>(std::clamp<int64_t>(erode_width, 0, 65535)),
-                                shrink, builtin::SoftenPasses(settings.soften, area.height),
-                                allocator);
+  builtin::MatteWork work;
+  work.erode_width = static_cast<int32_t>(std::clamp<int64_t>(erode_width, 0, 65535));
+  work.erode_height = shrink;
+  work.passes = builtin::SoftenPasses(settings.soften, area.height);
+  return work;
 }
 
 template <int kB, int kG, int kR, int kA>
-void KeyPixels8(const CChromaKey& effect, const ImageBuffer& source, ImageBuffer& destination,
+bool KeyPixels8(const CChromaKey& effect, const ImageBuffer& source, ImageBuffer& destination,
                 const ChromaKeySettings& settings, MemoryAllocator* allocator) {
   imageops::Area area;
-  if (!builtin::KeyWorkArea(source, destination, 1, &area)) return;
+  if (!builtin::KeyWorkArea(source, destination, 1, &area)) return true;
   ByteKey key;
   MakeByteKey(settings.colour, AnglesOf(settings.color_range, settings.spill), settings.sensitivity,
               &key);
-  for (int32_t y = 0; y < area.height; ++y) {
-    if (key.directed) {
-      KeyRow8(source.Row(y), destination.Row(y), area.width, 8 * kB, 8 * kG, 8 * kR, 8 * kA, key);
-    } else {
-      std::copy_n(source.Row(y), 4 * area.width, destination.Row(y));
-    }
-  }
-  ShrinkAndSoften(effect, destination, area, settings, allocator);
+  return builtin::KeyWithMatte(
+      &destination, area, MatteWorkOf(effect, area, settings), allocator, [&](ImageBuffer& target) {
+        for (int32_t y = 0; y < area.height; ++y) {
+          if (key.directed) {
+            KeyRow8(source.Row(y), target.Row(y), area.width, 8 * kB, 8 * kG, 8 * kR, 8 * kA, key);
+          } else {
+            std::copy_n(source.Row(y), 4 * area.width, target.Row(y));
+          }
+        }
+      });
 }
 
 template <int kB, int kG, int kR, int kA>
-void KeyPixelsFloat(const CChromaKey& effect, const ImageBuffer& source, ImageBuffer& destination,
+bool KeyPixelsFloat(const CChromaKey& effect, const ImageBuffer& source, ImageBuffer& destination,
                     const ChromaKeySettings& settings, MemoryAllocator* allocator) {
   imageops::Area area;
-  if (!builtin::KeyWorkArea(source, destination, 4, &area)) return;
+  if (!builtin::KeyWorkArea(source, destination, 4, &area)) return true;
   const FloatKey key = FloatKeyOf(settings.colour);
   const Angles angles = AnglesOf(settings.color_range, settings.spill);
-  for (int32_t y = 0; y < area.height; ++y) {
-    const float* src = reinterpret_cast<const float*>(source.Row(y));
-    float* dst = reinterpret_cast<float*>(destination.Row(y));
-    if (key.directed) {
-      KeyRowFloat<kB, kG, kR, kA>(src, dst, area.width, key, angles, settings.sensitivity);
-    } else {
-      std::copy_n(src, 4 * area.width, dst);
-    }
-  }
-  ShrinkAndSoften(effect, destination, area, settings, allocator);
+  return builtin::KeyWithMatte(
+      &destination, area, MatteWorkOf(effect, area, settings), allocator, [&](ImageBuffer& target) {
+        for (int32_t y = 0; y < area.height; ++y) {
+          const float* src = reinterpret_cast<const float*>(source.Row(y));
+          float* dst = reinterpret_cast<float*>(target.Row(y));
+          if (key.directed) {
+            KeyRowFloat<kB, kG, kR, kA>(src, dst, area.width, key, angles, settings.sensitivity);
+          } else {
+            std::copy_n(src, 4 * area.width, dst);
+          }
+        }
+      });
 }
 
 // The key program: the float kernel per pixel, reading the source in its channel order
@@ -371,28 +376,28 @@ const BuiltinTables CChromaKey::kTables = {
     effect_identity::kChromaKey, kParams, kPresetNames, kPresetValues, kToolTips,
 };
 
-void ChromaKeyPixels_BGRA8(const CChromaKey& effect, const ImageBuffer& source,
+bool ChromaKeyPixels_BGRA8(const CChromaKey& effect, const ImageBuffer& source,
                            ImageBuffer& destination, const ChromaKeySettings& settings,
                            MemoryAllocator* allocator) {
-  KeyPixels8<0, 1, 2, 3>(effect, source, destination, settings, allocator);
+  return KeyPixels8<0, 1, 2, 3>(effect, source, destination, settings, allocator);
 }
 
-void ChromaKeyPixels_ARGB8(const CChromaKey& effect, const ImageBuffer& source,
+bool ChromaKeyPixels_ARGB8(const CChromaKey& effect, const ImageBuffer& source,
                            ImageBuffer& destination, const ChromaKeySettings& settings,
                            MemoryAllocator* allocator) {
-  KeyPixels8<3, 2, 1, 0>(effect, source, destination, settings, allocator);
+  return KeyPixels8<3, 2, 1, 0>(effect, source, destination, settings, allocator);
 }
 
-void ChromaKeyPixels_BGRA32F(const CChromaKey& effect, const ImageBuffer& source,
+bool ChromaKeyPixels_BGRA32F(const CChromaKey& effect, const ImageBuffer& source,
                              ImageBuffer& destination, const ChromaKeySettings& settings,
                              MemoryAllocator* allocator) {
-  KeyPixelsFloat<0, 1, 2, 3>(effect, source, destination, settings, allocator);
+  return KeyPixelsFloat<0, 1, 2, 3>(effect, source, destination, settings, allocator);
 }
 
-void ChromaKeyPixels_ARGB32F(const CChromaKey& effect, const ImageBuffer& source,
+bool ChromaKeyPixels_ARGB32F(const CChromaKey& effect, const ImageBuffer& source,
                              ImageBuffer& destination, const ChromaKeySettings& settings,
                              MemoryAllocator* allocator) {
-  KeyPixelsFloat<3, 2, 1, 0>(effect, source, destination, settings, allocator);
+  return KeyPixelsFloat<3, 2, 1, 0>(effect, source, destination, settings, allocator);
 }
 
 bool CChromaKey::ProcessFrame(IVideoHost* host, const HostFrame* source, const HostFrame*,
@@ -413,22 +418,29 @@ bool CChromaKey::ProcessFrame(IVideoHost* host, const HostFrame* source, const H
   if (!frame.Attach(source, destination)) return true;
   settings.field_factor = info->field_code == 3 ? 1 : 2;
 
+  // A kernel that runs out of memory leaves the destination as the host gave it.
+  bool keyed = true;
   switch (frame.source.format) {
     case kFormatBGRA8:
-      ChromaKeyPixels_BGRA8(*this, frame.source, frame.destination, settings, &frame.allocator);
+      keyed =
+          ChromaKeyPixels_BGRA8(*this, frame.source, frame.destination, settings, &frame.allocator);
       break;
     case kFormatARGB8:
-      ChromaKeyPixels_ARGB8(*this, frame.source, frame.destination, settings, &frame.allocator);
+      keyed =
+          ChromaKeyPixels_ARGB8(*this, frame.source, frame.destination, settings, &frame.allocator);
       break;
     case kFormatBGRAF:
-      ChromaKeyPixels_BGRA32F(*this, frame.source, frame.destination, settings, &frame.allocator);
+      keyed = ChromaKeyPixels_BGRA32F(*this, frame.source, frame.destination, settings,
+                                      &frame.allocator);
       break;
     case kFormatARGBF:
-      ChromaKeyPixels_ARGB32F(*this, frame.source, frame.destination, settings, &frame.allocator);
+      keyed = ChromaKeyPixels_ARGB32F(*this, frame.source, frame.destination, settings,
+                                      &frame.allocator);
       break;
     default:
       break;
   }
+  if (!keyed) return false;
   if (show_mask) builtin::ShowMask(&frame.destination);
   return true;
 }

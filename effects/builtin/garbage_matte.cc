@@ -159,10 +159,14 @@ bool CGarbageMatte::ProcessFrame(IVideoHost* host, const HostFrame* source, cons
   Settings settings;
   if (!ReadSettings(host, &settings)) return false;
 
+  // The matte is made before the destination is written: one that cannot be made (memory
+  // runs out) fails the frame, and the destination stays as the host gave it.
   ImageBuffer matte;
-  BuildCurvedQuadMask(&src, &matte, &allocator, info, settings.corners, settings.curve,
-                      settings.feather, settings.keep_inside);
-  if (matte.data == nullptr) return false;
+  if (!BuildCurvedQuadMask(&src, &matte, &allocator, info, settings.corners, settings.curve,
+                           settings.feather, settings.keep_inside) ||
+      matte.data == nullptr) {
+    return false;
+  }
   return settings.show_mask ? ShowMaskView(&src, &matte, &dst, &allocator)
                             : ApplyMask(&src, &matte, &dst, &allocator);
 }

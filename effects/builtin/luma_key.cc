@@ -129,34 +129,43 @@ void KeyRowFloat(const float* __restrict src, float* __restrict dst, int width, 
   }
 }
 
-template <int kB, int kG, int kR, int kA>
-void KeyPixels8(const ImageBuffer& source, ImageBuffer& destination, float threshold, float c,
-                float soften, bool invert, MemoryAllocator* allocator) {
-  imageops::Area area;
-  if (!builtin::KeyWorkArea(source, destination, 1, &area)) return;
-  const int k = TruncToInt(c * 255.0f);
-  const int t = TruncToInt(static_cast<float>(2 * k + 255) * threshold - static_cast<float>(k));
-  for (int32_t y = 0; y < area.height; ++y) {
-    KeyRow8(source.Row(y), destination.Row(y), area.width, 8 * kB, 8 * kG, 8 * kR, 8 * kA, t, k,
-            invert);
-  }
-  builtin::ShrinkAndSoftenAlpha(&destination, area.width, area.height, 0, 0,
-                                builtin::SoftenPasses(soften, area.height), allocator);
+// The soften passes that follow the key.
+builtin::MatteWork MatteWorkOf(float soften, const imageops::Area& area) {
+  builtin::MatteWork work;
+  work.passes = builtin::SoftenPasses(soften, area.height);
+  return work;
 }
 
 template <int kB, int kG, int kR, int kA>
-void KeyPixelsFloat(const ImageBuffer& source, ImageBuffer& destination, float threshold, float c,
+bool KeyPixels8(const ImageBuffer& source, ImageBuffer& destination, float threshold, float c,
+                float soften, bool invert, MemoryAllocator* allocator) {
+  imageops::Area area;
+  if (!builtin::KeyWorkArea(source, destination, 1, &area)) return true;
+  const int k = TruncToInt(c * 255.0f);
+  const int t = TruncToInt(static_cast<float>(2 * k + 255) * threshold - static_cast<float>(k));
+  return builtin::KeyWithMatte(&destination, area, MatteWorkOf(soften, area), allocator,
+                               [&](ImageBuffer& target) {
+                                 for (int32_t y = 0; y < area.height; ++y) {
+                                   KeyRow8(source.Row(y), target.Row(y), area.width, 8 * kB, 8 * kG,
+                                           8 * kR, 8 * kA, t, k, invert);
+                                 }
+                               });
+}
+
+template <int kB, int kG, int kR, int kA>
+bool KeyPixelsFloat(const ImageBuffer& source, ImageBuffer& destination, float threshold, float c,
                     float soften, bool invert, MemoryAllocator* allocator) {
   imageops::Area area;
-  if (!builtin::KeyWorkArea(source, destination, 4, &area)) return;
+  if (!builtin::KeyWorkArea(source, destination, 4, &area)) return true;
   const float t = (2.0f * c + 1.0f) * threshold - c;
-  for (int32_t y = 0; y < area.height; ++y) {
-    KeyRowFloat<kB, kG, kR, kA>(reinterpret_cast<const float*>(source.Row(y)),
-                                reinterpret_cast<float*>(destination.Row(y)), area.width, t, c,
-                                invert);
-  }
-  builtin::ShrinkAndSoftenAlpha(&destination, area.width, area.height, 0, 0,
-                                builtin::SoftenPasses(soften, area.height), allocator);
+  return builtin::KeyWithMatte(
+      &destination, area, MatteWorkOf(soften, area), allocator, [&](ImageBuffer& target) {
+        for (int32_t y = 0; y < area.height; ++y) {
+          KeyRowFloat<kB, kG, kR, kA>(reinterpret_cast<const float*>(source.Row(y)),
+                                      reinterpret_cast<float*>(target.Row(y)), area.width, t, c,
+                                      invert);
+        }
+      });
 }
 
 // The key program: the float kernel per pixel, reading the source in its channel order
@@ -191,24 +200,28 @@ const BuiltinTables CLumaKey::kTables = {
     effect_identity::kLumaKey, kParams, kPresetNames, kPresets.values, kToolTips,
 };
 
-void LumaKeyPixels_BGRA8(const ImageBuffer& source, ImageBuffer& destination, float threshold,
+bool LumaKeyPixels_BGRA8(const ImageBuffer& source, ImageBuffer& destination, float threshold,
                          float strength, float soften, bool invert, MemoryAllocator* allocator) {
-  KeyPixels8<0, 1, 2, 3>(source, destination, threshold, strength, soften, invert, allocator);
+  return KeyPixels8<0, 1, 2, 3>(source, destination, threshold, strength, soften, invert,
+                                allocator);
 }
 
-void LumaKeyPixels_ARGB8(const ImageBuffer& source, ImageBuffer& destination, float threshold,
+bool LumaKeyPixels_ARGB8(const ImageBuffer& source, ImageBuffer& destination, float threshold,
                          float strength, float soften, bool invert, MemoryAllocator* allocator) {
-  KeyPixels8<3, 2, 1, 0>(source, destination, threshold, strength, soften, invert, allocator);
+  return KeyPixels8<3, 2, 1, 0>(source, destination, threshold, strength, soften, invert,
+                                allocator);
 }
 
-void LumaKeyPixels_BGRA32F(const ImageBuffer& source, ImageBuffer& destination, float threshold,
+bool LumaKeyPixels_BGRA32F(const ImageBuffer& source, ImageBuffer& destination, float threshold,
                            float strength, float soften, bool invert, MemoryAllocator* allocator) {
-  KeyPixelsFloat<0, 1, 2, 3>(source, destination, threshold, strength, soften, invert, allocator);
+  return KeyPixelsFloat<0, 1, 2, 3>(source, destination, threshold, strength, soften, invert,
+                                    allocator);
 }
 
-void LumaKeyPixels_ARGB32F(const ImageBuffer& source, ImageBuffer& destination, float threshold,
+bool LumaKeyPixels_ARGB32F(const ImageBuffer& source, ImageBuffer& destination, float threshold,
                            float strength, float soften, bool invert, MemoryAllocator* allocator) {
-  KeyPixelsFloat<3, 2, 1, 0>(source, destination, threshold, strength, soften, invert, allocator);
+  return KeyPixelsFloat<3, 2, 1, 0>(source, destination, threshold, strength, soften, invert,
+                                    allocator);
 }
 
 bool CLumaKey::ProcessFrame(IVideoHost* host, const HostFrame* source, const HostFrame*,
@@ -224,24 +237,29 @@ bool CLumaKey::ProcessFrame(IVideoHost* host, const HostFrame* source, const Hos
   if (!frame.Attach(source, destination)) return true;
 
   MemoryAllocator* allocator = &frame.allocator;
+  // A kernel that runs out of memory leaves the destination as the host gave it.
+  bool keyed = true;
   switch (frame.source.format) {
     case kFormatBGRA8:
-      LumaKeyPixels_BGRA8(frame.source, frame.destination, threshold, c, soften, invert, allocator);
+      keyed = LumaKeyPixels_BGRA8(frame.source, frame.destination, threshold, c, soften, invert,
+                                  allocator);
       break;
     case kFormatARGB8:
-      LumaKeyPixels_ARGB8(frame.source, frame.destination, threshold, c, soften, invert, allocator);
+      keyed = LumaKeyPixels_ARGB8(frame.source, frame.destination, threshold, c, soften, invert,
+                                  allocator);
       break;
     case kFormatBGRAF:
-      LumaKeyPixels_BGRA32F(frame.source, frame.destination, threshold, c, soften, invert,
-                            allocator);
+      keyed = LumaKeyPixels_BGRA32F(frame.source, frame.destination, threshold, c, soften, invert,
+                                    allocator);
       break;
     case kFormatARGBF:
-      LumaKeyPixels_ARGB32F(frame.source, frame.destination, threshold, c, soften, invert,
-                            allocator);
+      keyed = LumaKeyPixels_ARGB32F(frame.source, frame.destination, threshold, c, soften, invert,
+                                    allocator);
       break;
     default:
       break;
   }
+  if (!keyed) return false;
   if (show_mask) builtin::ShowMask(&frame.destination);
   return true;
 }

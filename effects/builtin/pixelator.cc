@@ -748,22 +748,24 @@ void DrawOvalOutline(ImageBuffer* mask, int32_t cx, int32_t cy, int32_t rx, int3
   }
 }
 
-void FloodFillMask(ImageBuffer* mask, int32_t x, int32_t y) {
+bool FloodFillMask(ImageBuffer* mask, int32_t x, int32_t y) {
   if (mask == nullptr || mask->data == nullptr || x < 0 || x >= mask->width || y < 0 ||
       y >= mask->height) {
-    return;
+    return true;
   }
   size_t bytes = 0;
-  if (kit::FloodFillBufferSize(mask->width, mask->height, &bytes) != kit::kOk) return;
+  if (kit::FloodFillBufferSize(mask->width, mask->height, &bytes) != kit::kOk) return false;
   kit::WorkBuffer<uint8_t> buffer(bytes);
-  if (!buffer) return;
+  if (!buffer) return false;
+  kit::Status status = kit::kOk;
   if (mask->format == kFormatGray8) {
-    kit::FloodFill4(mask->data, mask->stride, mask->width, mask->height, x, y, uint8_t{255},
-                    nullptr, buffer.get());
+    status = kit::FloodFill4(mask->data, mask->stride, mask->width, mask->height, x, y,
+                             uint8_t{255}, nullptr, buffer.get());
   } else if (mask->format == kFormatGrayF) {
-    kit::FloodFill4(reinterpret_cast<float*>(mask->data), mask->stride, mask->width, mask->height,
-                    x, y, 1.0f, nullptr, buffer.get());
+    status = kit::FloodFill4(reinterpret_cast<float*>(mask->data), mask->stride, mask->width,
+                             mask->height, x, y, 1.0f, nullptr, buffer.get());
   }
+  return status == kit::kOk;
 }
 
 // ---- Blocks
@@ -850,33 +852,34 @@ bool CFacePixelator::ProcessFrame(IVideoHost* host, const HostFrame* source, con
   const int32_t x0 = clip(oval.cx - rxe, w), x1 = clip(oval.cx + rxe, w);
   const int32_t y0 = clip(oval.cy - rye, h), y1 = clip(oval.cy + rye, h);
   const uint32_t mask_format = is_float ? kFormatGrayF : kFormatGray8;
+  // Every step that can run out of memory comes before the destination is written: a
+  // frame that fails leaves it as the host gave it (the source shown through would show
+  // what the effect is there to hide).
   ImageBuffer mask, edge;
   if (!mask.Allocate(x1 - x0 + 1, y1 - y0 + 1, is_float ? 4 : 1, &frame.allocator, mask_format,
                      src.top_down)) {
-    // Without work images the frame passes unchanged rather than holding stale pixels.
-    CopyImage(&src, &dst);
-    return true;
+    return false;
   }
   FillImage(&mask, 0);
   DrawOvalOutline(&mask, oval.cx - x0, oval.cy - y0, oval.rx, oval.ry);
-  FloodFillMask(&mask, oval.cx - x0, oval.cy - y0);
+  if (!FloodFillMask(&mask, oval.cx - x0, oval.cy - y0)) return false;
   const ImageBuffer* soft = &mask;
-  if (oval.e > 0) {
+  // A mask too small for the blur keeps its hard edge.
+  if (oval.e > 0 && TentBlurTakes(mask.width, mask.height)) {
     // Blurred into a second image the tent runs in one sweep; in place it needs copies.
     const float n = static_cast<float>(oval.e);
     if (edge.Allocate(mask.width, mask.height, mask.bytes_per_pixel, &frame.allocator, mask_format,
                       src.top_down) &&
         TentBlur(&mask, &edge, n, n, &frame.allocator, false)) {
       soft = &edge;
-    } else {
-      TentBlur(&mask, &mask, n, n, &frame.allocator, false);
+    } else if (!TentBlur(&mask, &mask, n, n, &frame.allocator, false)) {
+      return false;
     }
   }
   const BlockGrid grid = MakeBlockGrid(w, h, oval.b, oval.a * oval.m, 1.0f, oval.cx, oval.cy,
                                        static_cast<int32_t>(std::min<int64_t>(rxe, kIntLimit)),
                                        static_cast<int32_t>(std::min<int64_t>(rye, kIntLimit)));
-  if (!Compose(src, grid, *soft, &dst, x0, x1, y0, y1)) CopyImage(&src, &dst);
-  return true;
+  return Compose(src, grid, *soft, &dst, x0, x1, y0, y1);
 }
 
 bool CFacePixelator::OnInitializeGPU(IVideoHost* host, GPUCaps* caps, uint32_t) {

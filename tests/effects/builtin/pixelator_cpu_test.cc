@@ -375,7 +375,9 @@ class NoMemory : public CBasicAllocator {
   }
 };
 
-TEST(Pixelator, WithoutWorkMemoryTheFramePassesUnchanged) {
+// Without work memory the frame fails, and the destination is not the source shown
+// through: that would show what the effect is there to hide.
+TEST(Pixelator, WithoutWorkMemoryTheFrameFailsAndTheDestinationStays) {
   const auto effect = Make("Pixelator");
   const host::Frame source = Pattern(64, 48, kFormatBGRA8);
   host::Frame out;
@@ -388,8 +390,10 @@ TEST(Pixelator, WithoutWorkMemoryTheFramePassesUnchanged) {
   const HostFrame in = source.ToHostFrame();
   HostFrame dst = out.ToHostFrame();
   const FrameInfo info = host::StillFrameInfo();
-  ASSERT_TRUE(effect->ProcessFrame(video_host.get(), &in, nullptr, &dst, &info));
-  EXPECT_TRUE(SamePixels(source, out));
+  EXPECT_FALSE(effect->ProcessFrame(video_host.get(), &in, nullptr, &dst, &info));
+  host::Frame untouched;
+  untouched.Allocate(64, 48, kFormatBGRA8, host::RowOrder::kTopDown);
+  EXPECT_TRUE(SamePixels(untouched, out));
 }
 
 TEST(Pixelator, PresetSlotsHoldPointsWholeAndFloatsInTheLowHalf) {
