@@ -143,33 +143,37 @@ struct RawPng {
   double gamma = 0.0;  // file gamma, 0 for none
 };
 
+// The header, chunks and one row; false when the PNG library fails. No local here may
+// need a destructor: a failure jumps back to the setjmp.
+bool WriteRawRow(png_structp png, png_infop info, FILE* file, const RawPng& raw, png_bytep row) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_init_io(png, file);
+  png_set_IHDR(png, info, raw.width, 1, raw.bit_depth, raw.colour_type, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (!raw.palette.empty())
+    png_set_PLTE(png, info, raw.palette.data(), static_cast<int>(raw.palette.size()));
+  if (!raw.palette_alpha.empty())
+    png_set_tRNS(png, info, raw.palette_alpha.data(), static_cast<int>(raw.palette_alpha.size()),
+                 nullptr);
+  if (raw.srgb) png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
+  if (raw.gamma > 0.0) png_set_gAMA(png, info, raw.gamma);
+  png_write_info(png, info);
+  png_write_row(png, row);
+  png_write_end(png, nullptr);
+  return true;
+}
+
 bool WriteRawPng(const std::string& path, const RawPng& raw) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
   std::vector<png_byte> row;
   for (const uint16_t sample : raw.samples) {
     if (raw.bit_depth == 16) row.push_back(static_cast<png_byte>(sample >> 8));
     row.push_back(static_cast<png_byte>(sample));
   }
-  bool written = false;
-  if (setjmp(png_jmpbuf(png)) == 0) {
-    png_init_io(png, file);
-    png_set_IHDR(png, info, raw.width, 1, raw.bit_depth, raw.colour_type, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (!raw.palette.empty())
-      png_set_PLTE(png, info, raw.palette.data(), static_cast<int>(raw.palette.size()));
-    if (!raw.palette_alpha.empty())
-      png_set_tRNS(png, info, raw.palette_alpha.data(), static_cast<int>(raw.palette_alpha.size()),
-                   nullptr);
-    if (raw.srgb) png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
-    if (raw.gamma > 0.0) png_set_gAMA(png, info, raw.gamma);
-    png_write_info(png, info);
-    png_write_row(png, row.data());
-    png_write_end(png, nullptr);
-    written = true;
-  }
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  const bool written = WriteRawRow(png, info, file, raw, row.data());
   png_destroy_write_struct(&png, &info);
   std::fclose(file);
   return written;
