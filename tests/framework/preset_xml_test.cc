@@ -1,6 +1,7 @@
 #include "framework/preset_xml.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <tinyxml.h>
 
 #include <cmath>
@@ -254,6 +255,11 @@ TEST(PresetXmlRead, RefusesBadFilesWithoutTouchingTheRecord) {
   PresetRecord record{};
   EXPECT_FALSE(PresetXml::Read(folder.File("missing.prs").c_str(), &record));
   EXPECT_FALSE(PresetXml::Read(folder.path().c_str(), &record));
+  // Neither a FIFO without a writer nor a device makes the reader wait.
+  const std::string fifo = folder.File("fifo.prs");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_FALSE(PresetXml::Read(fifo.c_str(), &record));
+  EXPECT_FALSE(PresetXml::Read("/dev/zero", &record));
   EXPECT_FALSE(PresetXml::Read(nullptr, &record));
   EXPECT_FALSE(PresetXml::Read(folder.Write("ok.prs", Preset(value)).c_str(), nullptr));
 }
