@@ -11,6 +11,7 @@
 #include <string>
 
 #include "framework/xml_file.h"
+#include "framework/xml_numbers.h"
 #include "framework/zv_string.h"
 #include "platform/replace_file.h"
 
@@ -33,14 +34,14 @@ const char* AttributeText(const TiXmlElement& element, const char* name) {
 }
 
 // atoi's reading, without its undefined result for numbers out of range: the value is
-// taken modulo 2^32 of what strtol gives.
+// taken modulo 2^32 of the number held at the range of long long.
 int32_t ReadInt(const TiXmlElement& element, const char* name) {
-  return static_cast<int32_t>(std::strtol(AttributeText(element, name), nullptr, 10));
+  return static_cast<int32_t>(ReadXmlInteger(AttributeText(element, name)));
 }
 
 // atof's reading, narrowed to single precision; numbers beyond its range become infinite.
 float ReadFloat(const TiXmlElement& element, const char* name) {
-  const double value = std::strtod(AttributeText(element, name), nullptr);
+  const double value = ReadXmlDecimal(AttributeText(element, name));
   if (value > FLT_MAX) return INFINITY;
   if (value < -FLT_MAX) return -INFINITY;
   return static_cast<float>(value);
@@ -151,9 +152,7 @@ ParamPayload ReadPayload(const TiXmlElement& element, uint32_t type, IEffectData
 }
 
 std::string FormatFloat(float value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%f", static_cast<double>(value));
-  return text;
+  return FormatXmlDecimal(static_cast<double>(value));
 }
 
 void WriteValue(TiXmlElement& element, const ParamValue& value) {

@@ -16,7 +16,9 @@
 //   9 effect link    LibraryName, EffectName, Visible and its own parameter children
 //   11 effect list   link elements as children
 //
-// Numbers are read like atoi and atof: the longest leading number, 0 when there is none.
+// Numbers are read like atoi and atof: the longest leading number, 0 when there is none;
+// "%d" and "%f" and the readers always take '.' as the decimal point, whatever the locale
+// of the process (xml_numbers.h).
 // Text, media, link and list values live in a block store; without one (every preset-file
 // path) they read as block index -1, size 0, and are written by type alone.
 

@@ -9,6 +9,7 @@
 
 #include "framework/xml_file.h"
 #include "framework/xml_input_limits.h"
+#include "tests/support/decimal_comma_locale.h"
 #include "tests/support/temporary_folder.h"
 
 namespace {
@@ -169,6 +170,17 @@ TEST(LangXMLParser, DialogScaleStoresOnlyUsableValues) {
   }
   Parser parser;
   EXPECT_FALSE(parser->GetDialogScale(nullptr));
+}
+
+TEST(LangXMLParser, DialogScaleIgnoresALocaleWithADecimalComma) {
+  const test_support::DecimalCommaLocale locale;
+  if (!locale.active()) GTEST_SKIP() << locale.reason();
+  Parser parser;
+  ASSERT_TRUE(parser->Parse("<Root><UIDialog scaleX='1.5' scaleY='1.25' lines='2'/></Root>"));
+  DialogScale scale{};
+  EXPECT_TRUE(parser->GetDialogScale(&scale));
+  EXPECT_EQ(scale.scaleX, 1.5f);
+  EXPECT_EQ(scale.scaleY, 1.25f);
 }
 
 TEST(LangXMLParser, LoadFileFailsCleanly) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "host/effect_data.h"
+#include "tests/support/decimal_comma_locale.h"
 #include "tests/support/temporary_folder.h"
 
 namespace {
@@ -147,6 +148,23 @@ TEST(PresetXmlWrite, EveryValueComesBack) {
         EXPECT_EQ(std::memcmp(got.payload.bytes, ParamPayload{}.bytes, 8), 0);
     }
   }
+}
+
+TEST(PresetXmlWrite, NumbersIgnoreALocaleWithADecimalComma) {
+  const test_support::DecimalCommaLocale locale;
+  if (!locale.active()) GTEST_SKIP() << locale.reason();
+  TemporaryFolder folder;
+  const PresetRecord record = Record({Point(0.25f, -1.5f), Slider(0.1234567f)});
+  const std::string path = folder.File("comma.prs");
+  ASSERT_TRUE(PresetXml::Write(path.c_str(), &record));
+  const std::string text = ReadText(path);
+  EXPECT_NE(text.find("x=\"0.250000\" y=\"-1.500000\""), std::string::npos) << text;
+  EXPECT_NE(text.find("value=\"0.123457\""), std::string::npos) << text;
+  PresetRecord read{};
+  ASSERT_TRUE(PresetXml::Read(path.c_str(), &read));
+  EXPECT_EQ(read.values[0].payload.point[0], 0.25f);
+  EXPECT_EQ(read.values[0].payload.point[1], -1.5f);
+  EXPECT_EQ(read.values[1].payload.slider, 0.123457f);
 }
 
 TEST(PresetXmlWrite, EmptyRecordWritesNoValuesAndDoesNotLoadBack) {
