@@ -167,6 +167,55 @@ TEST(PresetXmlWrite, NumbersIgnoreALocaleWithADecimalComma) {
   EXPECT_EQ(read.values[1].payload.slider, 0.123457f);
 }
 
+TEST(PresetXmlWrite, RefusesWhatCouldNotBeReadBack) {
+  struct Case {
+    const char* what;
+    PresetRecord record;
+  };
+  const auto named = [](int field, const char* name) {
+    PresetRecord record = Record({Slider(0.5f)});
+    char* fields[] = {record.Name, record.LibraryName, record.EffectName};
+    std::strcpy(fields[field], name);
+    return record;
+  };
+  const Case refused[] = {
+      {"Latin-1 name", named(0, "Caf\xe9")},
+      {"Latin-1 library name", named(1, "Zorvane \xc4")},
+      {"cut UTF-8 effect name", named(2, "Detail \xc3")},
+      {"NaN float", Record({Slider(0.5f), Slider(NAN)})},
+      {"infinite float", Record({Slider(-INFINITY)})},
+      {"infinite point", Record({Point(0.5f, INFINITY)})},
+      {"NaN point", Record({Point(NAN, 0.5f)})},
+  };
+  TemporaryFolder folder;
+  const std::string path = folder.Write("kept.prs", "old contents");
+  for (const Case& c : refused) {
+    EXPECT_FALSE(PresetXml::Write(path.c_str(), &c.record)) << c.what;
+    EXPECT_EQ(ReadText(path), "old contents") << c.what;
+  }
+
+  // What is written loads again, names as they were.
+  const Case kept[] = {
+      {"UTF-8 names", named(0, "Caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xac")},
+      {"markup and blanks", named(1, "a<b>&'\"c\"' \t\n\r end")},
+      {"longest name", named(2, std::string(259, 'n').c_str())},
+      {"a count past the hundred values",
+       [] {
+         PresetRecord record = Record({Slider(0.5f)});
+         record.count = 150;
+         return record;
+       }()},
+  };
+  for (const Case& c : kept) {
+    ASSERT_TRUE(PresetXml::Write(path.c_str(), &c.record)) << c.what;
+    PresetRecord read{};
+    ASSERT_TRUE(PresetXml::Read(path.c_str(), &read)) << c.what;
+    EXPECT_STREQ(read.Name, c.record.Name) << c.what;
+    EXPECT_STREQ(read.LibraryName, c.record.LibraryName) << c.what;
+    EXPECT_STREQ(read.EffectName, c.record.EffectName) << c.what;
+  }
+}
+
 TEST(PresetXmlWrite, EmptyRecordWritesNoValuesAndDoesNotLoadBack) {
   TemporaryFolder folder;
   const PresetRecord record = Record({});
