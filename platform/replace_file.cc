@@ -134,7 +134,6 @@ class TemporaryFile {
     if (!name_.empty()) unlink(name_.c_str());
   }
   void Name(std::string name) { name_ = std::move(name); }
-  const std::string& name() const { return name_; }
   bool RenameTo(const std::string& target) {
     if (rename(name_.c_str(), target.c_str()) != 0) return false;
     name_.clear();

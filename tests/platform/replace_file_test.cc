@@ -131,6 +131,21 @@ TEST_F(ReplaceFileTest, WritesFifosAndDevicesWhereTheyAreAndRefusesFolders) {
   EXPECT_TRUE(written);
   EXPECT_EQ(received, "through the pipe");
 
+  // A reader that goes away early makes the write fail; the process lives on.
+  std::thread quitter([&] {
+    char start[16];
+    std::ifstream(fifo, std::ios::binary).read(start, sizeof start);
+  });
+  bool failed = false;
+  for (int attempt = 0; attempt < 500 && !failed; ++attempt) {
+    failed = !platform::ReplaceFile(fifo, std::string(1 << 20, 'x'), &error) &&
+             error.find("no process reads") == std::string::npos;
+    if (!failed) usleep(2000);
+  }
+  quitter.join();
+  EXPECT_TRUE(failed);
+  EXPECT_NE(error.find("Broken pipe"), std::string::npos) << error;
+
   // A character device: a node of our own as root (the null device), else the system's.
   std::string device = "/dev/null";
   if (geteuid() == 0) {
