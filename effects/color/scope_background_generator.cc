@@ -187,7 +187,8 @@ Picture Waveform() {
 }
 
 // Rings, axes and the skin-tone line around the centre, and a target box for each primary
-// and secondary colour at full saturation, where the renderer puts those colours' dots.
+// and secondary colour at 75 % amplitude (colour bars' usual level), where the renderer
+// puts those colours' dots.
 Picture VectorScope() {
   Picture p(800, 596);
   const double cx = 400, cy = FromBottom(p, 298);
@@ -205,8 +206,8 @@ Picture VectorScope() {
     const char* label;
     int red, green, blue;
   };
-  constexpr Target kTargets[] = {{"R", 255, 0, 0},    {"MG", 255, 0, 255}, {"B", 0, 0, 255},
-                                 {"CY", 0, 255, 255}, {"G", 0, 255, 0},    {"YL", 255, 255, 0}};
+  constexpr Target kTargets[] = {{"R", 191, 0, 0},    {"MG", 191, 0, 191}, {"B", 0, 0, 191},
+                                 {"CY", 0, 191, 191}, {"G", 0, 191, 0},    {"YL", 191, 191, 0}};
   constexpr int kScale = 3, kBox = 26;
   for (const Target& t : kTargets) {
     // The dot position of the colour in the 225 x 225 dot image, scaled into the 596-pixel

@@ -78,6 +78,16 @@ void PlotWaveform(ImageBuffer& plot, const ImageBuffer& source, ScopeType type) 
   });
 }
 
+void MarkWaveformLevel(ImageBuffer& plot, int32_t level) {
+  if (level < 0 || !IsPlotImage(plot, 0) || level + kWaveformRowOffset >= plot.height) return;
+  uint8_t* p = plot.Row(level + kWaveformRowOffset);
+  for (int32_t x = 0; x < plot.width; ++x, p += 4) {
+    p[0] = 0;
+    p[1] = 255;
+    p[2] = 255;
+  }
+}
+
 void CountHistogram(const ImageBuffer& source, uint32_t red[256], uint32_t green[256],
                     uint32_t blue[256], uint32_t luma[256], int32_t* max_red, int32_t* max_green,
                     int32_t* max_blue, int32_t* max_luma) {

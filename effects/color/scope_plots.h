@@ -40,6 +40,10 @@ VectorCoords VectorScopeCoords(float r, float g, float b);
 // left alone.
 void PlotWaveform(ImageBuffer& plot, const ImageBuffer& source, ScopeType type);
 
+// Paints the plot row of the level (0..255) yellow across the whole plot, alpha as filled;
+// a negative level, or one beyond the plot's rows, paints nothing.
+void MarkWaveformLevel(ImageBuffer& plot, int32_t level);
+
 // Zeroes and fills the red, green, blue and luma counts (256 levels each) of every source
 // pixel whose alpha is above 0, and their maxima. Formats 0, 1, 3, 4; for other formats
 // nothing is touched.

@@ -125,16 +125,6 @@ void PlotVectorScope(const ImageBuffer& source, ImageBuffer& dots, MemoryAllocat
   });
 }
 
-void MarkLevel(ImageBuffer& plot, int32_t level) {
-  if (level < 0 || level + kWaveformRowOffset >= plot.height) return;
-  uint8_t* p = plot.Row(level + kWaveformRowOffset);
-  for (int32_t x = 0; x < plot.width; ++x, p += 4) {
-    p[0] = 0;
-    p[1] = 255;
-    p[2] = 255;
-  }
-}
-
 }  // namespace
 
 float GetScopeAspect(ScopeType type) {
@@ -169,8 +159,8 @@ void DrawWaveform(const ImageBuffer& source, ImageBuffer& target, MemoryAllocato
   const int32_t width = type == ScopeType::RgbParade ? 3 * source.width : source.width;
   const bool plotted = scope::AllocateGrey(plot, width, kWaveformPlotRows, allocator);
   if (plotted) {
-    MarkLevel(plot, lower_mark);
-    MarkLevel(plot, upper_mark);
+    MarkWaveformLevel(plot, lower_mark);
+    MarkWaveformLevel(plot, upper_mark);
     PlotWaveform(plot, source, type);
   }
   FinishPanel(plotted ? &plot : nullptr, target, allocator, info, WaveformBackground(),
