@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "effects/color/scope_type.h"
+#include "framework/allocators.h"
 #include "framework/image_buffer.h"
 
 // The grey every plot image and scope canvas starts from (0xAARRGGBB).
@@ -31,6 +32,14 @@ struct VectorCoords {
 // 0.8121019, each product left to right in single precision; r, g, b on 0..255 for 8-bit
 // sources and 0..1 for float ones.
 VectorCoords VectorScopeCoords(float r, float g, float b);
+
+// Plots the vectorscope dots of every source pixel (formats 0, 1, 3, 4; others plot
+// nothing) into the 225 x 225 dot image: VectorClassic white, VectorColor by the brightness
+// rule at the position of VectorScopeCoords, VectorSat by the brightness rule at the hue
+// angle and saturation radius (through an HSV image from the allocator; none: no dots).
+// Float colours beyond 0..1 put their dots on the image's edge at the furthest.
+void PlotVectorScope(ImageBuffer& dots, const ImageBuffer& source, MemoryAllocator* allocator,
+                     ScopeType type);
 
 // Sets the dots of every source pixel (formats 0, 1, 3, 4; others plot nothing) into the
 // plot: for the parade (RgbParade) red levels in columns 0..W-1, green in W..2W-1 and blue

@@ -1,12 +1,8 @@
 #include "effects/color/video_scope.h"
 
-#include <cmath>
-
 #include "effects/color/scope_backgrounds.h"
 #include "effects/color/scope_panel.h"
-#include "effects/color/scope_pixels.h"
 #include "effects/color/scope_plots.h"
-#include "imageops/colour_spaces.h"
 
 namespace {
 
@@ -33,98 +29,6 @@ void FinishPanel(const ImageBuffer* plot, ImageBuffer& target, MemoryAllocator* 
   scope::FinishCanvas(canvas, target, allocator, FieldCode(info));
 }
 
-// An offset from the dot image's centre, truncated toward zero and held inside the image.
-int32_t DotOffset(float offset) {
-  return static_cast<int32_t>(scope::Held(offset, -kDotCentre, kDotCentre));
-}
-
-uint8_t* DotAt(const ImageBuffer& dots, int32_t column, int32_t row) {
-  return dots.Row(row) + 4 * column;
-}
-
-template <uint32_t Format>
-void PlotVectorDots(const ImageBuffer& source, ImageBuffer& dots, bool coloured) {
-  using L = scope::Layout<Format>;
-  using Sample = typename L::Sample;
-  // 8-bit colours reach offsets of about 100 from the centre at 200/255 per unit; float
-  // colours on 0..1 at 200 per unit.
-  constexpr bool kBytes = sizeof(Sample) == 1;
-  for (int32_t y = 0; y < source.height; ++y) {
-    const auto* p = reinterpret_cast<const Sample*>(source.Row(y));
-    for (int32_t x = 0; x < source.width; ++x, p += 4) {
-      const VectorCoords c = VectorScopeCoords(p[L::kRed], p[L::kGreen], p[L::kBlue]);
-      const float du = kBytes ? c.u * 200.0f * (1.0f / 255.0f) : c.u * 200.0f;
-      const float dv = kBytes ? c.v * 200.0f * (1.0f / 255.0f) : c.v * 200.0f;
-      uint8_t* dot = DotAt(dots, kDotCentre + DotOffset(du), kDotCentre + DotOffset(dv));
-      if (coloured) {
-        PlotBrighterDot(dot, scope::ColourByte(p[L::kRed]), scope::ColourByte(p[L::kGreen]),
-                        scope::ColourByte(p[L::kBlue]));
-      } else {
-        PlotWhiteDot(dot);
-      }
-    }
-  }
-}
-
-// Saturation dots: hue and saturation from the HSV image (channels 0 and 1 in memory
-// order), colour from the source pixel.
-template <uint32_t Format>
-void PlotSaturationDots(const ImageBuffer& source, const ImageBuffer& hsv, ImageBuffer& dots) {
-  using L = scope::Layout<Format>;
-  using Sample = typename L::Sample;
-  constexpr bool kBytes = sizeof(Sample) == 1;
-  // For 8-bit sources hue and saturation are bytes, so the cosines, sines and radii of
-  // their 256 values are the same products the per-pixel rule would compute.
-  float cosines[256], sines[256], radii[256];
-  if constexpr (kBytes) {
-    for (int i = 0; i < 256; ++i) {
-      const float angle = static_cast<float>(i) * -0.024639215f;
-      cosines[i] = std::cos(angle);
-      sines[i] = std::sin(angle);
-      radii[i] = static_cast<float>(i) * 0.39215687f;
-    }
-  }
-  for (int32_t y = 0; y < source.height; ++y) {
-    const auto* p = reinterpret_cast<const Sample*>(source.Row(y));
-    const auto* h = reinterpret_cast<const Sample*>(hsv.Row(y));
-    for (int32_t x = 0; x < source.width; ++x, p += 4, h += 4) {
-      float cosine, sine, radius;
-      if constexpr (kBytes) {
-        cosine = cosines[h[0]];
-        sine = sines[h[0]];
-        radius = radii[h[1]];
-      } else {
-        const float angle = scope::Held(h[0], 0.0f, 1.0f) * -6.283f;
-        cosine = std::cos(angle);
-        sine = std::sin(angle);
-        radius = scope::Held(h[1], 0.0f, 1.0f) * 100.0f;
-      }
-      const auto column = static_cast<int32_t>(static_cast<float>(kDotCentre) + cosine * radius);
-      const auto row = static_cast<int32_t>(static_cast<float>(kDotCentre) + sine * radius);
-      PlotBrighterDot(DotAt(dots, column, row), scope::ColourByte(p[L::kRed]),
-                      scope::ColourByte(p[L::kGreen]), scope::ColourByte(p[L::kBlue]));
-    }
-  }
-}
-
-void PlotVectorScope(const ImageBuffer& source, ImageBuffer& dots, MemoryAllocator* allocator,
-                     ScopeType type) {
-  scope::DispatchFormat(source.format, [&]<uint32_t Format>() {
-    if (!scope::HoldsLayout<Format>(source)) return;
-    if (type != ScopeType::VectorSat) {
-      PlotVectorDots<Format>(source, dots, type != ScopeType::VectorClassic);
-      return;
-    }
-    ImageBuffer hsv;
-    if (!hsv.Allocate(source.width, source.height, source.bytes_per_pixel, allocator, source.format,
-                      source.top_down) ||
-        !RGBToHSV(&source, &hsv)) {
-      return;
-    }
-    PlotSaturationDots<Format>(source, hsv, dots);
-  });
-}
-
 }  // namespace
 
 float GetScopeAspect(ScopeType type) {
@@ -148,7 +52,7 @@ void DrawVectorScope(const ImageBuffer& source, ImageBuffer& target, MemoryAlloc
                      ScopeType type, const FrameInfo* info) {
   ImageBuffer dots;
   const bool plotted = scope::AllocateGrey(dots, kDotImageSize, kDotImageSize, allocator);
-  if (plotted) PlotVectorScope(source, dots, allocator, type);
+  if (plotted) PlotVectorScope(dots, source, allocator, type);
   FinishPanel(plotted ? &dots : nullptr, target, allocator, info, VectorScopeBackground(),
               kVectorArea);
 }
