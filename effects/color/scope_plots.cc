@@ -45,11 +45,14 @@ void PlotRows(ImageBuffer& plot, const ImageBuffer& source, bool parade) {
   }
 }
 
+// Four interleaved sets of counts, so that runs of equal levels do not wait on each
+// other's increments; summed at the end.
 template <uint32_t Format>
 void CountRows(const ImageBuffer& source, uint32_t* red, uint32_t* green, uint32_t* blue,
                uint32_t* luma) {
   using L = scope::Layout<Format>;
   using Sample = typename L::Sample;
+  uint32_t sets[4][4][256] = {};
   for (int32_t y = 0; y < source.height; ++y) {
     const auto* p = reinterpret_cast<const Sample*>(source.Row(y));
     for (int32_t x = 0; x < source.width; ++x, p += 4) {
@@ -57,12 +60,17 @@ void CountRows(const ImageBuffer& source, uint32_t* red, uint32_t* green, uint32
       const int32_t r = scope::Level(p[L::kRed]);
       const int32_t g = scope::Level(p[L::kGreen]);
       const int32_t b = scope::Level(p[L::kBlue]);
-      ++red[r];
-      ++green[g];
-      ++blue[b];
-      ++luma[scope::LumaLevel(r, g, b)];
+      uint32_t(&set)[4][256] = sets[x & 3];
+      ++set[0][r];
+      ++set[1][g];
+      ++set[2][b];
+      ++set[3][scope::LumaLevel(r, g, b)];
     }
   }
+  uint32_t* const bands[4] = {red, green, blue, luma};
+  for (int band = 0; band < 4; ++band)
+    for (int i = 0; i < 256; ++i)
+      bands[band][i] = sets[0][band][i] + sets[1][band][i] + sets[2][band][i] + sets[3][band][i];
 }
 
 // Counts are at most one per pixel of a frame, far below the i32 range of the maxima.
@@ -86,18 +94,31 @@ void PlotVectorDots(const ImageBuffer& source, ImageBuffer& dots, bool coloured)
   // 8-bit colours reach offsets of about 100 from the centre at 200/255 per unit; float
   // colours on 0..1 at 200 per unit.
   constexpr bool kBytes = sizeof(Sample) == 1;
+  // The places of a run of pixels first, in a loop the compiler vectorizes, then the dots.
+  constexpr int32_t kRun = 256;
+  int32_t places[kRun];
+  const int32_t stride = dots.stride;
   for (int32_t y = 0; y < source.height; ++y) {
-    const auto* p = reinterpret_cast<const Sample*>(source.Row(y));
-    for (int32_t x = 0; x < source.width; ++x, p += 4) {
-      const VectorCoords c = VectorScopeCoords(p[L::kRed], p[L::kGreen], p[L::kBlue]);
-      const float du = kBytes ? c.u * 200.0f * (1.0f / 255.0f) : c.u * 200.0f;
-      const float dv = kBytes ? c.v * 200.0f * (1.0f / 255.0f) : c.v * 200.0f;
-      uint8_t* dot = DotAt(dots, kDotCentre + DotOffset(du), kDotCentre + DotOffset(dv));
-      if (coloured) {
-        PlotBrighterDot(dot, scope::ColourByte(p[L::kRed]), scope::ColourByte(p[L::kGreen]),
-                        scope::ColourByte(p[L::kBlue]));
-      } else {
-        PlotWhiteDot(dot);
+    const auto* row = reinterpret_cast<const Sample*>(source.Row(y));
+    for (int32_t x0 = 0; x0 < source.width; x0 += kRun) {
+      const int32_t n = std::min(kRun, source.width - x0);
+      const Sample* p = row + 4 * static_cast<int64_t>(x0);
+      for (int32_t i = 0; i < n; ++i) {
+        const Sample* q = p + 4 * i;
+        const VectorCoords c = VectorScopeCoords(q[L::kRed], q[L::kGreen], q[L::kBlue]);
+        const float du = kBytes ? c.u * 200.0f * (1.0f / 255.0f) : c.u * 200.0f;
+        const float dv = kBytes ? c.v * 200.0f * (1.0f / 255.0f) : c.v * 200.0f;
+        places[i] = (kDotCentre + DotOffset(dv)) * stride + 4 * (kDotCentre + DotOffset(du));
+      }
+      for (int32_t i = 0; i < n; ++i) {
+        uint8_t* dot = dots.data + places[i];
+        if (coloured) {
+          const Sample* q = p + 4 * i;
+          PlotBrighterDot(dot, scope::ColourByte(q[L::kRed]), scope::ColourByte(q[L::kGreen]),
+                          scope::ColourByte(q[L::kBlue]));
+        } else {
+          PlotWhiteDot(dot);
+        }
       }
     }
   }
