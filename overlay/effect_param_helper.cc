@@ -64,6 +64,12 @@ bool CEffectParamHelper::IsEnabled(uint32_t index) const {
   return effect_ != nullptr;
 }
 
+uint32_t CEffectParamHelper::FirstEnabled() const {
+  uint32_t index = 0;
+  while (index < GetCount() && !IsEnabled(index)) ++index;
+  return index;
+}
+
 IVideoEffect* CEffectParamHelper::GetEffect(uint32_t index) const {
   if (list_ != nullptr) return (*list_)[index].effect;
   if (record_ != nullptr) return record_->effect;
@@ -140,10 +146,8 @@ bool CEffectParamHelper::RunChainCPU(IVideoHost* host, const HostFrame* source, 
 
   const uint32_t count = GetCount();
   if (enabled == 1) {
-    uint32_t i = 0;
-    while (!IsEnabled(i)) ++i;
-    current_ = i;
-    IVideoEffect* effect = GetEffect(i);
+    current_ = FirstEnabled();
+    IVideoEffect* effect = GetEffect(current_);
     return effect != nullptr && effect->ProcessFrame(this, source, nullptr, destination, info);
   }
 
@@ -184,10 +188,8 @@ bool CEffectParamHelper::RunChainGPU(IGLContext* context, GPUEffectHelper* owner
 
   const uint32_t count = GetCount();
   if (enabled == 1) {
-    uint32_t i = 0;
-    while (!IsEnabled(i)) ++i;
-    current_ = i;
-    IVideoEffect* effect = GetEffect(i);
+    current_ = FirstEnabled();
+    IVideoEffect* effect = GetEffect(current_);
     if (effect == nullptr) return false;
     const GPUInterface gpu = GPUInterfaceOf(effect);
     if (gpu == nullptr) {

@@ -75,6 +75,8 @@ class CEffectParamHelper final : public IVideoHost {
  private:
   class Run;
 
+  // The first enabled entry; GetCount when none is.
+  uint32_t FirstEnabled() const;
   bool CopyFrame(const HostFrame* from, HostFrame* to);
   bool PrepareScratch(const HostFrame* source);
 

@@ -15,6 +15,7 @@
 #include "host/gpu/gpu_session.h"
 #include "host/video_host.h"
 #include "overlay/effect_param_helper.h"
+#include "tests/effects/builtin/gpu_agreement.h"
 #include "tests/overlay/chain_fixture.h"
 #include "tests/overlay/probe_effect.h"
 #include "tests/support/ref_counted.h"
@@ -82,13 +83,9 @@ bool Near(const host::Frame& a, const host::Frame& b) {
 
 class ChainGPU : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { session_ = host::GPUSession::Create(&reason_).release(); }
-  static void TearDownTestSuite() {
-    delete session_;
-    session_ = nullptr;
-  }
   void SetUp() override {
-    if (session_ == nullptr) GTEST_SKIP() << "no GL context: " << reason_;
+    session_ = gputest::SessionSuite::Session();
+    if (session_ == nullptr) GTEST_SKIP() << "no GL context";
   }
 
   // Renders the chain inside an owner; the owner tells what the chain answered.
@@ -110,14 +107,10 @@ class ChainGPU : public ::testing::Test {
 
   static IVideoGPUEffect* Builtin(const char* name) { return FindBuiltinEffect(name)->create(); }
 
-  static host::GPUSession* session_;
-  static std::string reason_;
+  host::GPUSession* session_ = nullptr;
   host::Frame source_ = PatternFrame(24, 16);
   std::vector<ProbeRun> log_;
 };
-
-host::GPUSession* ChainGPU::session_ = nullptr;
-std::string ChainGPU::reason_;
 
 TEST_F(ChainGPU, AlternatesBetweenDestinationAndSourceAndEndsInTheDestination) {
   for (int enabled = 0; enabled <= 4; ++enabled) {

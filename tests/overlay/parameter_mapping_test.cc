@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "effects/builtin/builtin_catalogue.h"
+#include "effects/builtin/builtin_effect.h"
 #include "framework/allocators.h"
 #include "host/com_ptr.h"
 #include "host/video_host.h"
@@ -20,19 +21,9 @@ using host::ComPtr;
 ParamValue Value(ParamPayload payload, uint32_t type) {
   return ParamValue{payload, type};
 }
-ParamPayload Slider(float v) {
-  ParamPayload p{};
-  p.slider = v;
-  return p;
-}
 ParamPayload Choice(int32_t k) {
   ParamPayload p{};
   p.choice = k;
-  return p;
-}
-ParamPayload Flag(uint8_t f) {
-  ParamPayload p{};
-  p.flag = f;
   return p;
 }
 ParamPayload Bits(uint64_t bits) {
@@ -84,25 +75,25 @@ TEST(ParameterMapping, ConvertsTheCompositesValueByTheRecord) {
     };
   };
   const auto presets3 = [](MappingRecord& r) {
-    for (int k = 0; k < 3; ++k) r.presets[k] = Value(Slider(0.1f * (k + 1)), kParamFloat);
+    for (int k = 0; k < 3; ++k) r.presets[k] = Value(SliderValue(0.1f * (k + 1)), kParamFloat);
   };
   const ConversionCase cases[] = {
-      {"slider into [0, 1]", kParamFloat, Value(Slider(0.45f), kParamFloat), kParamFloat,
-       range(0, 1), kParamFloat, true, Slider(0.45f)},
-      {"slider into [1, 0] inverts", kParamFloat, Value(Slider(0.45f), kParamFloat), kParamFloat,
-       range(1, 0), kParamFloat, true, Slider(0.55f)},
-      {"slider with no range passes", kParamFloat, Value(Slider(0.45f), kParamFloat), kParamFloat,
-       none, kParamFloat, true, Slider(0.45f)},
-      {"slider into [0.07, 0.48] at 0", kParamFloat, Value(Slider(0.0f), kParamFloat), kParamFloat,
-       range(0.07f, 0.48f), kParamFloat, true, Slider(0.07f)},
-      {"slider into [0.07, 0.48] at 1", kParamFloat, Value(Slider(1.0f), kParamFloat), kParamFloat,
-       range(0.07f, 0.48f), kParamFloat, true, Slider(0.48f)},
-      {"range narrower than 1e-5 passes", kParamFloat, Value(Slider(0.3f), kParamFloat),
-       kParamFloat, range(0.5f, 0.500001f), kParamFloat, true, Slider(0.3f)},
-      {"check box", kParamBool, Value(Flag(1), kParamBool), kParamBool, none, kParamBool, true,
-       Flag(1)},
-      {"inverted check box, off", kParamBool, Value(Flag(0), kParamBool), kParamBool,
-       [](MappingRecord& r) { r.invert = 1; }, kParamBool, true, Flag(1)},
+      {"slider into [0, 1]", kParamFloat, Value(SliderValue(0.45f), kParamFloat), kParamFloat,
+       range(0, 1), kParamFloat, true, SliderValue(0.45f)},
+      {"slider into [1, 0] inverts", kParamFloat, Value(SliderValue(0.45f), kParamFloat),
+       kParamFloat, range(1, 0), kParamFloat, true, SliderValue(0.55f)},
+      {"slider with no range passes", kParamFloat, Value(SliderValue(0.45f), kParamFloat),
+       kParamFloat, none, kParamFloat, true, SliderValue(0.45f)},
+      {"slider into [0.07, 0.48] at 0", kParamFloat, Value(SliderValue(0.0f), kParamFloat),
+       kParamFloat, range(0.07f, 0.48f), kParamFloat, true, SliderValue(0.07f)},
+      {"slider into [0.07, 0.48] at 1", kParamFloat, Value(SliderValue(1.0f), kParamFloat),
+       kParamFloat, range(0.07f, 0.48f), kParamFloat, true, SliderValue(0.48f)},
+      {"range narrower than 1e-5 passes", kParamFloat, Value(SliderValue(0.3f), kParamFloat),
+       kParamFloat, range(0.5f, 0.500001f), kParamFloat, true, SliderValue(0.3f)},
+      {"check box", kParamBool, Value(FlagValue(true), kParamBool), kParamBool, none, kParamBool,
+       true, FlagValue(true)},
+      {"inverted check box, off", kParamBool, Value(FlagValue(false), kParamBool), kParamBool,
+       [](MappingRecord& r) { r.invert = 1; }, kParamBool, true, FlagValue(true)},
       {"inverted check box, any low byte", kParamBool, Value(Bits(0x0905), kParamBool), kParamBool,
        [](MappingRecord& r) { r.invert = 1; }, kParamBool, true, Bits(0x0900)},
       {"colour passes", kParamColour, Value(Bits(0x84B6F0), kParamColour), kParamColour, none,
@@ -110,22 +101,22 @@ TEST(ParameterMapping, ConvertsTheCompositesValueByTheRecord) {
       {"point passes", kParamPoint, Value(Bits(0x3F0000003E800000u), kParamPoint), kParamPoint,
        none, kParamPoint, true, Bits(0x3F0000003E800000u)},
       {"popup picks its preset", kParamFloat, Value(Choice(1), kParamChoice), kParamChoice,
-       presets3, kParamFloat, true, Slider(0.2f)},
+       presets3, kParamFloat, true, SliderValue(0.2f)},
       {"popup past the given presets", kParamFloat, Value(Choice(3), kParamChoice), kParamChoice,
        presets3, kParamFloat, true, Bits(0)},
       {"popup ignores the asked type", kParamBool, Value(Choice(0), kParamChoice), kParamChoice,
-       presets3, kParamColour, true, Slider(0.1f)},
+       presets3, kParamColour, true, SliderValue(0.1f)},
       {"popup choice 10", kParamFloat, Value(Choice(10), kParamChoice), kParamChoice, presets3,
        kParamFloat, true, Bits(kStored)},
       {"popup choice -1", kParamFloat, Value(Choice(-1), kParamChoice), kParamChoice, presets3,
        kParamFloat, true, Bits(kStored)},
-      {"asked type differs from the record's", kParamFloat, Value(Flag(1), kParamBool), kParamBool,
-       none, kParamFloat, false, Bits(kStored)},
+      {"asked type differs from the record's", kParamFloat, Value(FlagValue(true), kParamBool),
+       kParamBool, none, kParamFloat, false, Bits(kStored)},
       {"composite gives a block handle", kParamWideText, Value(Bits(3), kParamWideText),
        kParamWideText, none, kParamWideText, false, Bits(kStored)},
       {"composite gives an effect list", kParamEffectList, Value(Bits(3), kParamEffectList),
        kParamEffectList, none, kParamEffectList, false, Bits(kStored)},
-      {"composite has another type", kParamFloat, Value(Flag(1), kParamBool), kParamFloat,
+      {"composite has another type", kParamFloat, Value(FlagValue(true), kParamBool), kParamFloat,
        range(0, 1), kParamFloat, true, Bits(kStored)},
   };
   for (const ConversionCase& c : cases) {
@@ -145,11 +136,11 @@ TEST(ParameterMapping, ConvertsTheCompositesValueByTheRecord) {
 
 TEST(ParameterMapping, TheStoredValueStandsWhenTheCompositeCannotAnswer) {
   ComPtr<CParameterMapping> mapping(new CParameterMapping());
-  const ParamValue stored = Value(Slider(0.25f), kParamFloat);
+  const ParamValue stored = Value(SliderValue(0.25f), kParamFloat);
   ASSERT_TRUE(mapping->SetParamValue(1, &stored, 0));
   ASSERT_TRUE(mapping->SetParamValue(2, &stored, 0));
   ComPtr<CParameterMappingSource> unbound(new CParameterMappingSource());
-  Composite composite({Value(Slider(0.9f), kParamFloat)});
+  Composite composite({Value(SliderValue(0.9f), kParamFloat)});
   mapping->AddMapping(1, unbound.get(), 0, kParamFloat).range = {0, 1};
   mapping->AddMapping(2, composite.source(), 7, kParamFloat).range = {0, 1};  // no parameter 7
   for (uint32_t index : {0u, 1u, 2u}) {
@@ -323,7 +314,7 @@ TEST(ParameterMapping, TheSourceHoldsOneBoundHost) {
   EXPECT_EQ(second.references, 1);
 
   ComPtr<host::VideoHost> composite(new host::VideoHost());
-  composite->SetParamValues({Value(Slider(0.5f), 99)});
+  composite->SetParamValues({Value(SliderValue(0.5f), 99)});
   ComPtr<CParameterMappingSource> typed(new CParameterMappingSource());
   typed->SetSource(composite.get());
   EXPECT_TRUE(typed->GetValue(0, &out, 99));
