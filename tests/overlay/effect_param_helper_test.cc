@@ -89,6 +89,7 @@ TEST_F(ChainCPU, EachEntryReadsItsOwnMappingAndTheRealHostsServices) {
   EXPECT_FLOAT_EQ(log_[0].amount, 0.3f);
   EXPECT_EQ(log_[0].store, static_cast<IEffectData*>(third));
   EXPECT_EQ(log_[0].allocator, static_cast<IMemoryAllocator*>(host_->allocator()));
+  EXPECT_EQ(log_[0].host_name, host::kHostName) << "the real host's identity";
   EXPECT_TRUE(SamePixels(destination_, Inverted(source_)));
 
   // Outside a run the chain host has no real host and no running entry's answers but

@@ -56,6 +56,8 @@ void ProbeEffect::Log(IVideoHost* host, const void* source, const void* destinat
   run.amount = value.payload.slider;
   run.allocator = Answer(host, IID_IMemoryAllocator);
   run.store = Answer(host, IID_IEffectData);
+  const HostInfo info = host->GetHostInfo();
+  run.host_name = info.host_name != nullptr ? info.host_name : "";
   log_->push_back(run);
 }
 

@@ -2,8 +2,9 @@
 // The chain tests' own sub-effect: it inverts every sample from its source into its
 // destination on the CPU and on the GPU (so an even number of runs gives the source back),
 // and logs each run: the frames it was given, the value its host gave for its one
-// parameter, and what its host answered for the memory and block-store services. It can
-// be told to fail, and to answer no GPU interface as the built-in effects do.
+// parameter, the host's name, and what its host answered for the memory and block-store
+// services. It can be told to fail, and to answer no GPU interface as the built-in
+// effects do.
 
 #include <atomic>
 #include <cstdint>
@@ -22,6 +23,7 @@ struct ProbeRun {
   float amount = 0;                   // its value
   void* allocator = nullptr;          // the host's IMemoryAllocator answer (released)
   void* store = nullptr;              // its IEffectData answer (released)
+  std::string host_name;              // the host's GetHostInfo name ("" for none)
 };
 
 class ProbeEffect final : public GPUEffectHelper {
