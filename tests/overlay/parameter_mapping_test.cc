@@ -168,7 +168,6 @@ TEST(ParameterMapping, IsTheHostOfItsSubEffectWithinItsSlots) {
   store->Release();
   store->Release();
   EXPECT_EQ(mapping->Release(), 1u);
-  mapping->AddRef();
   EXPECT_EQ(mapping->QueryInterface(IID_IMemoryAllocator, &out), E_NOINTERFACE);
   EXPECT_EQ(out, nullptr);
 
