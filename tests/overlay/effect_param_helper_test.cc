@@ -75,6 +75,33 @@ TEST_F(ChainCPU, AlternatesBetweenScratchAndDestinationAndEndsInTheDestination) 
   }
 }
 
+TEST_F(ChainCPU, TheScratchImageKeepsTheSourcesRowOrder) {
+  for (const host::RowOrder order : {host::RowOrder::kTopDown, host::RowOrder::kBottomUp})
+    for (const bool negative_stride : {false, true}) {
+      SCOPED_TRACE(::testing::Message()
+                   << (order == host::RowOrder::kTopDown ? "top-down" : "bottom-up")
+                   << (negative_stride ? ", negative stride" : ""));
+      host::Frame source, destination;
+      source.Allocate(7, 4, kFormatARGB8, order);
+      destination.Allocate(7, 4, kFormatARGB8, order);
+      source.PictureRow(0)[0] = 17;
+      Chain chain;
+      for (int i = 0; i < 3; ++i) chain.Add(Probe("probe"));
+      log_.clear();
+      CEffectParamHelper helper(&chain.list);
+      const HostFrame in = source.ToHostFrame(negative_stride);
+      HostFrame out = destination.ToHostFrame(negative_stride);
+      const FrameInfo info = host::StillFrameInfo();
+      ASSERT_TRUE(helper.RunChainCPU(host_.get(), &in, nullptr, &out, &info));
+      ASSERT_EQ(log_.size(), 3u);
+      for (const ProbeRun& run : log_) {
+        EXPECT_EQ(run.source_top_first, order == host::RowOrder::kTopDown);
+        EXPECT_EQ(run.destination_top_first, order == host::RowOrder::kTopDown);
+      }
+      EXPECT_TRUE(SamePixels(destination, Inverted(source)));
+    }
+}
+
 TEST_F(ChainCPU, EachEntryReadsItsOwnMappingAndTheRealHostsServices) {
   Chain chain;
   chain.Add(Probe("first"), false, 0.1f);

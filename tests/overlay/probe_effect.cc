@@ -64,6 +64,8 @@ void ProbeEffect::Log(IVideoHost* host, const void* source, const void* destinat
 bool ProbeEffect::ProcessFrame(IVideoHost* host, const HostFrame* source, const HostFrame*,
                                HostFrame* destination, const FrameInfo*) {
   Log(host, source->pixels, destination->pixels);
+  log_->back().source_top_first = (source->top_down != 0) != (source->stride < 0);
+  log_->back().destination_top_first = (destination->top_down != 0) != (destination->stride < 0);
   if (fail) return false;
   ImageBuffer in, out;
   return in.AttachHostFrame(source) && out.AttachHostFrame(destination) && InvertImage(&in, &out);

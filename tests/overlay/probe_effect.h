@@ -24,6 +24,9 @@ struct ProbeRun {
   void* allocator = nullptr;          // the host's IMemoryAllocator answer (released)
   void* store = nullptr;              // its IEffectData answer (released)
   std::string host_name;              // the host's GetHostInfo name ("" for none)
+  // CPU runs: whether the picture's top row is the first in memory, for both frames.
+  bool source_top_first = false;
+  bool destination_top_first = false;
 };
 
 class ProbeEffect final : public GPUEffectHelper {
