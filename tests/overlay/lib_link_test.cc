@@ -124,6 +124,23 @@ TEST(LibLink, ASiblingThatCannotBeUsedLeavesAnEmptyLink) {
   }
 }
 
+TEST(LibLink, LoadsAndUnloadsAModuleByPath) {
+  CLibLink link;
+  EXPECT_FALSE(link.LoadFromPath(nullptr));
+  EXPECT_FALSE(link.LoadFromPath(L""));
+  EXPECT_FALSE(link.LoadFromPath(L"/no/such/folder/libsibling.so"));
+  const ZVUnicodeString path = ZVString(KESTROVA_SIBLING).ToUnicode();
+  ASSERT_TRUE(link.LoadFromPath(path.c_str()));
+  EXPECT_TRUE(IsModuleLoaded(KESTROVA_SIBLING));
+  EXPECT_EQ(SiblingLiveObjects(KESTROVA_SIBLING), 1);
+  // Loading again first lets go of what was loaded.
+  ASSERT_TRUE(link.LoadFromPath(path.c_str()));
+  EXPECT_EQ(SiblingLiveObjects(KESTROVA_SIBLING), 1);
+  EXPECT_TRUE(link.Unload());
+  EXPECT_FALSE(IsModuleLoaded(KESTROVA_SIBLING));
+  EXPECT_TRUE(link.Unload());
+}
+
 TEST(LibLink, TheListEndsAtTheFirstEffectTheSiblingRefuses) {
   TemporaryRegistry registry;
   RegisterSibling(Hive::kCurrentUser, kProduct, FileNameOf(KESTROVA_SIBLING_NO_FIRST_EFFECT));
