@@ -2,9 +2,8 @@
 // of a move that turns and zooms, in 8-bit and float frames of either row order.
 //
 // Tolerance: both paths sample the source with the same four-point cubic at the same
-// positions, the GPU in single precision with 8-bit targets for 8-bit frames; 99.9 % of
-// the samples lie within 2/255, none further than 24/255 (the odd pixel on a sharp edge
-// of the striped shirt where the two paths' sample positions differ in the last bits).
+// positions, the GPU in single precision into 8-bit targets for 8-bit frames. The test asks
+// 99.9 % of the samples within 2/255 (the aim) and none further apart than 2/255.
 
 #include <gtest/gtest.h>
 
@@ -55,7 +54,7 @@ TEST_P(AutoPanGpu, AgreesWithTheCPUThroughTheMove) {
       EXPECT_EQ(session->services().live_textures(), 0) << label;
       const keytest::Agreement agreement = keytest::Compare(cpu, gpu);
       EXPECT_GE(agreement.close, 0.999) << label << ": worst " << agreement.worst;
-      EXPECT_LE(agreement.worst, 24.0f) << label;
+      EXPECT_LE(agreement.worst, 2.0f) << label;
     }
   }
 }
