@@ -197,12 +197,16 @@ bool CPanNScan::ProcessFrame(IVideoHost* host, const HostFrame* source, const Ho
   frame.top_down = images.source.top_down != 0;
   const PanMove move = ReadMove(host, frame);
 
-  FillImage(&images.destination, 0);
   if (!ReadSetUpView(host)) {
     const Matrix3 map = ViewMap(CurrentView(move, *info), frame);
+    // Transparent black where the view leaves the frame; a view that covers the whole
+    // output (as the fitted ends do) writes every pixel itself.
+    if (!WarpCoversDestination(&map, &images.source, &images.destination))
+      FillImage(&images.destination, 0);
     WarpAffine(&map, &images.source, &images.destination, kWarpBicubic | kWarpSmoothEdges);
     return true;
   }
+  FillImage(&images.destination, 0);
   TintViewArea(images.source, images.source, images.destination, move.start, frame, kStartViewTint,
                &images.allocator);
   TintViewArea(images.source, images.destination, images.destination, move.end, frame, kEndViewTint,
