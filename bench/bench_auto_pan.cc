@@ -27,16 +27,6 @@ using bench::kWidth;
 constexpr double kDuration = 4.0;
 constexpr double kMiddle = 1.7;
 
-enum Row : uint32_t {
-  kStartPosition = 2,
-  kStartRotate = 3,
-  kStartZoom = 4,
-  kEndPosition = 7,
-  kEndRotate = 8,
-  kEndZoom = 9,
-  kVelocity = 12,
-};
-
 struct ViewSetting {
   float x, y, rotate, zoom;
 };
@@ -54,7 +44,8 @@ host::ComPtr<IVideoGPUEffect> MakePan() {
 std::vector<ParamValue> Values(const ViewSetting& start, const ViewSetting& end) {
   const auto effect = MakePan();
   std::vector<ParamValue> values = host::ParameterSet(effect.get()).values();
-  const auto set = [&](Row position, Row rotate, Row zoom, const ViewSetting& view) {
+  const auto set = [&](AutoPanParam position, AutoPanParam rotate, AutoPanParam zoom,
+                       const ViewSetting& view) {
     values[position].payload.point[0] = view.x;
     values[position].payload.point[1] = view.y;
     values[rotate].payload.slider = view.rotate;

@@ -9,26 +9,6 @@
 
 namespace {
 
-enum Param : uint32_t {
-  kSetUpView,
-  kStartGroup,
-  kStartPosition,
-  kStartRotate,
-  kStartZoom,
-  kStartGroupEnd,
-  kEndGroup,
-  kEndPosition,
-  kEndRotate,
-  kEndZoom,
-  kEndGroupEnd,
-  kAnimationGroup,
-  kVelocity,
-  kStartHold,
-  kEndHold,
-  kAnimationGroupEnd,
-  kParamCount,
-};
-
 constexpr const char* kVelocityNames[] = {"Ease In", "Ease Out", "Smooth", "Linear"};
 
 constexpr ParamPayload kNone{};
@@ -51,7 +31,7 @@ constexpr EffectParam kParams[] = {
     {kParamFloat, "End Hold", SliderValue(0.0f), 0, 10, 3, 275, 290, 32, 30},
     {kParamGroup, "Animation", kNone, 0, 0, 0, 0, 273, 334, 120, 1},
 };
-static_assert(sizeof kParams / sizeof kParams[0] == kParamCount);
+static_assert(sizeof kParams / sizeof kParams[0] == kAutoPanParams);
 
 constexpr const char* kPresetNames[] = {
     "Ease In",
@@ -107,7 +87,7 @@ constexpr PresetRow kPresetRows[] = {
 };
 
 // "Set Up View" off and the group rows 0 in every preset.
-constexpr auto kPresets = effect_shell::MakePresetTable<kParamCount>(
+constexpr auto kPresets = effect_shell::MakePresetTable<kAutoPanParams>(
     kPresetRows, kPresetNames, [](const PresetRow& row, ParamPayload* slot) {
       slot[kStartPosition] = PointValue(row.start_x, row.start_y);
       slot[kStartRotate] = SliderValue(row.start_rotate);

@@ -12,6 +12,27 @@
 #include "effects/shell/effect_shell.h"
 #include "gpu/pixel_aspect.h"
 
+// The parameters by index (the host reads them by index; names repeat between the views).
+enum AutoPanParam : uint32_t {
+  kSetUpView,
+  kStartGroup,
+  kStartPosition,
+  kStartRotate,
+  kStartZoom,
+  kStartGroupEnd,
+  kEndGroup,
+  kEndPosition,
+  kEndRotate,
+  kEndZoom,
+  kEndGroupEnd,
+  kAnimationGroup,
+  kVelocity,
+  kStartHold,
+  kEndHold,
+  kAnimationGroupEnd,
+  kAutoPanParams,
+};
+
 class CPanNScan : public EffectShell<CPanNScan> {
   EFFECT_SHELL_MEMBERS(CPanNScan);
 

@@ -31,14 +31,14 @@ TEST_P(AutoPanGpu, AgreesWithTheCPUThroughTheMove) {
   host::GPUSession* session = gputest::SessionSuite::Session();
   if (session == nullptr) GTEST_SKIP() << "no GL context";
   const PanValues values = PanValues()
-                               .Point(pantest::kStartPosition, 0.3f, 0.4f)
-                               .Slider(pantest::kStartRotate, 0.7f)
-                               .Slider(pantest::kStartZoom, 0.2f)
-                               .Point(pantest::kEndPosition, 0.6f, 0.55f)
-                               .Slider(pantest::kEndRotate, 0.35f)
-                               .Slider(pantest::kEndZoom, 0.6f)
-                               .Choice(pantest::kVelocity, 2)
-                               .Slider(pantest::kStartHold, 0.1f);
+                               .Point(kStartPosition, 0.3f, 0.4f)
+                               .Slider(kStartRotate, 0.7f)
+                               .Slider(kStartZoom, 0.2f)
+                               .Point(kEndPosition, 0.6f, 0.55f)
+                               .Slider(kEndRotate, 0.35f)
+                               .Slider(kEndZoom, 0.6f)
+                               .Choice(kVelocity, 2)
+                               .Slider(kStartHold, 0.1f);
   const auto effect = pantest::MakePan();
   for (const host::gallery::SampleFrame& sample : host::gallery::DrawSampleFrames()) {
     const host::Frame source = keytest::AsFormat(sample.frame, GetParam().format, GetParam().order);
@@ -71,9 +71,9 @@ TEST(AutoPanGpuOverview, TintsTheSameAreas) {
   host::GPUSession* session = gputest::SessionSuite::Session();
   if (session == nullptr) GTEST_SKIP() << "no GL context";
   const PanValues values = PanValues()
-                               .Flag(pantest::kSetUpView, true)
-                               .Point(pantest::kStartPosition, 0.25f, 0.5f)
-                               .Slider(pantest::kStartZoom, 0.5f);
+                               .Flag(kSetUpView, true)
+                               .Point(kStartPosition, 0.25f, 0.5f)
+                               .Slider(kStartZoom, 0.5f);
   const auto effect = pantest::MakePan();
   auto samples = host::gallery::DrawSampleFrames();
   const host::Frame& source = samples[0].frame;

@@ -201,9 +201,9 @@ TEST(AutoPan, SetUpViewTintsBothViewsWhateverTheTime) {
   const host::Frame source = Textured(64, 40);
   // The start view: the left half, zoomed in; the end view the whole frame.
   const PanValues values = PanValues()
-                               .Flag(pantest::kSetUpView, true)
-                               .Point(pantest::kStartPosition, 0.25f, 0.5f)
-                               .Slider(pantest::kStartZoom, 0.5f);
+                               .Flag(kSetUpView, true)
+                               .Point(kStartPosition, 0.25f, 0.5f)
+                               .Slider(kStartZoom, 0.5f);
   host::Frame early, late;
   const auto effect = pantest::MakePan();
   ASSERT_TRUE(keytest::RunCPU(effect.get(), values.values(), source, &early, ClipTime(0, 10)));
@@ -250,20 +250,20 @@ TEST(AutoPan, SurvivesHostileFramesAndFrameRecords) {
   const PanValues settings[] = {
       PanValues(),
       PanValues()
-          .Point(pantest::kStartPosition, 0.0f, 1.0f)
-          .Slider(pantest::kStartRotate, 1.0f)
-          .Slider(pantest::kStartZoom, 1.0f)
-          .Point(pantest::kEndPosition, 1.0f, 0.0f)
-          .Slider(pantest::kEndRotate, 0.0f)
-          .Slider(pantest::kStartHold, 1.0f)
-          .Slider(pantest::kEndHold, 1.0f)
-          .Choice(pantest::kVelocity, 1),
+          .Point(kStartPosition, 0.0f, 1.0f)
+          .Slider(kStartRotate, 1.0f)
+          .Slider(kStartZoom, 1.0f)
+          .Point(kEndPosition, 1.0f, 0.0f)
+          .Slider(kEndRotate, 0.0f)
+          .Slider(kStartHold, 1.0f)
+          .Slider(kEndHold, 1.0f)
+          .Choice(kVelocity, 1),
       PanValues()
-          .Point(pantest::kStartPosition, static_cast<float>(kNaN), 1e30f)
-          .Slider(pantest::kStartRotate, static_cast<float>(kInf))
-          .Slider(pantest::kEndZoom, -1e30f)
-          .Choice(pantest::kVelocity, -7),
-      PanValues().Flag(pantest::kSetUpView, true).Point(pantest::kStartPosition, -1e9f, 1e9f),
+          .Point(kStartPosition, static_cast<float>(kNaN), 1e30f)
+          .Slider(kStartRotate, static_cast<float>(kInf))
+          .Slider(kEndZoom, -1e30f)
+          .Choice(kVelocity, -7),
+      PanValues().Flag(kSetUpView, true).Point(kStartPosition, -1e9f, 1e9f),
   };
   const int32_t sizes[][2] = {{1, 1}, {7, 1}, {1, 9}, {3, 2}, {33, 17}};
   const auto effect = pantest::MakePan();
@@ -277,7 +277,7 @@ TEST(AutoPan, SurvivesHostileFramesAndFrameRecords) {
         }
   // A host that gives no memory still gets an answer.
   host::Frame out;
-  EXPECT_TRUE(keytest::RunCPU(effect.get(), PanValues().Flag(pantest::kSetUpView, true).values(),
+  EXPECT_TRUE(keytest::RunCPU(effect.get(), PanValues().Flag(kSetUpView, true).values(),
                               Textured(16, 16), &out, host::StillFrameInfo(), true));
   // Missing arguments are refused.
   const host::Frame source = Textured(8, 8);

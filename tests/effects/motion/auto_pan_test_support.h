@@ -11,18 +11,7 @@
 
 namespace pantest {
 
-enum Row : uint32_t {
-  kSetUpView = 0,
-  kStartPosition = 2,
-  kStartRotate = 3,
-  kStartZoom = 4,
-  kEndPosition = 7,
-  kEndRotate = 8,
-  kEndZoom = 9,
-  kVelocity = 12,
-  kStartHold = 13,
-  kEndHold = 14,
-};
+using Row = AutoPanParam;
 
 inline host::ComPtr<IVideoGPUEffect> MakePan() {
   return host::ComPtr<IVideoGPUEffect>(EffectObject<CPanNScan>::Create());
