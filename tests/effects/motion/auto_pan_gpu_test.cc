@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "host/gallery/sample_frames.h"
@@ -90,6 +91,40 @@ TEST(AutoPanGpuOverview, TintsTheSameAreas) {
       for (int c = 0; c < 4; ++c, ++total)
         near += std::abs(keytest::Sample(cpu, x, y, c) - keytest::Sample(gpu, x, y, c)) <= 14.0f;
   EXPECT_GE(static_cast<double>(near) / static_cast<double>(total), 0.99);
+}
+
+// Frame records a host may send reach the GPU path too: each frame renders and gives every
+// texture back.
+TEST(AutoPanGpuHostile, RendersEveryFrameRecord) {
+  host::GPUSession* session = gputest::SessionSuite::Session();
+  if (session == nullptr) GTEST_SKIP() << "no GL context";
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  const auto effect = pantest::MakePan();
+  const PanValues values = PanValues()
+                               .Point(kStartPosition, 0.0f, 1.0f)
+                               .Slider(kStartRotate, 1.0f)
+                               .Slider(kEndZoom, 1.0f)
+                               .Slider(kStartHold, 1.0f)
+                               .Slider(kEndHold, 1.0f);
+  auto samples = host::gallery::DrawSampleFrames();
+  for (const bool overview : {false, true}) {
+    for (const double aspect : {1.0, 0.0, -3.0, kNaN, kInf, 1e-30, 1e30}) {
+      for (const double time : {kNaN, -kInf, 2.0}) {
+        FrameInfo info = ClipTime(time, 4.0);
+        info.pixel_aspect = aspect;
+        info.flags |= kFrameFieldBased;
+        info.field_code = 1;
+        host::Frame gpu;
+        std::string error;
+        const PanValues setting = PanValues(values).Flag(kSetUpView, overview);
+        EXPECT_TRUE(gputest::RunGPU(session, effect.get(), setting.values(), samples[1].frame, &gpu,
+                                    &error, info))
+            << error;
+        EXPECT_EQ(session->services().live_textures(), 0);
+      }
+    }
+  }
 }
 
 TEST(AutoPanGpuStart, ReportsItsProgramsReady) {
