@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "imageops/channel_arithmetic.h"
 #include "imageops/image_copies.h"
 #include "imageops/morphology.h"
 #include "kit/low_pass.h"
@@ -56,6 +57,20 @@ bool ShrinkAndSoftenAlpha(ImageBuffer* destination, int32_t width, int32_t heigh
   if (status != kit::kOk) return false;
   CopyChannel(&p, destination, 0, alpha);
   return true;
+}
+
+void ShowMask(ImageBuffer* destination) {
+  const uint32_t format = destination->format;
+  if (format != kFormatBGRA8 && format != kFormatARGB8 && format != kFormatBGRAF &&
+      format != kFormatARGBF) {
+    return;
+  }
+  const int alpha = AlphaChannelOf(format);
+  InvertImage(destination, destination);
+  for (int channel = 0; channel < 4; ++channel) {
+    if (channel != alpha) CopyChannel(destination, destination, alpha, channel);
+  }
+  SetChannel(destination, alpha, 255);
 }
 
 }  // namespace builtin

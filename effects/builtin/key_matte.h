@@ -55,4 +55,8 @@ bool KeyWithMatte(ImageBuffer* destination, const imageops::Area& area, const Ma
          CopyImage(&keyed, destination);
 }
 
+// The mask view of a keyed frame: every channel inverted, the alpha copied into the colour
+// channels and the alpha made opaque: keyed-out areas white, kept areas black.
+void ShowMask(ImageBuffer* destination);
+
 }  // namespace builtin

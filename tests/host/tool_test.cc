@@ -49,7 +49,11 @@ TEST(Tool, InfoPrintsTheLibrarysIdentity) {
   EXPECT_EQ(info.err, "");
   EXPECT_NE(info.out.find("library  Zorvane Kestrova VII\n"), std::string::npos) << info.out;
   EXPECT_NE(info.out.find("version  3.0, build "), std::string::npos) << info.out;
-  EXPECT_NE(info.out.find("effects  none"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("effect 0  \"Auto Pan\"  flags 0x63C5\n"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("  parameter #12  \"Velocity\"  choice Ease In|Ease Out|Smooth|Linear, "
+                          "default Ease Out\n"),
+            std::string::npos)
+      << info.out;
   // The built-in effects follow, each parameter with the index --param '#N=...' takes:
   // Paper Collage has two parameters called "Shadow".
   EXPECT_NE(info.out.find("built-in  \"Paper Collage\"  flags 0x3C1\n"), std::string::npos)
@@ -152,9 +156,9 @@ TEST(Tool, ErrorsOfTheRealLibraryAndTheCommandLine) {
     const char* reason;
   };
   const Case cases[] = {
-      {{"render", "Auto Pan", in, out},
-       "no effect \"Auto Pan\"; the effects that can be rendered are \"Alpha Processor\", "
-       "\"Chroma Key\""},
+      {{"render", "Gamma Corrector", in, out},
+       "no effect \"Gamma Corrector\"; the effects that can be rendered are \"Auto Pan\", "
+       "\"Alpha Processor\", \"Chroma Key\""},
       // The name finds the first "Shadow", a colour.
       {{"render", "Paper Collage", in, out, "--param", "Shadow=40"}, "bad value \"40\""},
       {{"--library", dir.File("none.so"), "info"}, "cannot load"},
