@@ -90,17 +90,11 @@ class SiblingLibrary final : public RefCounted<IEffectLibrary> {
     return &product_manager;
 #endif
   }
-  IFrameProcessor* CreateFrameProcessor() override {
-    return nullptr;
-  }
-  IPresetSaver* CreatePresetSaver() override {
-    return nullptr;
-  }
+  IFrameProcessor* CreateFrameProcessor() override { return nullptr; }
+  IPresetSaver* CreatePresetSaver() override { return nullptr; }
 
  private:
-  ~SiblingLibrary() override {
-    --live_libraries;
-  }
+  ~SiblingLibrary() override { --live_libraries; }
 };
 
 }  // namespace
