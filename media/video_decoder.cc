@@ -378,5 +378,5 @@ void VideoDecoder::Describe(HostFrame* out) const {
   out->stride = picture_stride_;
   out->bytes_per_pixel = 4;
   out->format = kFormatBGRA8;
-  out->bottom_up = 1;
+  out->top_down = 1;
 }

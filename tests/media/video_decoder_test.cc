@@ -68,7 +68,7 @@ TEST_P(VideoDecoderClips, PlayedForwardEachFrameIsDecodedOnce) {
     EXPECT_EQ(frame.format, kFormatBGRA8);
     EXPECT_EQ(frame.bytes_per_pixel, 4);
     EXPECT_GE(frame.stride, frame.width * 4);
-    EXPECT_EQ(frame.bottom_up, 1);  // top row first
+    EXPECT_EQ(frame.top_down, 1);
     const uint8_t alpha = GetParam().alpha ? test_support::AlphaOfFrame(i) : 255;
     EXPECT_EQ(frame.pixels[3], alpha);
     EXPECT_EQ(frame.pixels[(frame.height - 1) * frame.stride + (frame.width - 1) * 4 + 3], alpha);

@@ -60,7 +60,7 @@ TEST(MediaCache, StillIsDecodedOnceAndHandedOutAsAView) {
   ImageBuffer first;
   ASSERT_TRUE(cache->GetFrame(Path(file), &info, &first));
   EXPECT_EQ(first.width, 6);
-  EXPECT_EQ(first.bottom_up, 0);
+  EXPECT_EQ(first.top_down, 0);
   EXPECT_EQ(first.owned, 0);
   EXPECT_EQ(first.Row(0)[2], 77);
   // Gone from the disk, the picture is still handed out: it is not read again.
@@ -139,7 +139,7 @@ TEST(MediaCache, VideoFramesAtTheFrameTimeLoopingOverTheLength) {
     ImageBuffer frame;
     ASSERT_TRUE(cache->GetFrame(Path(video.path), &info, &frame)) << c.time;
     EXPECT_EQ(IndexOf(frame), c.frame) << c.time;
-    EXPECT_EQ(frame.bottom_up, 1);
+    EXPECT_EQ(frame.top_down, 1);
     EXPECT_EQ(frame.Row(0)[3], 255);
   }
   const FrameInfo nan = AtTime(std::nan(""));

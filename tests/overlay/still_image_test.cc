@@ -55,7 +55,7 @@ void ExpectPicture(const ImageBuffer& image, int w, int h, int alpha) {
   EXPECT_EQ(image.height, h);
   EXPECT_EQ(image.bytes_per_pixel, 4);
   EXPECT_EQ(image.format, kFormatBGRA8);
-  EXPECT_EQ(image.bottom_up, 0);  // the top-down flag: clear
+  EXPECT_EQ(image.top_down, 0);
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       const uint8_t* p = image.Row(h - 1 - y) + x * 4;
@@ -241,7 +241,7 @@ TEST(BmpImage, ReadsRowsInFileOrderWithAlphaFromTheFourthByte) {
     EXPECT_EQ(image.width, 5);
     EXPECT_EQ(image.height, 3);
     EXPECT_EQ(image.format, kFormatBGRA8);
-    EXPECT_EQ(image.bottom_up, 0);
+    EXPECT_EQ(image.top_down, 0);
     for (int r = 0; r < 3; ++r) {
       for (int x = 0; x < 5; ++x) {
         const uint8_t* p = image.Row(r) + x * 4;
