@@ -36,9 +36,10 @@ bool DecodeBmpImage(const uint8_t* bytes, size_t size, ImageBuffer* out) {
   const uint32_t image_size = U32At(bytes, 34);
   if (height == 0 || (pixel_bytes != 3 && pixel_bytes != 4)) return false;
   if (uint64_t{offset} + image_size > size) return false;
-  // Wide arithmetic: a product that overflows 32 bits must not pass as small.
-  if (int64_t{image_size} < int64_t{width} * height * pixel_bytes) return false;
+  // Sizes are checked before the image size is compared with them, so that the product
+  // is small: one that overflowed 32 bits could pass for a small one.
   if (width <= 0 || height < 0 || !MediaSizeAllowed(width, height)) return false;
+  if (int64_t{image_size} < int64_t{width} * height * pixel_bytes) return false;
   const uint32_t stride = image_size / static_cast<uint32_t>(height);
   if (!out->Allocate(width, height, 4, nullptr, kFormatBGRA8, 0)) {
     out->Release();
