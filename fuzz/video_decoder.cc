@@ -1,6 +1,6 @@
 // The media I/O library's decoder on arbitrary bytes, opened as a file: whatever the
 // file holds, opening, reading, seeking and reading again return without a crash, a leak
-// or undefined behaviour, and every frame handed out has the size the file declared.
+// or undefined behaviour, and every frame handed out can be read whole.
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -26,7 +26,7 @@ struct MemoryFile {
   int fd;
 };
 
-void Check(const HostFrame& frame, const MediaReaderInfo& info) {
+void Check(const HostFrame& frame) {
   if (frame.pixels == nullptr || frame.stride < frame.width * 4 || frame.width < 1 ||
       frame.height < 1) {
     std::abort();
@@ -35,7 +35,6 @@ void Check(const HostFrame& frame, const MediaReaderInfo& info) {
   volatile uint8_t last =
       frame.pixels[static_cast<size_t>(frame.height - 1) * frame.stride + frame.width * 4 - 1];
   (void)last;
-  (void)info;
 }
 
 }  // namespace
@@ -49,10 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!decoder.Open(path.c_str())) return 0;
   const MediaReaderInfo info = decoder.info();
   HostFrame frame{};
-  for (int i = 0; i < 3 && decoder.Read(&frame); ++i) Check(frame, info);
+  for (int i = 0; i < 3 && decoder.Read(&frame); ++i) Check(frame);
   const double rate = info.frame_rate > 0 ? info.frame_rate : 25.0;
   for (double seconds : {5.0 / rate, 0.0, 1.0 / rate, info.duration / 2}) {
-    if (decoder.Seek(seconds) && decoder.Read(&frame)) Check(frame, info);
+    if (decoder.Seek(seconds) && decoder.Read(&frame)) Check(frame);
   }
   return 0;
 }
