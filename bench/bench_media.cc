@@ -83,28 +83,14 @@ double ReadThroughCache(const ZVUnicodeString& path, const std::vector<int>& ord
   return took.count() / double(order.size());
 }
 
-void Forward(benchmark::State& state) {
-  const ZVUnicodeString path = Path(Clip());
-  std::vector<int> order(kFrames);
-  std::iota(order.begin(), order.end(), 0);
-  for (auto _ : state) {
-    const double seconds = ReadThroughCache(path, order);
-    if (seconds < 0) {
-      state.SkipWithError("the clip cannot be read");
-      break;
-    }
-    state.SetIterationTime(seconds);
-  }
-  bench::SetFrameBytes(state, size_t(bench::kWidth) * bench::kHeight * 4);
-}
-
-void Random(benchmark::State& state) {
+// The clip's frames through the cache, in order or shuffled anew for each pass.
+void ReadVideo(benchmark::State& state, bool shuffled) {
   const ZVUnicodeString path = Path(Clip());
   std::vector<int> order(kFrames);
   std::iota(order.begin(), order.end(), 0);
   std::mt19937 random(11);
   for (auto _ : state) {
-    std::shuffle(order.begin(), order.end(), random);
+    if (shuffled) std::shuffle(order.begin(), order.end(), random);
     const double seconds = ReadThroughCache(path, order);
     if (seconds < 0) {
       state.SkipWithError("the clip cannot be read");
@@ -190,7 +176,7 @@ void StillAgain(benchmark::State& state) {
   bench::SetFrameBytes(state, size_t(bench::kWidth) * bench::kHeight * 4);
 }
 
-BENCHMARK(Forward)
+BENCHMARK_CAPTURE(ReadVideo, forward, false)
     ->Name("media_video_forward_per_frame/kestrova")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
@@ -198,7 +184,7 @@ BENCHMARK(PlainFFmpeg)
     ->Name("media_video_forward_per_frame/ffmpeg")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(Random)
+BENCHMARK_CAPTURE(ReadVideo, random, true)
     ->Name("media_video_random_per_frame/kestrova")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -22,16 +22,6 @@ HRESULT MediaFrame::QueryInterface(REFIID iid, void** out) {
   return AnswerInterface<IMediaFrame>(this, iid, IID_IMediaFrame, out);
 }
 
-uint32_t MediaFrame::AddRef() {
-  return ++references_;
-}
-
-uint32_t MediaFrame::Release() {
-  const uint32_t count = --references_;
-  if (count == 0) delete this;
-  return count;
-}
-
 int32_t MediaFrame::GetBuffer(HostFrame* out) {
   if (out == nullptr) return kMediaNullPointer;
   *out = frame_;
@@ -40,16 +30,6 @@ int32_t MediaFrame::GetBuffer(HostFrame* out) {
 
 HRESULT MediaReader::QueryInterface(REFIID iid, void** out) {
   return AnswerInterface<IMediaReader>(this, iid, IID_IMediaReader, out);
-}
-
-uint32_t MediaReader::AddRef() {
-  return ++references_;
-}
-
-uint32_t MediaReader::Release() {
-  const uint32_t count = --references_;
-  if (count == 0) delete this;
-  return count;
 }
 
 int32_t MediaReader::Open(const char* path, int32_t stream, int32_t mode, int32_t flags) {

@@ -10,32 +10,46 @@
 #include "media/video_decoder.h"
 #include "overlay/media_io_interfaces.h"
 
-class MediaFrame final : public IMediaFrame {
+// The reference count of an object of the library: made with 1, destroyed by the Release
+// that brings it to 0.
+template <class Interface>
+class MediaObject : public Interface {
+ public:
+  uint32_t AddRef() override { return ++references_; }
+  uint32_t Release() override {
+    const uint32_t count = --references_;
+    if (count == 0) delete this;
+    return count;
+  }
+
+ protected:
+  virtual ~MediaObject() = default;
+
+ private:
+  std::atomic<uint32_t> references_{1};
+};
+
+class MediaFrame final : public MediaObject<IMediaFrame> {
  public:
   // A frame that describes the record given; it does not own the pixels.
   explicit MediaFrame(const HostFrame& frame) : frame_(frame) {}
 
   HRESULT QueryInterface(REFIID iid, void** out) override;
-  uint32_t AddRef() override;
-  uint32_t Release() override;
   int32_t ReservedSlot3() override { return kMediaNotImplemented; }
   int32_t ReservedSlot4() override { return kMediaNotImplemented; }
   int32_t GetBuffer(HostFrame* out) override;
 
  private:
-  ~MediaFrame() = default;
+  ~MediaFrame() override = default;
 
   HostFrame frame_;
-  std::atomic<uint32_t> references_{1};
 };
 
-class MediaReader final : public IMediaReader {
+class MediaReader final : public MediaObject<IMediaReader> {
  public:
   MediaReader() = default;
 
   HRESULT QueryInterface(REFIID iid, void** out) override;
-  uint32_t AddRef() override;
-  uint32_t Release() override;
   int32_t Open(const char* path, int32_t stream, int32_t mode, int32_t flags) override;
   int32_t ReservedSlot4() override { return kMediaNotImplemented; }
   int32_t ReservedSlot5() override { return kMediaNotImplemented; }
@@ -46,10 +60,9 @@ class MediaReader final : public IMediaReader {
   int32_t Seek(double seconds) override;
 
  private:
-  ~MediaReader() = default;
+  ~MediaReader() override = default;
 
   std::mutex lock_;  // a reader may be shared between threads
   VideoDecoder decoder_;
   bool open_ = false;
-  std::atomic<uint32_t> references_{1};
 };
