@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -25,6 +26,19 @@ int RefuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictio
 
 bool RateValid(AVRational rate) {
   return rate.num > 0 && rate.den > 0;
+}
+
+// Timestamps come from the file, so sums of them saturate instead of overflowing.
+int64_t Add(int64_t a, int64_t b) {
+  int64_t sum;
+  if (!__builtin_add_overflow(a, b, &sum)) return sum;
+  return b > 0 ? INT64_MAX : INT64_MIN;
+}
+
+int64_t Subtract(int64_t a, int64_t b) {
+  int64_t difference;
+  if (!__builtin_sub_overflow(a, b, &difference)) return difference;
+  return b < 0 ? INT64_MAX : INT64_MIN;
 }
 
 }  // namespace
@@ -107,7 +121,7 @@ bool VideoDecoder::FindOrigin() {
   // read.
   if (DecodeNext(lookahead_.get()) != 0) return false;
   const int64_t first = TimestampOf(lookahead_.get());
-  end_ts_ += first - start_ts_;
+  end_ts_ = Add(end_ts_, Subtract(first, start_ts_));
   start_ts_ = first;
   has_lookahead_ = true;
   lookahead_ts_ = first;
@@ -133,7 +147,7 @@ void VideoDecoder::FillInfo() {
   if (RateValid(rate))
     frame_ticks_ = std::max<int64_t>(1, av_rescale_q(1, av_inv_q(rate), time_base_));
   const double end = std::round(info_.duration / av_q2d(time_base_));
-  end_ts_ = start_ts_ + (end < 4e18 ? static_cast<int64_t>(end) : int64_t{4} << 60);
+  end_ts_ = Add(start_ts_, end < 4e18 ? static_cast<int64_t>(end) : int64_t{4} << 60);
   info_.picture_kind = (stream->disposition & AV_DISPOSITION_ATTACHED_PIC) != 0
                            ? kMediaAttachedPicture
                            : kMediaMovingPicture;
@@ -150,14 +164,15 @@ bool VideoDecoder::Seek(double seconds) {
   const double exact = seconds / av_q2d(time_base_);
   const double ticks = std::floor(exact + 1e-6 + exact * 1e-12);
   if (ticks > 4e18) return false;
-  target_ts_ = start_ts_ + static_cast<int64_t>(ticks);
+  target_ts_ = Add(start_ts_, static_cast<int64_t>(ticks));
   pending_ = true;
   return true;
 }
 
 int64_t VideoDecoder::TimestampOf(const AVFrame* frame) {
   int64_t ts = frame->best_effort_timestamp;
-  if (ts == AV_NOPTS_VALUE) ts = last_ts_ == AV_NOPTS_VALUE ? start_ts_ : last_ts_ + frame_ticks_;
+  if (ts == AV_NOPTS_VALUE)
+    ts = last_ts_ == AV_NOPTS_VALUE ? start_ts_ : Add(last_ts_, frame_ticks_);
   last_ts_ = ts;
   return ts;
 }
@@ -259,7 +274,7 @@ VideoDecoder::Outcome VideoDecoder::DecodeForwardTo(int64_t target, bool after_s
       last_ts_ = candidate_ts;
       return Presented(candidate_.get(), candidate_ts);
     }
-    if (target < ts + DurationOf(decoded_.get())) return Presented(decoded_.get(), ts);
+    if (target < Add(ts, DurationOf(decoded_.get()))) return Presented(decoded_.get(), ts);
     av_frame_unref(candidate_.get());
     av_frame_move_ref(candidate_.get(), decoded_.get());
     candidate_ts = ts;
@@ -276,12 +291,12 @@ bool VideoDecoder::SeekAndDecodeTo(int64_t target) {
   constexpr int kRetries = 8;
   int64_t back = 0;
   for (int attempt = 0; attempt <= kRetries; ++attempt) {
-    const int64_t position = attempt < kRetries ? target - back : start_ts_;
+    const int64_t position = attempt < kRetries ? Subtract(target, back) : start_ts_;
     if (!SeekTo(std::max(position, start_ts_))) return false;
     const Outcome outcome = DecodeForwardTo(target, true);
     if (outcome != Outcome::kTooLate) return outcome == Outcome::kPresented;
     if (position <= start_ts_) return false;
-    back = back == 0 ? 4 * frame_ticks_ : 2 * back;
+    back = back == 0 ? Add(frame_ticks_, frame_ticks_) : Add(back, back);
   }
   return false;
 }
@@ -307,9 +322,9 @@ bool VideoDecoder::Read(HostFrame* out) {
   // back to has been read already.
   bool forward = false;
   if (has_picture_ && target > picture_ts_) {
-    forward = target < picture_end_ + frame_ticks_ || KeyFrameRead(target);
+    forward = target < Add(picture_end_, frame_ticks_) || KeyFrameRead(target);
   } else if (!has_picture_ && has_lookahead_ && target >= lookahead_ts_) {
-    forward = target < lookahead_ts_ + frame_ticks_ || KeyFrameRead(target);
+    forward = target < Add(lookahead_ts_, frame_ticks_) || KeyFrameRead(target);
   }
   has_picture_ = false;
   const bool found =
@@ -366,7 +381,7 @@ bool VideoDecoder::Present(AVFrame* frame, int64_t timestamp) {
   if (!converted) return false;
   has_picture_ = true;
   picture_ts_ = timestamp;
-  picture_end_ = timestamp + duration;
+  picture_end_ = Add(timestamp, duration);
   return true;
 }
 
