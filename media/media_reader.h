@@ -3,33 +3,14 @@
 // VideoDecoder each. Every operation catches what the decoder might throw and answers
 // with a status.
 
-#include <atomic>
 #include <cstdint>
 #include <mutex>
 
 #include "media/video_decoder.h"
 #include "overlay/media_io_interfaces.h"
+#include "platform/counted_object.h"
 
-// The reference count of an object of the library: made with 1, destroyed by the Release
-// that brings it to 0.
-template <class Interface>
-class MediaObject : public Interface {
- public:
-  uint32_t AddRef() override { return ++references_; }
-  uint32_t Release() override {
-    const uint32_t count = --references_;
-    if (count == 0) delete this;
-    return count;
-  }
-
- protected:
-  virtual ~MediaObject() = default;
-
- private:
-  std::atomic<uint32_t> references_{1};
-};
-
-class MediaFrame final : public MediaObject<IMediaFrame> {
+class MediaFrame final : public platform::CountedObject<IMediaFrame> {
  public:
   // A frame that describes the record given; it does not own the pixels.
   explicit MediaFrame(const HostFrame& frame) : frame_(frame) {}
@@ -45,7 +26,7 @@ class MediaFrame final : public MediaObject<IMediaFrame> {
   HostFrame frame_;
 };
 
-class MediaReader final : public MediaObject<IMediaReader> {
+class MediaReader final : public platform::CountedObject<IMediaReader> {
  public:
   MediaReader() = default;
 
