@@ -8,6 +8,10 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev
   libtinyxml-dev uuid-dev libpng-dev
+  # the locale sources from which the tests compile a decimal-comma locale
+  locales
+  # the update check's HTTP request
+  libcurl4-openssl-dev
   # media files: still images through gdk-pixbuf, videos through the media I/O library
   libgdk-pixbuf-2.0-dev libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   # the reference host's headless GL context (Mesa, llvmpipe)

@@ -1,5 +1,6 @@
 #include "media/file_input.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -26,8 +27,11 @@ FileInput::~FileInput() {
 
 bool FileInput::Open(const char* path) {
   if (fd_ >= 0) return false;
-  fd_ = platform::OpenRegularFile(path, &size_);
+  if (path == nullptr) return false;
+  struct stat info {};
+  fd_ = platform::OpenRegularFile(path, &info);
   if (fd_ < 0) return false;
+  size_ = info.st_size;
   auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferSize));
   if (buffer == nullptr) return false;
   context_ =

@@ -3,7 +3,7 @@
 // checks that every row it copies lies inside the file; the signature, the header size,
 // the plane count and the compression are not looked at.
 
-#include <cstring>
+#include <string>
 
 #include "overlay/media_limits.h"
 #include "overlay/still_file.h"
@@ -61,6 +61,7 @@ bool DecodeBmpImage(const uint8_t* bytes, size_t size, ImageBuffer* out) {
 bool ReadBmpImage(const wchar_t* path, ImageBuffer* out) {
   if (out == nullptr) return false;
   out->Release();
-  StillFile file;
-  return file.Read(path) && DecodeBmpImage(file.bytes.get(), file.size, out);
+  std::string bytes;
+  return ReadStillFile(path, &bytes) &&
+         DecodeBmpImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), out);
 }

@@ -3,6 +3,8 @@
 
 #include <png.h>
 
+#include <string>
+
 #include "overlay/media_limits.h"
 #include "overlay/still_file.h"
 #include "overlay/still_image.h"
@@ -23,11 +25,11 @@ struct PngReadState {
 bool ReadPngImage(const wchar_t* path, ImageBuffer* out) {
   if (out == nullptr) return false;
   out->Release();
-  StillFile file;
-  if (!file.Read(path)) return false;
+  std::string bytes;
+  if (!ReadStillFile(path, &bytes)) return false;
   PngReadState state;
   png_image& image = state.image;
-  if (!png_image_begin_read_from_memory(&image, file.bytes.get(), file.size)) return false;
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return false;
   if (!MediaSizeAllowed(image.width, image.height)) return false;
   image.format = PNG_FORMAT_BGRA;
   const auto width = static_cast<int32_t>(image.width);

@@ -4,17 +4,17 @@
 // empty size, on which its format modules stop without allocating.
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <memory>
 #include <new>
-#include <optional>
 #include <string>
 
 #include "overlay/media_limits.h"
+#include "overlay/still_file.h"
 #include "overlay/still_image.h"
-#include "platform/code_page.h"
 #include "platform/file_handle.h"
 #include "platform/regular_file.h"
 
@@ -78,12 +78,13 @@ bool CopyPixbuf(GdkPixbuf* pixbuf, ImageBuffer* out) {
 bool LoadSystemPicture(const wchar_t* path, ImageBuffer* out) {
   if (out == nullptr) return false;
   out->Release();
-  const std::optional<std::string> name =
-      path != nullptr ? platform::WideToUtf8(path) : std::nullopt;
-  if (!name) return false;
-  int64_t size = 0;
-  platform::FileHandle file(platform::OpenRegularFile(name->c_str(), &size));
-  if (file.get() < 0 || size <= 0 || static_cast<uint64_t>(size) > kMaxStillFileBytes) return false;
+  std::string name;
+  if (!StillFileName(path, &name)) return false;
+  struct stat info {};
+  platform::FileHandle file(platform::OpenRegularFile(name, &info));
+  if (file.get() < 0 || info.st_size <= 0 ||
+      static_cast<uint64_t>(info.st_size) > kMaxStillFileBytes)
+    return false;
   LoaderOwner owner;
   if (owner.loader == nullptr) return false;
   bool refused = false;

@@ -1,52 +1,51 @@
 #include "platform/regular_file.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <new>
 
 #include "platform/file_handle.h"
 
 namespace platform {
 
-int OpenRegularFile(const char* path, int64_t* size) {
-  if (path == nullptr || path[0] == '\0') return -1;
-  // Non-blocking, so that a FIFO opens at once; the type check then refuses it.
-  const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+int OpenRegularFile(const std::string& path, struct stat* info) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return -1;
-  struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (fstat(fd, info) != 0 || !S_ISREG(info->st_mode)) {
     close(fd);
+    errno = EINVAL;
     return -1;
   }
-  if (size != nullptr) *size = info.st_size;
   return fd;
 }
 
-bool ReadRegularFile(const char* path, uint64_t max_bytes, std::unique_ptr<uint8_t[]>* bytes,
-                     size_t* size) {
-  bytes->reset();
-  *size = 0;
-  int64_t length = 0;
-  FileHandle file(OpenRegularFile(path, &length));
-  if (file.get() < 0 || length < 0 || static_cast<uint64_t>(length) > max_bytes) return false;
-  std::unique_ptr<uint8_t[]> content(new (std::nothrow) uint8_t[length > 0 ? length : 1]);
-  if (content == nullptr) return false;
-  size_t done = 0;
-  while (done < static_cast<size_t>(length)) {
-    const ssize_t n = read(file.get(), content.get() + done, static_cast<size_t>(length) - done);
-    if (n == 0) break;  // the file shrank while read: what was there is its content
+FileReadResult ReadRegularFile(const std::string& path, size_t max_bytes, std::string* contents,
+                               struct stat* identity) {
+  contents->clear();
+  struct stat info {};
+  FileHandle file(OpenRegularFile(path, &info));
+  if (file.get() < 0) {
+    return errno == ENOENT ? FileReadResult::kMissing : FileReadResult::kUnreadable;
+  }
+  if (identity != nullptr) *identity = info;
+  if (static_cast<unsigned long long>(info.st_size) > max_bytes) return FileReadResult::kTooLarge;
+  char chunk[65536];
+  for (;;) {
+    const ssize_t n = read(file.get(), chunk, sizeof chunk);
+    if (n == 0) return FileReadResult::kRead;
     if (n < 0) {
       if (errno == EINTR) continue;
-      return false;
+      contents->clear();
+      return FileReadResult::kUnreadable;
     }
-    done += static_cast<size_t>(n);
+    // A file that grows while it is read is held to the same limit.
+    if (contents->size() + static_cast<size_t>(n) > max_bytes) {
+      contents->clear();
+      return FileReadResult::kTooLarge;
+    }
+    contents->append(chunk, static_cast<size_t>(n));
   }
-  *bytes = std::move(content);
-  *size = done;
-  return true;
 }
 
 }  // namespace platform

@@ -18,6 +18,7 @@
 #include "framework/effect_factory.h"
 #include "host/com_ptr.h"
 #include "host/gallery/sample_frames.h"
+#include "host/gallery/scope_section.h"
 #include "host/gpu/gpu_session.h"
 #include "host/parameters.h"
 #include "host/png_io.h"
@@ -66,8 +67,9 @@ std::vector<GalleryEntry> Entries() {
         {"curved-feathered",
          {"Top Left=0.12,0.08", "Top Right=0.8,0.18", "Bottom Left=0.2,0.92",
           "Bottom Right=0.9,0.85", "Curve=60", "Feather=8"}},
-        {"oval-inverted", {"Top Left=0.05,0.05", "Top Right=0.95,0.05", "Bottom Left=0.05,0.95",
-                           "Bottom Right=0.95,0.95", "Curve=100", "Feather=15", "Invert=on"}},
+        {"oval-inverted",
+         {"Top Left=0.05,0.05", "Top Right=0.95,0.05", "Bottom Left=0.05,0.95",
+          "Bottom Right=0.95,0.95", "Curve=100", "Feather=15", "Invert=on"}},
         {"mask", {"Curve=40", "Feather=5", "Show Mask=on"}}}},
       {"Luma Key",
        {{"default", {}},
@@ -319,6 +321,7 @@ int Render(const std::filesystem::path& samples, const std::filesystem::path& ou
     }
     page << "</table>\n";
   }
+  if (!AppendScopeSection(frames, session.get(), out, page)) return 1;
   page << "</body></html>\n";
   std::ofstream index(out / "index.html");
   index << page.str();

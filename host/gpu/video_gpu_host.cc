@@ -80,8 +80,9 @@ uint32_t VideoGPUHost::Release() {
 bool VideoGPUHost::CreateTexture(IGLContext*, GPUFrame* out, const char* name, int32_t width,
                                  int32_t height, uint32_t format, const void* pixels,
                                  int32_t bytes_per_row, int32_t) {
-  // No fixed images are known to this host.
-  if (out == nullptr || name != nullptr) return false;
+  // A named fixed image is made from the pixels it comes with; this host keeps no images
+  // of its own under a name.
+  if (out == nullptr || (name != nullptr && pixels == nullptr)) return false;
   auto* texture = new GPUTexture(width, height, format);
   if (!texture->IsValid() || (pixels != nullptr && !texture->Upload(pixels, bytes_per_row))) {
     texture->Release();
