@@ -83,8 +83,9 @@ bool LoadSystemPicture(const wchar_t* path, ImageBuffer* out) {
   struct stat info {};
   platform::FileHandle file(platform::OpenRegularFile(name, &info));
   if (file.get() < 0 || info.st_size <= 0 ||
-      static_cast<uint64_t>(info.st_size) > kMaxStillFileBytes)
+      static_cast<uint64_t>(info.st_size) > kMaxStillFileBytes) {
     return false;
+  }
   LoaderOwner owner;
   if (owner.loader == nullptr) return false;
   bool refused = false;
