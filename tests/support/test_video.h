@@ -11,7 +11,7 @@ namespace test_support {
 
 enum class VideoCodec {
   kLossless,  // FFV1: every frame a key frame, pixels exact
-  kMpeg4,     // MPEG-4 part 2 with B-frames and a key frame every 12 frames
+  kMpeg4,     // MPEG-4 Visual with B-frames and a key frame every 12 frames
   kH264,      // H.264 when the system has its encoder, else as kMpeg4
 };
 
