@@ -287,6 +287,12 @@ TEST_F(ScriptedMediaLibrary, SeeksByTheLoopAndForcesAlphaOfVideosWithoutIt) {
     ASSERT_TRUE(reader.ReadFrame(3.0, &frame));
     EXPECT_NEAR(last_seek_(), 3.0, 1e-9);
   }
+  // A loop shorter than a millisecond shows the first frame at every time.
+  MediaVideoReader reader;
+  ASSERT_TRUE(reader.Open(Script("64 48 25 0.0405 0 0 64 48 256 9").c_str()));
+  ImageBuffer frame;
+  ASSERT_TRUE(reader.ReadFrame(5.0, &frame));
+  EXPECT_EQ(last_seek_(), 0.0);
 }
 
 TEST_F(ScriptedMediaLibrary, FirstFrameSetsTheSizeAndLaterFramesMustMatch) {
