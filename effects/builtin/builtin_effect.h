@@ -206,6 +206,8 @@ class BuiltinEffect : public GPUEffectHelper, public IParamToolTip {
  protected:
   BuiltinEffect() = default;
   ~BuiltinEffect() = default;
+  // Block grids, blurs of even sizes and drawn outlines fall on the picture's rows.
+  bool RendersTopDown() const override { return true; }
 
  private:
   std::atomic<uint32_t> references_{1};

@@ -7,6 +7,7 @@
 #include "effects/builtin/frame_geometry.h"
 #include "effects/builtin/gpu_scratch.h"
 #include "effects/builtin/key_matte.h"
+#include "effects/builtin/picture_order.h"
 #include "gpu/pass_programs.h"
 #include "imageops/convolution_filters.h"
 #include "imageops/image_copies.h"
@@ -52,22 +53,23 @@ Settings ReadSettings(IVideoHost* host) {
 // One row of 8-bit pixels: B[x] = x K / 10000 (the kernel's table, computed in place so
 // that the row loop needs no look-up), out = ClampToByte(in + B[in] - B[blur]); the
 // alpha sample keeps the source's value.
-KIT_HOT_WIDE void SharpenRow8(
-    const uint8_t* __restrict in, const uint8_t* __restrict blur, uint8_t* __restrict out,
-    int32_t samples, uint32_t k, int32_t alpha) {
+KIT_HOT_WIDE void SharpenRow8(const uint8_t* __restrict in, const uint8_t* __restrict blur,
+                              uint8_t* __restrict out, int32_t samples, uint32_t k, int32_t alpha) {
   for (int32_t i = 0; i < samples; ++i) {
     const uint32_t s = in[i];
-    const int32_t v = static_cast<int32_t>(s + s * k / 10000u) -
-                      static_cast<int32_t>(blur[i] * k / 10000u);
+    const int32_t v =
+        static_cast<int32_t>(s + s * k / 10000u) - static_cast<int32_t>(blur[i] * k / 10000u);
     const uint8_t sharpened = static_cast<uint8_t>(std::clamp(v, 0, 255));
     out[i] = (i & 3) == alpha ? in[i] : sharpened;
   }
 }
 
 // One row of float pixels: Clamp01((k + 1) in - k blur); the alpha keeps the source's.
-__attribute__((target_clones("avx2", "default"))) void SharpenRowFloat(
-    const float* __restrict in, const float* __restrict blur, float* __restrict out,
-    int32_t samples, float k, int32_t alpha) {
+__attribute__((target_clones("avx2", "default"))) void SharpenRowFloat(const float* __restrict in,
+                                                                       const float* __restrict blur,
+                                                                       float* __restrict out,
+                                                                       int32_t samples, float k,
+                                                                       int32_t alpha) {
   const float k1 = k + 1.0f;
   for (int32_t i = 0; i < samples; ++i) {
     const float x = k1 * in[i] - k * blur[i];
@@ -230,27 +232,27 @@ bool CUnsharpMask::ProcessFrame(IVideoHost* host, const HostFrame* source, const
   const uint8_t field_based = builtin::IsFieldFrame(info) ? 1 : 0;
   MemoryAllocator* allocator = &frame.allocator;
   // The kernels write the source's alpha with the colour, so no separate alpha copy
-  // follows; views they cannot work on are left unwritten.
-  switch (frame.source.format) {
-    case kFormatBGRA8:
-      SharpenPixels_BGRA8(frame.source, frame.destination, settings.k, settings.d, field_based,
-                          allocator);
-      break;
-    case kFormatARGB8:
-      SharpenPixels_ARGB8(frame.source, frame.destination, settings.k, settings.d, field_based,
-                          allocator);
-      break;
-    case kFormatBGRAF:
-      SharpenPixels_BGRA32F(frame.source, frame.destination, settings.k, settings.d, field_based,
-                            allocator);
-      break;
-    case kFormatARGBF:
-      SharpenPixels_ARGB32F(frame.source, frame.destination, settings.k, settings.d, field_based,
-                            allocator);
-      break;
-    default:
-      break;
-  }
+  // follows; views they cannot work on are left unwritten. The blur's tent has an even
+  // number of taps and so leans one way: it runs over the picture top-down.
+  builtin::ProcessTopDown(
+      frame.source, frame.destination, [&](const ImageBuffer& from, ImageBuffer& to) {
+        switch (from.format) {
+          case kFormatBGRA8:
+            SharpenPixels_BGRA8(from, to, settings.k, settings.d, field_based, allocator);
+            break;
+          case kFormatARGB8:
+            SharpenPixels_ARGB8(from, to, settings.k, settings.d, field_based, allocator);
+            break;
+          case kFormatBGRAF:
+            SharpenPixels_BGRA32F(from, to, settings.k, settings.d, field_based, allocator);
+            break;
+          case kFormatARGBF:
+            SharpenPixels_ARGB32F(from, to, settings.k, settings.d, field_based, allocator);
+            break;
+          default:
+            break;
+        }
+      });
   return true;
 }
 

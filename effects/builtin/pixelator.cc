@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "effects/builtin/gpu_scratch.h"
+#include "effects/builtin/picture_order.h"
 #include "gpu/pass_programs.h"
 #include "imageops/convolution_filters.h"
 #include "imageops/image_copies.h"
@@ -669,6 +670,61 @@ void BeginPass(GPUHelper* helper, GPUFrame* target, ShaderParamHelper& binder) {
   helper->set_bound_binder(&binder);
 }
 
+// The effect's picture over the source into the destination (which may be one image).
+void Pixelate(IVideoHost* host, const FrameInfo* info, MemoryAllocator* allocator,
+              const ImageBuffer& src, ImageBuffer& dst) {
+  if (!IsFourChannelFormat(src.format) || src.bytes_per_pixel != dst.bytes_per_pixel ||
+      src.format != dst.format) {
+    return;
+  }
+  const int32_t w = std::min(src.width, dst.width);
+  const int32_t h = std::min(src.height, dst.height);
+  if (w < 1 || h < 1) return;
+  const Oval oval = DeriveOval(host, info, w, h, src.top_down != 0);
+  const bool is_float = src.format == kFormatBGRAF || src.format == kFormatARGBF;
+
+  // The mask is zero outside the oval's box grown by the tent's reach (half the edge,
+  // and the pixels that the blur's border replication reads), so it is made over that
+  // box alone: the box's sides inside the frame lie beyond the blur's reach and those on
+  // the frame's edges are the frame's, so the mask comes out as over the whole frame.
+  // The blocks shown lie in the same box and their colours go straight into the
+  // composite; everywhere else the destination is the source.
+  const int64_t reach = std::min(oval.e, (oval.e >> 1) + 3);
+  const int64_t rxe = int64_t{oval.rx} + reach, rye = int64_t{oval.ry} + reach;
+  const auto clip = [](int64_t v, int32_t size) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, 0, size - 1));
+  };
+  const int32_t x0 = clip(oval.cx - rxe, w), x1 = clip(oval.cx + rxe, w);
+  const int32_t y0 = clip(oval.cy - rye, h), y1 = clip(oval.cy + rye, h);
+  const uint32_t mask_format = is_float ? kFormatGrayF : kFormatGray8;
+  ImageBuffer mask, edge;
+  if (!mask.Allocate(x1 - x0 + 1, y1 - y0 + 1, is_float ? 4 : 1, allocator, mask_format,
+                     src.top_down)) {
+    // Without work images the frame passes unchanged rather than holding stale pixels.
+    CopyImage(&src, &dst);
+    return;
+  }
+  FillImage(&mask, 0);
+  DrawOvalOutline(&mask, oval.cx - x0, oval.cy - y0, oval.rx, oval.ry);
+  FloodFillMask(&mask, oval.cx - x0, oval.cy - y0);
+  const ImageBuffer* soft = &mask;
+  if (oval.e > 0) {
+    // Blurred into a second image the tent runs in one sweep; in place it needs copies.
+    const float n = static_cast<float>(oval.e);
+    if (edge.Allocate(mask.width, mask.height, mask.bytes_per_pixel, allocator, mask_format,
+                      src.top_down) &&
+        TentBlur(&mask, &edge, n, n, allocator, false)) {
+      soft = &edge;
+    } else {
+      TentBlur(&mask, &mask, n, n, allocator, false);
+    }
+  }
+  const BlockGrid grid = MakeBlockGrid(w, h, oval.b, oval.a * oval.m, 1.0f, oval.cx, oval.cy,
+                                       static_cast<int32_t>(std::min<int64_t>(rxe, kIntLimit)),
+                                       static_cast<int32_t>(std::min<int64_t>(rye, kIntLimit)));
+  if (!Compose(src, grid, *soft, &dst, x0, x1, y0, y1)) CopyImage(&src, &dst);
+}
+
 }  // namespace
 
 const BuiltinTables CFacePixelator::kTables = {
@@ -824,58 +880,11 @@ bool CFacePixelator::ProcessFrame(IVideoHost* host, const HostFrame* source, con
   }
   builtin::CpuFrame frame(host);
   if (!frame.Attach(source, destination)) return true;
-  ImageBuffer& src = frame.source;
-  ImageBuffer& dst = frame.destination;
-  if (!IsFourChannelFormat(src.format) || src.bytes_per_pixel != dst.bytes_per_pixel ||
-      src.format != dst.format) {
-    return true;
-  }
-  const int32_t w = std::min(src.width, dst.width);
-  const int32_t h = std::min(src.height, dst.height);
-  if (w < 1 || h < 1) return true;
-  const Oval oval = DeriveOval(host, info, w, h, src.top_down != 0);
-  const bool is_float = src.format == kFormatBGRAF || src.format == kFormatARGBF;
-
-  // The mask is zero outside the oval's box grown by the tent's reach (half the edge,
-  // and the pixels that the blur's border replication reads), so it is made over that
-  // box alone: the box's sides inside the frame lie beyond the blur's reach and those on
-  // the frame's edges are the frame's, so the mask comes out as over the whole frame.
-  // The blocks shown lie in the same box and their colours go straight into the
-  // composite; everywhere else the destination is the source.
-  const int64_t reach = std::min(oval.e, (oval.e >> 1) + 3);
-  const int64_t rxe = int64_t{oval.rx} + reach, rye = int64_t{oval.ry} + reach;
-  const auto clip = [](int64_t v, int32_t size) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, 0, size - 1));
-  };
-  const int32_t x0 = clip(oval.cx - rxe, w), x1 = clip(oval.cx + rxe, w);
-  const int32_t y0 = clip(oval.cy - rye, h), y1 = clip(oval.cy + rye, h);
-  const uint32_t mask_format = is_float ? kFormatGrayF : kFormatGray8;
-  ImageBuffer mask, edge;
-  if (!mask.Allocate(x1 - x0 + 1, y1 - y0 + 1, is_float ? 4 : 1, &frame.allocator, mask_format,
-                     src.top_down)) {
-    // Without work images the frame passes unchanged rather than holding stale pixels.
-    CopyImage(&src, &dst);
-    return true;
-  }
-  FillImage(&mask, 0);
-  DrawOvalOutline(&mask, oval.cx - x0, oval.cy - y0, oval.rx, oval.ry);
-  FloodFillMask(&mask, oval.cx - x0, oval.cy - y0);
-  const ImageBuffer* soft = &mask;
-  if (oval.e > 0) {
-    // Blurred into a second image the tent runs in one sweep; in place it needs copies.
-    const float n = static_cast<float>(oval.e);
-    if (edge.Allocate(mask.width, mask.height, mask.bytes_per_pixel, &frame.allocator, mask_format,
-                      src.top_down) &&
-        TentBlur(&mask, &edge, n, n, &frame.allocator, false)) {
-      soft = &edge;
-    } else {
-      TentBlur(&mask, &mask, n, n, &frame.allocator, false);
-    }
-  }
-  const BlockGrid grid = MakeBlockGrid(w, h, oval.b, oval.a * oval.m, 1.0f, oval.cx, oval.cy,
-                                       static_cast<int32_t>(std::min<int64_t>(rxe, kIntLimit)),
-                                       static_cast<int32_t>(std::min<int64_t>(rye, kIntLimit)));
-  if (!Compose(src, grid, *soft, &dst, x0, x1, y0, y1)) CopyImage(&src, &dst);
+  // The blocks are counted from the picture's top row, as on a top-down frame.
+  builtin::ProcessTopDown(frame.source, frame.destination,
+                          [&](const ImageBuffer& src, ImageBuffer& dst) {
+                            Pixelate(host, info, &frame.allocator, src, dst);
+                          });
   return true;
 }
 
