@@ -10,8 +10,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "effects/builtin/gpu_scratch.h"
 #include "effects/builtin/picture_order.h"
+#include "effects/shell/gpu_scratch.h"
 #include "gpu/pass_programs.h"
 #include "imageops/convolution_filters.h"
 #include "imageops/image_copies.h"
