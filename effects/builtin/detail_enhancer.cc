@@ -5,9 +5,9 @@
 
 #include "effects/builtin/builtin_programs.h"
 #include "effects/builtin/frame_geometry.h"
-#include "effects/shell/gpu_scratch.h"
 #include "effects/builtin/key_matte.h"
 #include "effects/builtin/picture_order.h"
+#include "effects/shell/gpu_scratch.h"
 #include "gpu/pass_programs.h"
 #include "imageops/convolution_filters.h"
 #include "imageops/image_copies.h"
@@ -234,25 +234,29 @@ bool CUnsharpMask::ProcessFrame(IVideoHost* host, const HostFrame* source, const
   // The kernels write the source's alpha with the colour, so no separate alpha copy
   // follows; views they cannot work on are left unwritten. The blur's tent has an even
   // number of taps and so leans one way: it runs over the picture top-down.
-  builtin::ProcessTopDown(
-      frame.source, frame.destination, [&](const ImageBuffer& from, ImageBuffer& to) {
-        switch (from.format) {
-          case kFormatBGRA8:
-            SharpenPixels_BGRA8(from, to, settings.k, settings.d, field_based, allocator);
-            break;
-          case kFormatARGB8:
-            SharpenPixels_ARGB8(from, to, settings.k, settings.d, field_based, allocator);
-            break;
-          case kFormatBGRAF:
-            SharpenPixels_BGRA32F(from, to, settings.k, settings.d, field_based, allocator);
-            break;
-          case kFormatARGBF:
-            SharpenPixels_ARGB32F(from, to, settings.k, settings.d, field_based, allocator);
-            break;
-          default:
-            break;
-        }
-      });
+  using Kernel =
+      bool (*)(const ImageBuffer&, ImageBuffer&, float, float, uint8_t, MemoryAllocator*);
+  Kernel kernel = nullptr;
+  switch (frame.source.format) {
+    case kFormatBGRA8:
+      kernel = &SharpenPixels_BGRA8;
+      break;
+    case kFormatARGB8:
+      kernel = &SharpenPixels_ARGB8;
+      break;
+    case kFormatBGRAF:
+      kernel = &SharpenPixels_BGRA32F;
+      break;
+    case kFormatARGBF:
+      kernel = &SharpenPixels_ARGB32F;
+      break;
+    default:
+      return true;
+  }
+  builtin::ProcessTopDown(frame.source, frame.destination,
+                          [&](const ImageBuffer& from, ImageBuffer& to) {
+                            kernel(from, to, settings.k, settings.d, field_based, allocator);
+                          });
   return true;
 }
 
