@@ -329,7 +329,7 @@ int Render(const std::filesystem::path& samples, const std::filesystem::path& ou
                  << off.comparison.max_difference << "/255, " << off.comparison.within_2
                  << " % within 2/255";
           }
-          if (difference.reason != nullptr)
+          if (switch_off && difference.reason != nullptr)
             page << "<br><i>" << Escape(difference.reason) << "</i>";
         } else {
           page << "<br>GPU: " << Escape(on.gpu_error);
