@@ -120,8 +120,8 @@ std::vector<GalleryEntry> Entries() {
        WithPresets("Paper Collage", {{"default", {}}}),
        {"The GPU smooths the grey image with a box, where the CPU uses a tent (a layer boundary "
         "moves where the grey crosses a level, and stripes finer than the box ripple across "
-        "it), and offsets the shadow by the table sine and cosine, truncated, without the CPU's "
-        "softened margin.",
+        "it), and casts a hard-edged shadow offset by the table sine and cosine truncated, where "
+        "the CPU rounds the offset and softens the shadow's mask.",
         {"Rounding=0", "Distance=0"}}},
       {"Touch Up",
        {{"default", {}}, {"painted", {"Smoothing=100"}}},
