@@ -106,10 +106,11 @@ TEST(Plugin, LibraryObjectAsAHostSeesIt) {
   EXPECT_EQ(queried.get(), library.get());
   EXPECT_FALSE(host::ComPtr<IVideoEffect>::Query(library.get(), IID_IVideoEffect));
 
-  // A host enumerates until the first null: the effects built so far, in index order.
+  // The effects built so far at their indices, null in the gaps.
   const auto effects = host::CreateAllEffects(library.get());
-  ASSERT_EQ(effects.size(), 1u);
+  ASSERT_EQ(effects.size(), 4u);
   EXPECT_STREQ(effects[0]->GetName(), "Auto Pan");
+  EXPECT_STREQ(effects[3]->GetName(), "Flying PiP");
   for (uint32_t index : {9u, 10u, 0xFFFFFFFFu}) EXPECT_EQ(library->CreateEffect(index), nullptr);
 }
 

@@ -157,7 +157,8 @@ TEST(Tool, ErrorsOfTheRealLibraryAndTheCommandLine) {
   };
   const Case cases[] = {
       {{"render", "Gamma Corrector", in, out},
-       "no effect \"Gamma Corrector\"; the effects that can be rendered are \"Auto Pan\", "
+       "no effect \"Gamma Corrector\"; the effects that can be rendered are \"Auto Pan\", \"Flying "
+       "PiP\", "
        "\"Alpha Processor\", \"Chroma Key\""},
       // The name finds the first "Shadow", a colour.
       {{"render", "Paper Collage", in, out, "--param", "Shadow=40"}, "bad value \"40\""},
