@@ -1,6 +1,7 @@
 #include "effects/motion/flying_pip_motion_blur.h"
 
-#include <array>
+#include <immintrin.h>
+
 #include <cmath>
 #include <cstring>
 
@@ -8,6 +9,7 @@
 #include "imageops/affine_warp.h"
 #include "imageops/image_copies.h"
 #include "imageops/matrix_builders.h"
+#include "kit/hot_loop.h"
 
 namespace {
 
@@ -18,40 +20,90 @@ void PlanHalf(float length, int32_t* passes, float* step) {
   *step = length / static_cast<float>(int64_t{1} << (*passes + 1));
 }
 
-// 2^32 / s rounded up, for s = 1 .. 510: (num x r) >> 32 is num / s, truncated, for every
-// num below 2^17 (the error num / 2^32 stays under the 1 / s gap to the next integer).
-constexpr std::array<uint64_t, 511> kReciprocals = [] {
-  std::array<uint64_t, 511> table{};
-  for (uint64_t s = 1; s < 511; ++s) table[s] = ((uint64_t{1} << 32) + s - 1) / s;
-  return table;
-}();
-
 bool Covers(const ImageBuffer& image, const ImageBuffer& a) {
   return image.data != nullptr && image.width >= a.width && image.height >= a.height;
 }
 
-// The 8-bit merge with alpha at channel Alpha (3 for B, G, R, A; 0 for A, R, G, B).
+// One row of the 8-bit merge with alpha at channel Alpha (3 for B, G, R, A; 0 for A, R,
+// G, B), from pixel x on. The truncated quotient comes from single precision: a numerator
+// below 2^17 times the divisor's reciprocal lies within 6e-5 of the true quotient, and a
+// quotient that is not whole lies at least 1/510 below the next integer, so adding 0.001
+// before truncating gives the integer quotient exactly, whole quotients included.
+template <int Alpha>
+void MergeRow8(const uint8_t* pa, const uint8_t* pb, uint8_t* po, int32_t x, int32_t width) {
+  for (; x < width; ++x) {
+    const int32_t aa = pa[4 * x + Alpha], ab = pb[4 * x + Alpha];
+    const int32_t s = aa + ab;
+    const float reciprocal = s != 0 ? 1.0f / static_cast<float>(s) : 0.0f;
+    uint8_t result[4];
+    for (int c = 0; c < 4; ++c) {
+      const int32_t num = pa[4 * x + c] * aa + pb[4 * x + c] * ab;
+      result[c] =
+          static_cast<uint8_t>(static_cast<int32_t>(static_cast<float>(num) * reciprocal + 0.001f));
+    }
+    result[Alpha] = static_cast<uint8_t>(s >> 1);
+    for (int c = 0; c < 4; ++c) po[4 * x + c] = result[c];
+  }
+}
+
+// num / s for one group of 8 channels from the (colour, colour) and (alpha, alpha) pairs.
+[[gnu::target("avx2")]] inline __m256i Quotient8(__m256i colours, __m256i alphas) {
+  const __m256i num = _mm256_madd_epi16(colours, alphas);
+  const __m256i sum = _mm256_madd_epi16(alphas, _mm256_set1_epi16(1));
+  const __m256 none = _mm256_castsi256_ps(_mm256_cmpeq_epi32(sum, _mm256_setzero_si256()));
+  const __m256 reciprocal =
+      _mm256_andnot_ps(none, _mm256_div_ps(_mm256_set1_ps(1.0f), _mm256_cvtepi32_ps(sum)));
+  return _mm256_cvttps_epi32(
+      _mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(num), reciprocal), _mm256_set1_ps(0.001f)));
+}
+
+// 8 pixels at a time, the same arithmetic; returns the first pixel left to do.
+template <int Alpha>
+[[gnu::target("avx2")]] int32_t MergeRow8Avx2(const uint8_t* pa, const uint8_t* pb, uint8_t* po,
+                                              int32_t width) {
+  const __m256i spread = _mm256_setr_epi8(
+      Alpha, Alpha, Alpha, Alpha, 4 + Alpha, 4 + Alpha, 4 + Alpha, 4 + Alpha, 8 + Alpha, 8 + Alpha,
+      8 + Alpha, 8 + Alpha, 12 + Alpha, 12 + Alpha, 12 + Alpha, 12 + Alpha, Alpha, Alpha, Alpha,
+      Alpha, 4 + Alpha, 4 + Alpha, 4 + Alpha, 4 + Alpha, 8 + Alpha, 8 + Alpha, 8 + Alpha, 8 + Alpha,
+      12 + Alpha, 12 + Alpha, 12 + Alpha, 12 + Alpha);
+  const __m256i alpha_bytes = _mm256_set1_epi32(static_cast<int32_t>(0xFFu << (8 * Alpha)));
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i low7 = _mm256_set1_epi8(0x7F);
+  int32_t x = 0;
+  for (; x + 8 <= width; x += 8) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pa + 4 * x));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pb + 4 * x));
+    const __m256i aa = _mm256_shuffle_epi8(a, spread);
+    const __m256i ab = _mm256_shuffle_epi8(b, spread);
+    __m256i halves[2];
+    for (int h = 0; h < 2; ++h) {
+      const __m256i a16 = h == 0 ? _mm256_unpacklo_epi8(a, zero) : _mm256_unpackhi_epi8(a, zero);
+      const __m256i b16 = h == 0 ? _mm256_unpacklo_epi8(b, zero) : _mm256_unpackhi_epi8(b, zero);
+      const __m256i aa16 = h == 0 ? _mm256_unpacklo_epi8(aa, zero) : _mm256_unpackhi_epi8(aa, zero);
+      const __m256i ab16 = h == 0 ? _mm256_unpacklo_epi8(ab, zero) : _mm256_unpackhi_epi8(ab, zero);
+      const __m256i q0 =
+          Quotient8(_mm256_unpacklo_epi16(a16, b16), _mm256_unpacklo_epi16(aa16, ab16));
+      const __m256i q1 =
+          Quotient8(_mm256_unpackhi_epi16(a16, b16), _mm256_unpackhi_epi16(aa16, ab16));
+      halves[h] = _mm256_packs_epi32(q0, q1);
+    }
+    const __m256i colour = _mm256_packus_epi16(halves[0], halves[1]);
+    // (aa + ab) >> 1 without overflow: the common bits plus half the differing ones.
+    const __m256i mean =
+        _mm256_add_epi8(_mm256_and_si256(a, b),
+                        _mm256_and_si256(_mm256_srli_epi16(_mm256_xor_si256(a, b), 1), low7));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(po + 4 * x),
+                        _mm256_blendv_epi8(colour, mean, alpha_bytes));
+  }
+  return x;
+}
+
 template <int Alpha>
 void Merge8(const ImageBuffer& a, const ImageBuffer& b, ImageBuffer& out) {
+  const bool avx2 = kit::HasAvx2();
   for (int32_t y = 0; y < a.height; ++y) {
-    const uint8_t* pa = a.Row(y);
-    const uint8_t* pb = b.Row(y);
-    uint8_t* po = out.Row(y);
-    for (int32_t x = 0; x < a.width; ++x) {
-      uint8_t in_a[4], in_b[4];
-      std::memcpy(in_a, pa + 4 * x, 4);
-      std::memcpy(in_b, pb + 4 * x, 4);
-      const uint32_t aa = in_a[Alpha], ab = in_b[Alpha];
-      const uint32_t s = aa + ab;
-      const uint64_t r = kReciprocals[s];
-      uint8_t result[4];
-      for (int c = 0; c < 4; ++c) {
-        const uint64_t num = in_a[c] * aa + in_b[c] * ab;
-        result[c] = static_cast<uint8_t>((num * r) >> 32);
-      }
-      result[Alpha] = static_cast<uint8_t>(s >> 1);
-      std::memcpy(po + 4 * x, result, 4);
-    }
+    const int32_t done = avx2 ? MergeRow8Avx2<Alpha>(a.Row(y), b.Row(y), out.Row(y), a.width) : 0;
+    MergeRow8<Alpha>(a.Row(y), b.Row(y), out.Row(y), done, a.width);
   }
 }
 

@@ -239,6 +239,39 @@ TEST(FlyingPiPMotionBlur, MergesColoursByAlphaAndAveragesAlpha) {
   EXPECT_EQ(untouched[0], 0);  // the helper's zeroed output: nothing written
 }
 
+// Rows long enough for the vector kernel, every pair of alphas among them: the integer
+// quotients exactly.
+TEST(FlyingPiPMotionBlur, MergesLongRowsWithTheIntegerArithmetic) {
+  for (const uint32_t format : {uint32_t{kFormatBGRA8}, uint32_t{kFormatARGB8}}) {
+    const int alpha = format == kFormatBGRA8 ? 3 : 0;
+    const int32_t w = 61, h = 256;
+    std::vector<uint8_t> pa(4 * w * h), pb(4 * w * h), po(4 * w * h);
+    uint32_t seed = 12345;
+    for (size_t i = 0; i < pa.size(); ++i) {
+      seed = seed * 1664525u + 1013904223u;
+      pa[i] = static_cast<uint8_t>(seed >> 24);
+      pb[i] = static_cast<uint8_t>(seed >> 16);
+    }
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x) pb[4 * (y * w + x) + alpha] = static_cast<uint8_t>(y);
+    pa[4 * 5 + alpha] = pb[4 * 5 + alpha] = 0;
+    ImageBuffer a, b, out;
+    a.Attach(pa.data(), w, h, 4 * w, 4, format, 1);
+    b.Attach(pb.data(), w, h, 4 * w, 4, format, 1);
+    out.Attach(po.data(), w, h, 4 * w, 4, format, 1);
+    MergeByAlpha(a, b, out);
+    for (size_t p = 0; p < pa.size(); p += 4) {
+      const int aa = pa[p + alpha], ab = pb[p + alpha], s = aa + ab;
+      for (int c = 0; c < 4; ++c) {
+        const int expected = c == alpha ? s >> 1
+                             : s == 0   ? 0
+                                        : (pa[p + c] * aa + pb[p + c] * ab) / s;
+        ASSERT_EQ(po[p + c], expected) << "pixel " << p / 4 << " channel " << c;
+      }
+    }
+  }
+}
+
 TEST(FlyingPiPMotionBlur, PlansDoublingPassesOverEachHalf) {
   struct Case {
     int width;
