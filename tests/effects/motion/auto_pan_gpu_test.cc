@@ -15,6 +15,7 @@
 #include "host/gallery/sample_frames.h"
 #include "tests/effects/builtin/gpu_agreement.h"
 #include "tests/effects/motion/auto_pan_test_support.h"
+#include "tests/effects/motion/flying_pip_test_support.h"
 
 namespace {
 
@@ -127,19 +128,23 @@ TEST(AutoPanGpuHostile, RendersEveryFrameRecord) {
   }
 }
 
-TEST(AutoPanGpuStart, ReportsItsProgramsReady) {
+// Both motion effects: without GPU services false and the caps untouched; with them the
+// programs compile.
+TEST(MotionGpuStart, ReportsItsProgramsReady) {
   host::GPUSession* session = gputest::SessionSuite::Session();
   if (session == nullptr) GTEST_SKIP() << "no GL context";
-  const auto effect = pantest::MakePan();
-  const host::ComPtr<host::VideoHost> video_host(new host::VideoHost());
-  GPUCaps caps{7, 7, 7};
-  EXPECT_FALSE(effect->InitializeGPU(video_host.get(), &session->context(), &caps, 0));
-  EXPECT_EQ(caps.bits, 7u);
-  video_host->Offer(IID_IVideoGPUHost, &session->services());
-  ASSERT_TRUE(effect->InitializeGPU(video_host.get(), &session->context(), &caps, 0));
-  EXPECT_EQ(caps.value, 0u);
-  EXPECT_EQ(caps.bits, kGPUCapsProgramsReady);
-  video_host->Offer<IUnknown>(IID_IVideoGPUHost, nullptr);
+  for (const auto& effect : {pantest::MakePan(), piptest::MakePip()}) {
+    SCOPED_TRACE(effect->GetName());
+    const host::ComPtr<host::VideoHost> video_host(new host::VideoHost());
+    GPUCaps caps{7, 7, 7};
+    EXPECT_FALSE(effect->InitializeGPU(video_host.get(), &session->context(), &caps, 0));
+    EXPECT_EQ(caps.bits, 7u);
+    video_host->Offer(IID_IVideoGPUHost, &session->services());
+    ASSERT_TRUE(effect->InitializeGPU(video_host.get(), &session->context(), &caps, 0));
+    EXPECT_EQ(caps.value, 0u);
+    EXPECT_EQ(caps.bits, kGPUCapsProgramsReady);
+    video_host->Offer<IUnknown>(IID_IVideoGPUHost, nullptr);
+  }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "host/gallery/sample_frames.h"
@@ -82,6 +83,36 @@ TEST_P(FlyingPiPGpu, AgreesWithTheCPUThroughTheMove) {
   }
 }
 
+// Tiny frames and settings that enlarge the canvas beyond the frame: a result of the
+// frame's size and every texture given back.
+TEST(FlyingPiPGpuFrames, RendersTinyFramesAndLargeCanvases) {
+  host::GPUSession* session = gputest::SessionSuite::Session();
+  if (session == nullptr) GTEST_SKIP() << "no GL context";
+  const auto effect = piptest::MakePip();
+  const PipValues everything = PipValues(0)
+                                   .Slider(kPipShadowOpacity, 1.0f)
+                                   .Slider(kPipShadowOffset, 1.0f)
+                                   .Slider(kPipOutlineSoften, 1.0f)
+                                   .Slider(kPipMotionBlur, 1.0f)
+                                   .Slider(kPipAspectRatio, 1.0f)
+                                   .Point(kPipStartPosition, 0.0f, 1.0f);
+  const auto samples = host::gallery::DrawSampleFrames();
+  for (const int32_t size : {1, 3, 17}) {
+    host::Frame small;
+    small.Allocate(size, size, kFormatBGRA8, host::RowOrder::kTopDown);
+    for (int32_t y = 0; y < size; ++y)
+      std::copy_n(samples[0].frame.PictureRow(y), 4 * size, small.PictureRow(y));
+    for (const PipValues& values : {PipValues(), everything}) {
+      host::Frame gpu;
+      std::string error;
+      EXPECT_TRUE(gputest::RunGPU(session, effect.get(), values.values(), small, &gpu, &error,
+                                  ClipTime(0.4, 1.0)))
+          << size << ": " << error;
+      EXPECT_EQ(session->services().live_textures(), 0) << size;
+    }
+  }
+}
+
 GpuCase Case(const char* name, PipValues values, uint32_t format, host::RowOrder order,
              double close, float worst, bool premultiplied = false) {
   return GpuCase{name, std::move(values), format, order, close, worst, premultiplied};
@@ -90,16 +121,15 @@ GpuCase Case(const char* name, PipValues values, uint32_t format, host::RowOrder
 INSTANTIATE_TEST_SUITE_P(
     Settings, FlyingPiPGpu,
     ::testing::Values(
-        Case("plain", PipValues().Plain(), kFormatBGRA8, host::RowOrder::kTopDown, 0.999, 2.0f),
-        Case("plain float", PipValues().Plain(), kFormatBGRAF, host::RowOrder::kTopDown, 0.999,
+        Case("plain", piptest::Plain(), kFormatBGRA8, host::RowOrder::kTopDown, 0.999, 2.0f),
+        Case("plain float", piptest::Plain(), kFormatBGRAF, host::RowOrder::kTopDown, 0.999, 2.0f),
+        Case("plain bottom-up", piptest::Plain(), kFormatBGRA8, host::RowOrder::kBottomUp, 0.999,
              2.0f),
-        Case("plain bottom-up", PipValues().Plain(), kFormatBGRA8, host::RowOrder::kBottomUp, 0.999,
+        Case("plain alpha first", piptest::Plain(), kFormatARGB8, host::RowOrder::kTopDown, 0.999,
              2.0f),
-        Case("plain alpha first", PipValues().Plain(), kFormatARGB8, host::RowOrder::kTopDown,
-             0.999, 2.0f),
-        Case("blurred", PipValues().Plain().Slider(kPipMotionBlur, 1.0f), kFormatBGRA8,
+        Case("blurred", piptest::Plain().Slider(kPipMotionBlur, 1.0f), kFormatBGRA8,
              host::RowOrder::kTopDown, 0.999, 2.0f),
-        Case("blurred float", PipValues().Plain().Slider(kPipMotionBlur, 1.0f), kFormatBGRAF,
+        Case("blurred float", piptest::Plain().Slider(kPipMotionBlur, 1.0f), kFormatBGRAF,
              host::RowOrder::kBottomUp, 0.999, 4.0f, true),
         Case("defaults", PipValues(), kFormatBGRA8, host::RowOrder::kTopDown, 0.85, 64.0f, true),
         Case("shadow", PipValues().Slider(kPipOutlineOpacity, 0.0f).Slider(kPipShadowOpacity, 1.0f),
