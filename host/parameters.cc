@@ -187,10 +187,20 @@ ParameterSet::ParameterSet(IVideoEffect* effect) {
 }
 
 bool ParameterSet::Set(const std::string& name, const std::string& text, std::string* error) {
-  const std::string wanted = Lower(Trim(name));
+  // "GROUP/NAME" looks only inside the group of that name.
+  std::string wanted = Lower(Trim(name)), group;
+  if (const size_t slash = wanted.find('/'); slash != std::string::npos) {
+    group = Trim(wanted.substr(0, slash));
+    wanted = Trim(wanted.substr(slash + 1));
+  }
+  std::string current_group, refusal;
   for (size_t i = 0; i < infos_.size(); ++i) {
     const ParamInfo& info = infos_[i];
-    if (info.type == kParamGroup || Lower(ParamName(info)) != wanted) continue;
+    if (info.type == kParamGroup) {
+      current_group = info.data.group_end != 0 ? "" : Lower(ParamName(info));
+      continue;
+    }
+    if (Lower(ParamName(info)) != wanted || (!group.empty() && current_group != group)) continue;
     ParamValue value = values_[i];
     std::string reason;
     bool set = false;
@@ -211,18 +221,21 @@ bool ParameterSet::Set(const std::string& name, const std::string& text, std::st
         set = SetChoice(info, text, &value, &reason);
         break;
       default:
-        *error = "parameter \"" + ParamName(info) + "\" (type " + std::to_string(info.type) +
-                 ") cannot be set from text";
-        return false;
+        reason = "";
+        break;
     }
-    if (!set) {
-      *error = "bad value \"" + text + "\" for \"" + ParamName(info) + "\": it " + reason;
-      return false;
+    // Of parameters that share a name, the first that takes the text is set.
+    if (set) {
+      values_[i] = value;
+      return true;
     }
-    values_[i] = value;
-    return true;
+    if (!refusal.empty()) continue;
+    refusal = reason.empty()
+                  ? "parameter \"" + ParamName(info) + "\" (type " + std::to_string(info.type) +
+                        ") cannot be set from text"
+                  : "bad value \"" + text + "\" for \"" + ParamName(info) + "\": it " + reason;
   }
-  *error = "the effect has no parameter \"" + Trim(name) + "\"";
+  *error = refusal.empty() ? "the effect has no parameter \"" + Trim(name) + "\"" : refusal;
   return false;
 }
 

@@ -24,6 +24,8 @@ class ParameterSet {
   // its display range, "on"/"off" (also yes/no, true/false, 1/0), a colour as #RRGGBB
   // or R,G,B, a point as x,y in 0..1, a choice by its name or index. False with a
   // one-line reason for an unknown name, a type that text cannot set, or a bad value.
+  // "GROUP/NAME" names a parameter inside a group; of parameters that share a name, the
+  // first whose type takes the text is set.
   bool Set(const std::string& name, const std::string& text, std::string* error);
   // The same from "NAME=VALUE".
   bool SetAssignment(const std::string& assignment, std::string* error);

@@ -65,12 +65,10 @@ void Feather(ImageBuffer* matte, float s, const imageops::FrameShape& shape,
 
 }  // namespace
 
-bool BuildCurvedQuadMask(const ImageBuffer* src, ImageBuffer* mask, MemoryAllocator* allocator,
-                         const FrameInfo* info, const float corners[8], float curve, float feather,
-                         bool keepInside) {
+bool DrawCurvedQuadMatte(const ImageBuffer* src, ImageBuffer* mask, MemoryAllocator* allocator,
+                         const float corners[8], float curve, bool keepInside) {
   if (src == nullptr || mask == nullptr || corners == nullptr || src->width < 1 || src->height < 1)
-    return true;
-  const imageops::FrameShape shape = imageops::FrameShapeOf(info);
+    return false;
   const int32_t w = src->width, h = src->height;
 
   PointF corner[4];
@@ -85,18 +83,28 @@ bool BuildCurvedQuadMask(const ImageBuffer* src, ImageBuffer* mask, MemoryAlloca
     format = kFormatGrayF;
     bpp = 4;
   } else {
-    return true;
+    return false;
   }
   const bool reusable = mask->data != nullptr && mask->width == w && mask->height == h &&
                         mask->bytes_per_pixel == bpp && mask->format == format &&
                         mask->top_down == src->top_down &&
                         static_cast<int64_t>(w) * bpp <= mask->stride;
-  if (!reusable && !mask->Allocate(w, h, bpp, allocator, format, src->top_down)) return true;
+  if (!reusable && !mask->Allocate(w, h, bpp, allocator, format, src->top_down)) return false;
 
   const uint32_t inside = keepInside ? 0xFFFFFFFF : 0, outside = ~inside;
   DrawMatte(mask, imageops::CutCurvedQuad(corner, curve), inside, outside);
+  return true;
+}
 
+bool BuildCurvedQuadMask(const ImageBuffer* src, ImageBuffer* mask, MemoryAllocator* allocator,
+                         const FrameInfo* info, const float corners[8], float curve, float feather,
+                         bool keepInside) {
+  if (!DrawCurvedQuadMatte(src, mask, allocator, corners, curve, keepInside)) return true;
   if (!(feather > 0.0001f)) return true;
+  const imageops::FrameShape shape = imageops::FrameShapeOf(info);
+  const int32_t w = src->width, h = src->height;
+  const int32_t bpp = mask->bytes_per_pixel;
+  const uint32_t format = mask->format;
   const imageops::FeatherPlan plan = imageops::PlanFeather(w, h, shape, feather);
   const int32_t ww = plan.width, wh = plan.height;
   if (ww == w && wh == h) {

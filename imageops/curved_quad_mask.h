@@ -15,3 +15,9 @@
 bool BuildCurvedQuadMask(const ImageBuffer* src, ImageBuffer* mask, MemoryAllocator* allocator,
                          const FrameInfo* info, const float corners[8], float curve, float feather,
                          bool keepInside);
+
+// The same matte with a hard edge: mask allocated as above (kept when it already has that
+// size, sample type and row order), the outline and everything outside it in the outside
+// value. False, mask untouched, for a source format without a matte format or no memory.
+bool DrawCurvedQuadMatte(const ImageBuffer* src, ImageBuffer* mask, MemoryAllocator* allocator,
+                         const float corners[8], float curve, bool keepInside);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "effects/builtin/builtin_catalogue.h"
+#include "effects/motion/unlisted_effects.h"
 #include "framework/effect_factory.h"
 #include "host/com_ptr.h"
 #include "host/gallery/sample_frames.h"
@@ -96,7 +97,30 @@ std::vector<GalleryEntry> Entries() {
         {"wide-gentle", {"Definition=90", "Strength=30"}}}},
       {"Paper Collage", WithPresets("Paper Collage", {{"default", {}}})},
       {"Touch Up", {{"default", {}}, {"painted", {"Smoothing=100"}}}},
+      // Blurs, feathers and the reduced feather differ by design (tents on the CPU, boxes
+      // for the GPU's feather): the unblurred, hard-edged settings come first.
+      {"Shaped Spotlight",
+       {{"default", {}},
+        {"hard-tint-saturation",
+         {"Curve=30", "Feather=0", "Foreground/Tint=#FF8020", "Foreground/Tint=60",
+          "Background/Saturation=-100"}},
+        {"hard-brightness-clarity-inverted",
+         {"Top Left=0.2,0.15", "Top Right=0.85,0.25", "Bottom Left=0.1,0.8",
+          "Bottom Right=0.75,0.9", "Curve=0", "Feather=0", "Invert=on",
+          "Foreground/Brightness=-100", "Foreground/Clarity=80", "Background/Brightness=60",
+          "Background/Clarity=100"}},
+        {"soft-blurs",
+         {"Curve=100", "Feather=5", "Foreground/Saturation=60", "Foreground/Blur=3",
+          "Background/Tint=#2040FF", "Background/Tint=-70", "Background/Blur=8"}},
+        {"wide-feather", {"Feather=60", "Background/Brightness=-80"}}}},
   };
+}
+
+// A new object of the effect named, made as the library would make it.
+IVideoGPUEffect* CreateByName(const char* name) {
+  if (const BuiltinEffectEntry* entry = FindBuiltinEffect(name); entry != nullptr)
+    return GlobalEffectFactory().CreateEffect(entry->library, entry->name);
+  return CreateUnlistedEffect(name);
 }
 
 double Milliseconds(std::chrono::steady_clock::duration d) {
@@ -232,8 +256,7 @@ int Render(const std::filesystem::path& samples, const std::filesystem::path& ou
           "time includes the upload, the program compilation and the read-back.</p>\n";
   const FrameInfo info = StillFrameInfo();
   for (const GalleryEntry& entry : Entries()) {
-    const BuiltinEffectEntry* effect_entry = FindBuiltinEffect(entry.effect);
-    if (effect_entry == nullptr) continue;
+    if (!ComPtr<IVideoGPUEffect>(CreateByName(entry.effect))) continue;
     page << "<h2>" << Escape(entry.effect) << "</h2>\n<table>\n";
     std::vector<SampleFrame> sources;
     for (const SampleFrame& sample : frames) {
@@ -249,8 +272,7 @@ int Render(const std::filesystem::path& samples, const std::filesystem::path& ou
     }
     for (const Setting& setting : entry.settings) {
       for (const SampleFrame& sample : sources) {
-        const ComPtr<IVideoGPUEffect> effect(
-            GlobalEffectFactory().CreateEffect(effect_entry->library, effect_entry->name));
+        const ComPtr<IVideoGPUEffect> effect(CreateByName(entry.effect));
         if (!effect) return 1;
         ParameterSet parameters(effect.get());
         std::string error;

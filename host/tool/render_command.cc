@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "effects/builtin/builtin_catalogue.h"
+#include "effects/motion/unlisted_effects.h"
 #include "framework/effect_factory.h"
 #include "host/frame.h"
 #include "host/gpu/gpu_session.h"
@@ -83,6 +84,8 @@ int RunRender(const CommandLine& command) {
     effect = ComPtr<IVideoGPUEffect>(
         GlobalEffectFactory().CreateEffect(builtin->library, builtin->name));
   }
+  // So are the effects that nothing in the library creates.
+  if (!effect) effect = ComPtr<IVideoGPUEffect>(CreateUnlistedEffect(options.effect.c_str()));
   if (!effect) throw ToolError(MissingEffectMessage(options.effect, names));
 
   ParameterSet parameters(effect.get());

@@ -1,0 +1,42 @@
+#include "effects/motion/spotlight_mask.h"
+
+#include <algorithm>
+
+#include "imageops/convolution_filters.h"
+#include "imageops/curved_quad_mask.h"
+#include "imageops/resize.h"
+
+namespace {
+
+// The largest blur size worked at the frame's own size.
+constexpr float kMaxFullSizeBlur = 30.0f;
+
+bool Feather(ImageBuffer* mask, float r, const imageops::FrameShape& shape,
+             MemoryAllocator* allocator) {
+  return TentBlur(mask, mask, SpotlightFeatherAcross(r, shape), SpotlightFeatherDown(r, shape),
+                  allocator, true);
+}
+
+}  // namespace
+
+bool BuildSpotlightMask(const ImageBuffer* src, ImageBuffer* mask, MemoryAllocator* allocator,
+                        const FrameInfo* info, const float corners[8], float curve, float amount,
+                        bool inside) {
+  if (!DrawCurvedQuadMatte(src, mask, allocator, corners, curve, inside)) return false;
+  if (!(amount > 0.0001f)) return true;
+  const imageops::FrameShape shape = imageops::FrameShapeOf(info);
+  const int32_t w = src->width, h = src->height;
+  const float r = SpotlightFeatherSize(h, amount, shape);
+  if (!(r > kMaxFullSizeBlur)) return Feather(mask, r, shape, allocator);
+
+  const float scale = kMaxFullSizeBlur / r;
+  const int32_t rw = std::max(1, static_cast<int32_t>(static_cast<float>(w) * scale));
+  const int32_t rh = std::max(1, static_cast<int32_t>(static_cast<float>(h) * scale));
+  ImageBuffer small;
+  if (!small.Allocate(rw, rh, mask->bytes_per_pixel, allocator, mask->format, mask->top_down))
+    return false;
+  const int32_t whole[4] = {0, 0, w, h}, reduced[4] = {0, 0, rw, rh};
+  return ResizeRect(mask, &small, whole, reduced) &&
+         Feather(&small, kMaxFullSizeBlur, shape, allocator) &&
+         ResizeRect(&small, mask, reduced, whole);
+}
