@@ -250,13 +250,14 @@ bool Adjust(const ImageBuffer* src, ImageBuffer* dst, const AdjustmentSet& set) 
 }
 
 // The blur of one set: 0.1 x the source's width x v across, down scaled by the field
-// (half on a field) and divided by the pixel aspect; nothing for v = 0.
-bool Blur(ImageBuffer* image, float v, int32_t source_width, const FrameInfo* info, float aspect,
+// (half on a field) and divided by the pixel aspect; nothing for v = 0. Frames too small
+// for TentBlur stay sharp.
+void Blur(ImageBuffer* image, float v, int32_t source_width, const FrameInfo* info, float aspect,
           MemoryAllocator* allocator) {
-  if (!(v > 0.0f)) return true;
+  if (!(v > 0.0f)) return;
   const float across = 0.1f * static_cast<float>(source_width) * v;
   const float down = across * (info->field_code == 3 ? 1.0f : 0.5f) / aspect;
-  return TentBlur(image, image, across, down, allocator, true);
+  TentBlur(image, image, across, down, allocator, true);
 }
 
 }  // namespace
@@ -309,11 +310,10 @@ bool CShapedSpotlight::ProcessFrame(IVideoHost* host, const HostFrame* source, c
                        bytes ? 4 : 16, allocator, src.format, 0))
     return false;
   const float aspect = pixel_aspect_.aspect;
-  if (!Adjust(&src, &inside, s.foreground) ||
-      !Blur(&inside, s.foreground.blur, src.width, info, aspect, allocator) ||
-      !Adjust(&src, &dst, s.background) ||
-      !Blur(&dst, s.background.blur, src.width, info, aspect, allocator))
-    return false;
+  if (!Adjust(&src, &inside, s.foreground)) return false;
+  Blur(&inside, s.foreground.blur, src.width, info, aspect, allocator);
+  if (!Adjust(&src, &dst, s.background)) return false;
+  Blur(&dst, s.background.blur, src.width, info, aspect, allocator);
   // The mask mixes inside and outside by itself: the outside is made opaque for the
   // composite, so that a translucent source keeps its colours there, and gets the
   // source's alpha back afterwards.

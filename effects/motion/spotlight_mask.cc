@@ -11,10 +11,11 @@ namespace {
 // The largest blur size worked at the frame's own size.
 constexpr float kMaxFullSizeBlur = 30.0f;
 
-bool Feather(ImageBuffer* mask, float r, const imageops::FrameShape& shape,
+// TentBlur refuses images of a few pixels across or down; those keep their hard edge.
+void Feather(ImageBuffer* mask, float r, const imageops::FrameShape& shape,
              MemoryAllocator* allocator) {
-  return TentBlur(mask, mask, SpotlightFeatherAcross(r, shape), SpotlightFeatherDown(r, shape),
-                  allocator, true);
+  TentBlur(mask, mask, SpotlightFeatherAcross(r, shape), SpotlightFeatherDown(r, shape), allocator,
+           true);
 }
 
 }  // namespace
@@ -27,16 +28,19 @@ bool BuildSpotlightMask(const ImageBuffer* src, ImageBuffer* mask, MemoryAllocat
   const imageops::FrameShape shape = imageops::FrameShapeOf(info);
   const int32_t w = src->width, h = src->height;
   const float r = SpotlightFeatherSize(h, amount, shape);
-  if (!(r > kMaxFullSizeBlur)) return Feather(mask, r, shape, allocator);
-
+  if (!(r > kMaxFullSizeBlur)) {
+    Feather(mask, r, shape, allocator);
+    return true;
+  }
   const float scale = kMaxFullSizeBlur / r;
   const int32_t rw = std::max(1, static_cast<int32_t>(static_cast<float>(w) * scale));
   const int32_t rh = std::max(1, static_cast<int32_t>(static_cast<float>(h) * scale));
   ImageBuffer small;
-  if (!small.Allocate(rw, rh, mask->bytes_per_pixel, allocator, mask->format, mask->top_down))
-    return false;
   const int32_t whole[4] = {0, 0, w, h}, reduced[4] = {0, 0, rw, rh};
-  return ResizeRect(mask, &small, whole, reduced) &&
-         Feather(&small, kMaxFullSizeBlur, shape, allocator) &&
-         ResizeRect(&small, mask, reduced, whole);
+  if (small.Allocate(rw, rh, mask->bytes_per_pixel, allocator, mask->format, mask->top_down) &&
+      ResizeRect(mask, &small, whole, reduced)) {
+    Feather(&small, kMaxFullSizeBlur, shape, allocator);
+    ResizeRect(&small, mask, reduced, whole);
+  }
+  return true;
 }

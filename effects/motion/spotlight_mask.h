@@ -32,8 +32,9 @@ inline float SpotlightFeatherDown(float r, const imageops::FrameShape& shape) {
 // outside. corners are four (x, y) pairs in 0..1 (top left, top right, bottom left, bottom
 // right; y down from the top edge), curve 0..1 rounds the corners, amount softens the
 // border (a blur size of amount x 0.4 of the height; above 30 pixels the matte is blurred
-// at the size that brings it to 30 and scaled back). False when no matte was made (a
-// source format without a matte format, no memory).
+// at the size that brings it to 30 and scaled back; frames too small for the blur keep a
+// hard edge). False when no matte was made (a source format without a matte format, no
+// memory).
 bool BuildSpotlightMask(const ImageBuffer* src, ImageBuffer* mask, MemoryAllocator* allocator,
                         const FrameInfo* info, const float corners[8], float curve, float amount,
                         bool inside);

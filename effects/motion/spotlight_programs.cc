@@ -55,22 +55,24 @@ constexpr char kComposite[] =
     "  gl_FragColor = vec4(mix(inside.rgb, outside.rgb, mask.r), mask.a);\n"
     "}\n";
 
-// Tap i of n sits at offset i - blurSize and weighs min(i + 1, n - i).
-#define KESTROVA_SPOTLIGHT_TENT(axis)                                               \
-  KESTROVA_GLSL_BLUR_HEAD                                                           \
-  "void main() {\n"                                                                 \
-  "  int n = max(2 * blurSize + isOdd, 1);\n"                                       \
-  "  vec2 step = " axis                                                             \
-  " * texelStep0;\n"                                                                \
-  "  vec4 sum = vec4(0.0);\n"                                                       \
-  "  float weights = 0.0;\n"                                                        \
-  "  for (int i = 0; i < n; ++i) {\n"                                               \
-  "    float w = float(min(i + 1, n - i));\n"                                       \
-  "    vec2 p = clamp(texCoord0 + step * float(i - blurSize), roiMin0, roiMax0);\n" \
-  "    sum += w * texture2D(Texture0_texture, p);\n"                                \
-  "    weights += w;\n"                                                             \
-  "  }\n"                                                                           \
-  "  gl_FragColor = sum / weights;\n"                                               \
+// Tap i of n weighs min(i + 1, n - i); an even tent sits one texel further right or down,
+// as the CPU's does.
+#define KESTROVA_SPOTLIGHT_TENT(axis)                                            \
+  KESTROVA_GLSL_BLUR_HEAD                                                        \
+  "void main() {\n"                                                              \
+  "  int n = max(2 * blurSize + isOdd, 1);\n"                                    \
+  "  int first = blurSize == 0 ? 0 : (isOdd == 1 ? -blurSize : 1 - blurSize);\n" \
+  "  vec2 step = " axis                                                          \
+  " * texelStep0;\n"                                                             \
+  "  vec4 sum = vec4(0.0);\n"                                                    \
+  "  float weights = 0.0;\n"                                                     \
+  "  for (int i = 0; i < n; ++i) {\n"                                            \
+  "    float w = float(min(i + 1, n - i));\n"                                    \
+  "    vec2 p = clamp(texCoord0 + step * float(first + i), roiMin0, roiMax0);\n" \
+  "    sum += w * texture2D(Texture0_texture, p);\n"                             \
+  "    weights += w;\n"                                                          \
+  "  }\n"                                                                        \
+  "  gl_FragColor = sum / weights;\n"                                            \
   "}\n"
 
 constexpr char kTentRows[] = KESTROVA_SPOTLIGHT_TENT("vec2(1.0, 0.0)");

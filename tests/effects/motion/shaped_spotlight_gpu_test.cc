@@ -1,0 +1,123 @@
+// "Shaped Spotlight" on the GPU against its CPU path over the sample frames, formats 0 and
+// 3 (and their channel-swapped twins), at the defaults and at settings that exercise each
+// adjustment. Tolerances: with a hard edge and no blur the two paths differ only by the
+// CPU's 8-bit arithmetic (integer saturation weights, tables) and by the GPU filling the
+// region by pixel centres where the CPU draws its outline outside (a one-pixel seam along
+// the shape); the blur is a tent on both paths. The feather is a box on the GPU and a tent
+// on the CPU, and above 30 pixels the GPU feathers at a third of the size where the CPU
+// goes to the size that brings it to 30, so soft edges agree more loosely.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "host/gallery/sample_frames.h"
+#include "tests/effects/builtin/gpu_agreement.h"
+#include "tests/effects/motion/spotlight_test_support.h"
+
+namespace {
+
+// One setting: the share of samples that must lie within near (in 1/255) of the CPU's.
+struct SpotlightCase {
+  std::vector<std::string> settings;
+  uint32_t format;
+  float near;
+  double share;
+};
+
+void PrintTo(const SpotlightCase& c, std::ostream* os) {
+  *os << "format " << c.format;
+  for (const std::string& setting : c.settings) *os << ' ' << setting;
+}
+
+// The share of samples of two frames of one size and format within near of each other.
+double ShareWithin(const host::Frame& a, const host::Frame& b, float near) {
+  int64_t close = 0, total = 0;
+  for (int32_t y = 0; y < a.height(); ++y)
+    for (int32_t x = 0; x < a.width(); ++x)
+      for (int c = 0; c < 4; ++c, ++total)
+        close +=
+            std::abs(keytest::Sample(a, x, y, c) - keytest::Sample(b, x, y, c)) <= near + 1e-3f;
+  return static_cast<double>(close) / static_cast<double>(total);
+}
+
+const std::vector<std::string> kHard = {"Curve=30", "Feather=0"};
+
+std::vector<std::string> Hard(std::vector<std::string> more) {
+  more.insert(more.begin(), kHard.begin(), kHard.end());
+  return more;
+}
+
+class ShapedSpotlightGPU : public ::testing::TestWithParam<SpotlightCase> {};
+
+TEST_P(ShapedSpotlightGPU, AgreesWithTheCPUPath) {
+  host::GPUSession* session = gputest::SessionSuite::Session();
+  if (session == nullptr) GTEST_SKIP() << "no GL context";
+  const SpotlightCase& c = GetParam();
+  for (const host::gallery::SampleFrame& sample : host::gallery::DrawSampleFrames()) {
+    const host::Frame source = keytest::AsFormat(sample.frame, c.format);
+    const auto effect = spottest::Make();
+    const auto values = keytest::Values(effect.get(), c.settings);
+    host::Frame cpu, gpu;
+    ASSERT_TRUE(keytest::RunCPU(effect.get(), values, source, &cpu)) << sample.name;
+    std::string error;
+    ASSERT_TRUE(gputest::RunGPU(session, effect.get(), values, source, &gpu, &error))
+        << sample.name << ": " << error;
+    EXPECT_EQ(session->services().live_textures(), 0);
+    EXPECT_GE(ShareWithin(cpu, gpu, c.near), c.share) << sample.name;
+  }
+}
+
+std::vector<SpotlightCase> Cases() {
+  struct Setting {
+    std::vector<std::string> settings;
+    float near8;  // 8-bit frames: the CPU's integer saturation is up to 5/255 off the float one
+  };
+  const std::vector<Setting> hard = {
+      {Hard({}), 2},
+      {Hard({"Foreground/Tint=#FF8020", "Foreground/Tint=70", "Background/Tint=#2040FF",
+             "Background/Tint=-60"}),
+       2},
+      {Hard({"Foreground/Saturation=-100", "Background/Saturation=100"}), 6},
+      {Hard({"Foreground/Brightness=-100", "Background/Brightness=70"}), 2},
+      {Hard({"Foreground/Clarity=100", "Background/Clarity=40", "Background/Brightness=-30"}), 2},
+      {Hard({"Invert=on", "Foreground/Brightness=-80", "Background/Saturation=-100"}), 6},
+      {Hard({"Foreground/Blur=3", "Background/Blur=7", "Background/Brightness=-50"}), 2},
+      // Tents of 4 and 12 taps, which sit half a pixel off their centre.
+      {Hard({"Foreground/Blur=10", "Background/Blur=25", "Foreground/Brightness=40"}), 2},
+  };
+  std::vector<SpotlightCase> cases;
+  for (const uint32_t format : {uint32_t{kFormatBGRA8}, uint32_t{kFormatBGRAF}}) {
+    const bool bytes = format == kFormatBGRA8;
+    // The seam along the hard edge is under one per cent of the samples.
+    for (const Setting& s : hard) cases.push_back({s.settings, format, bytes ? s.near8 : 2, 0.99});
+    // The defaults: a feather above 30 pixels on these frames.
+    cases.push_back({{}, format, 2, 0.99});
+    cases.push_back({{"Feather=5", "Background/Brightness=-100"}, format, 2, 0.95});
+    // The wide feather: a box at a third of the size against a tent at the size of 30.
+    cases.push_back({{"Feather=40", "Background/Brightness=-100"}, format, 16, 0.95});
+  }
+  cases.push_back({Hard({"Foreground/Tint=#FF8020", "Foreground/Tint=70"}), kFormatARGB8, 2, 0.99});
+  cases.push_back({Hard({"Background/Saturation=-100"}), kFormatARGBF, 2, 0.99});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, ShapedSpotlightGPU, ::testing::ValuesIn(Cases()));
+
+TEST(ShapedSpotlightGPUStart, ProgramsCompile) {
+  host::GPUSession* session = gputest::SessionSuite::Session();
+  if (session == nullptr) GTEST_SKIP() << "no GL context";
+  const auto effect = spottest::Make();
+  const host::ComPtr<host::VideoHost> video_host(new host::VideoHost());
+  video_host->Offer(IID_IVideoGPUHost, &session->services());
+  GPUCaps caps{7, 7, 7};
+  ASSERT_TRUE(effect->InitializeGPU(video_host.get(), &session->context(), &caps, 0));
+  EXPECT_EQ(caps.value, 0u);
+  EXPECT_EQ(caps.bits & 1u, 1u);
+  video_host->Offer<IUnknown>(IID_IVideoGPUHost, nullptr);
+}
+
+}  // namespace
