@@ -2,11 +2,11 @@
 // blurred, the region drawn as a gray mask with the source's alpha, and the two sides
 // mixed by it.
 
-#include "effects/builtin/gpu_scratch.h"
 #include "effects/motion/shaped_spotlight.h"
 #include "effects/motion/spotlight_adjustments.h"
 #include "effects/motion/spotlight_mask.h"
 #include "effects/motion/spotlight_programs.h"
+#include "effects/shell/gpu_scratch.h"
 #include "gpu/gpu_pass_helper.h"
 #include "gpu/pass_programs.h"
 
@@ -19,7 +19,7 @@ enum Program { kAdjust, kComposite, kBlurSecond, kBlurFirst };
 enum Texture { kInside, kResult, kMask };
 
 // The adjust pass of one set from the source into target.
-void DrawAdjusted(builtin::GpuScratch& scratch, GPUHelper& helper, const GPUFrame* source,
+void DrawAdjusted(effect_shell::GpuScratch& scratch, GPUHelper& helper, const GPUFrame* source,
                   GPUFrame* target, const AdjustmentSet& set) {
   const SpotlightLevels levels =
       SpotlightLevelsOf(set.tint, set.tint_colour, set.saturation, set.clarity, set.brightness);
@@ -37,8 +37,8 @@ void DrawAdjusted(builtin::GpuScratch& scratch, GPUHelper& helper, const GPUFram
 
 // The blur of one set in place through intermediate: 0.1 x the source's width x v texels
 // along the rows, that or half of it (on a field) down the columns; size 0 copies.
-void Blur(builtin::GpuScratch& scratch, GPUHelper& helper, GPUFrame* image, GPUFrame* intermediate,
-          float v, int32_t source_width, const FrameInfo* info) {
+void Blur(effect_shell::GpuScratch& scratch, GPUHelper& helper, GPUFrame* image,
+          GPUFrame* intermediate, float v, int32_t source_width, const FrameInfo* info) {
   const float across = 0.1f * static_cast<float>(source_width) * v;
   const float f = info->field_code == 3 ? 1.0f : 0.5f;
   helper.SeparableBlur(imageops::TruncSaturated(across), imageops::TruncSaturated(across * f),
@@ -57,7 +57,7 @@ bool CShapedSpotlight::OnProcessFrameGPU(IVideoHost* host, const GPUFrame* sourc
   }
   const Settings s = ReadSettings(host);
 
-  builtin::GpuScratch scratch(this);
+  effect_shell::GpuScratch scratch(this);
   const uint32_t format = UnswappedFormat(source->format);
   for (int t : {kInside, kResult, kMask})
     if (!scratch.MakeTexture(t, source->width, source->height, format)) return false;
