@@ -154,7 +154,7 @@ constexpr void FillSet(const PanelSet& set, ParamPayload* slots) {
   slots[kBlur] = SliderValue(Unsigned(set.blur));
 }
 
-constexpr auto kPresets = builtin::MakePresetTable<kParamCount>(
+constexpr auto kPresets = effect_shell::MakePresetTable<kParamCount>(
     kPresetRows, kPresetNames, [](const PresetRow& row, ParamPayload* slots) {
       slots[kShapeBegin] = kFiller;
       for (uint32_t corner = 0; corner < 4; ++corner) {
@@ -172,7 +172,7 @@ constexpr const ParamPayload* kDefaults = kPresets.values;
 
 constexpr ParamPayload kNoValue{};
 
-constexpr BuiltinParam kParams[] = {
+constexpr EffectParam kParams[] = {
     {kParamGroup, "Shape", kNoValue, 0, 0, 0, 0, 0, -18, 30},
     {kParamPoint, "Top Left", kDefaults[kTopLeft], 0, 0, 0, 13, 18, 198, 30},
     {kParamPoint, "Top Right", kDefaults[kTopRight], 0, 0, 0, 15, 110, 198, 30},
@@ -233,14 +233,14 @@ constexpr const char* kToolTips[] = {
 constexpr uint32_t kPresetColumns = 24;
 
 AdjustmentSet ReadSet(IVideoHost* host, uint32_t first) {
-  const BuiltinTables& tables = CShapedSpotlight::kTables;
+  const EffectTables& tables = CShapedSpotlight::kTables;
   AdjustmentSet set;
-  set.tint_colour = builtin::ReadColour(host, tables, first + kTintColour);
-  set.tint = builtin::ReadSlider(host, tables, first + kTintStrength);
-  set.saturation = builtin::ReadSlider(host, tables, first + kSaturation);
-  set.brightness = builtin::ReadSlider(host, tables, first + kBrightness);
-  set.clarity = builtin::ReadSlider(host, tables, first + kClarity);
-  set.blur = builtin::ReadSlider(host, tables, first + kBlur);
+  set.tint_colour = effect_shell::ReadColour(host, tables, first + kTintColour);
+  set.tint = effect_shell::ReadSlider(host, tables, first + kTintStrength);
+  set.saturation = effect_shell::ReadSlider(host, tables, first + kSaturation);
+  set.brightness = effect_shell::ReadSlider(host, tables, first + kBrightness);
+  set.clarity = effect_shell::ReadSlider(host, tables, first + kClarity);
+  set.blur = effect_shell::ReadSlider(host, tables, first + kBlur);
   return set;
 }
 
@@ -262,21 +262,21 @@ void Blur(ImageBuffer* image, float v, int32_t source_width, const FrameInfo* in
 
 }  // namespace
 
-const BuiltinTables CShapedSpotlight::kTables = {
+const EffectTables CShapedSpotlight::kTables = {
     effect_identity::kShapedSpotlight, kParams, kPresetNames, kPresets.values, kToolTips,
 };
 
 namespace shaped_spotlight {
 
 Settings ReadSettings(IVideoHost* host) {
-  const BuiltinTables& tables = CShapedSpotlight::kTables;
+  const EffectTables& tables = CShapedSpotlight::kTables;
   Settings s;
   for (uint32_t corner = 0; corner < 4; ++corner)
-    builtin::ReadPoint(host, tables, kTopLeft + corner, &s.corners[2 * corner],
+    effect_shell::ReadPoint(host, tables, kTopLeft + corner, &s.corners[2 * corner],
                        &s.corners[2 * corner + 1]);
-  s.curve = builtin::ReadSlider(host, tables, kCurve);
-  s.feather = builtin::ReadSlider(host, tables, kFeather);
-  s.invert = builtin::ReadFlag(host, tables, kInvert);
+  s.curve = effect_shell::ReadSlider(host, tables, kCurve);
+  s.feather = effect_shell::ReadSlider(host, tables, kFeather);
+  s.invert = effect_shell::ReadFlag(host, tables, kInvert);
   s.foreground = ReadSet(host, kForegroundTint);
   s.background = ReadSet(host, kBackgroundTint);
   return s;
@@ -285,7 +285,7 @@ Settings ReadSettings(IVideoHost* host) {
 }  // namespace shaped_spotlight
 
 bool CShapedSpotlight::GetPresetValue(uint32_t preset, uint32_t parameter, void* out) {
-  return parameter < kPresetColumns && builtin::PresetValue(kTables, preset, parameter, out);
+  return parameter < kPresetColumns && effect_shell::PresetValue(kTables, preset, parameter, out);
 }
 
 bool CShapedSpotlight::ProcessFrame(IVideoHost* host, const HostFrame* source, const HostFrame*,
@@ -293,7 +293,7 @@ bool CShapedSpotlight::ProcessFrame(IVideoHost* host, const HostFrame* source, c
   if (host == nullptr || source == nullptr || destination == nullptr || info == nullptr)
     return false;
   ComputePixelAspect(&pixel_aspect_, info, false);
-  builtin::CpuFrame frame(host);
+  effect_shell::CpuFrame frame(host);
   if (!frame.Attach(source, destination)) return false;
   const Settings s = ReadSettings(host);
   ImageBuffer& src = frame.source;
@@ -331,5 +331,5 @@ bool CShapedSpotlight::OnInitializeGPU(IVideoHost* host, GPUCaps* caps, uint32_t
   const ProgramDescriptor composite = spotlight_programs::CompositeFragment();
   const ProgramDescriptor* const vertices[] = {&common, &composite_vertex, nullptr};
   const ProgramDescriptor* const fragments[] = {&adjust, &composite, nullptr};
-  return builtin::InitializeGPUPrograms(this, host, caps, vertices, fragments);
+  return effect_shell::InitializeGPUPrograms(this, host, caps, vertices, fragments);
 }

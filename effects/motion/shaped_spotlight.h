@@ -7,11 +7,11 @@
 
 #include <cstdint>
 
-#include "effects/builtin/builtin_effect.h"
+#include "effects/shell/effect_shell.h"
 #include "gpu/pixel_aspect.h"
 
-class CShapedSpotlight : public BuiltinEffect<CShapedSpotlight> {
-  BUILTIN_EFFECT_MEMBERS(CShapedSpotlight);
+class CShapedSpotlight : public EffectShell<CShapedSpotlight> {
+  EFFECT_SHELL_MEMBERS(CShapedSpotlight);
 
  public:
   // The preset rows hold no value for the last group line.

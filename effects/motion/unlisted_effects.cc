@@ -6,6 +6,6 @@
 
 IVideoGPUEffect* CreateUnlistedEffect(const char* name) {
   if (name != nullptr && strcasecmp(name, CShapedSpotlight::kTables.identity.name) == 0)
-    return CBuiltinEffectWrapper<CShapedSpotlight>::Create();
+    return EffectObject<CShapedSpotlight>::Create();
   return nullptr;
 }
