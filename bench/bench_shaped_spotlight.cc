@@ -27,7 +27,7 @@ using bench::kWidth;
 using bench::Run;
 
 // Both sides blurred by "Blur" 5: a tent of 0.1 x 1920 x 0.05 = 9.6 (9 taps).
-const std::vector<std::string> kSettings = {"Foreground/Blur=5", "Background/Blur=5"};
+const std::vector<std::string> kSettings = {"#15=5", "#23=5"};
 constexpr float kBlurSize = 0.1f * kWidth * 0.05f;
 // The default feather: 0.8 x "Feather" 0.15 of the frame's height.
 constexpr float kFeatherSize = 0.8f * 0.15f * kHeight;

@@ -187,20 +187,21 @@ ParameterSet::ParameterSet(IVideoEffect* effect) {
 }
 
 bool ParameterSet::Set(const std::string& name, const std::string& text, std::string* error) {
-  // "GROUP/NAME" looks only inside the group of that name.
-  std::string wanted = Lower(Trim(name)), group;
-  if (const size_t slash = wanted.find('/'); slash != std::string::npos) {
-    group = Trim(wanted.substr(0, slash));
-    wanted = Trim(wanted.substr(slash + 1));
+  const std::string wanted = Lower(Trim(name));
+  // "#N" is parameter N, whatever its name: two parameters may have the same one.
+  size_t first = 0, last = infos_.size();
+  const bool by_index = wanted.starts_with('#');
+  if (by_index) {
+    const std::string digits = wanted.substr(1);
+    first = last;
+    if (!digits.empty() && digits.size() <= 9 &&
+        std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); }))
+      first = std::stoul(digits);
+    last = std::min(first + 1, infos_.size());
   }
-  std::string current_group, refusal;
-  for (size_t i = 0; i < infos_.size(); ++i) {
+  for (size_t i = first; i < last; ++i) {
     const ParamInfo& info = infos_[i];
-    if (info.type == kParamGroup) {
-      current_group = info.data.group_end != 0 ? "" : Lower(ParamName(info));
-      continue;
-    }
-    if (Lower(ParamName(info)) != wanted || (!group.empty() && current_group != group)) continue;
+    if (info.type == kParamGroup || (!by_index && Lower(ParamName(info)) != wanted)) continue;
     ParamValue value = values_[i];
     std::string reason;
     bool set = false;
@@ -221,21 +222,18 @@ bool ParameterSet::Set(const std::string& name, const std::string& text, std::st
         set = SetChoice(info, text, &value, &reason);
         break;
       default:
-        reason = "";
-        break;
+        *error = "parameter \"" + ParamName(info) + "\" (type " + std::to_string(info.type) +
+                 ") cannot be set from text";
+        return false;
     }
-    // Of parameters that share a name, the first that takes the text is set.
-    if (set) {
-      values_[i] = value;
-      return true;
+    if (!set) {
+      *error = "bad value \"" + text + "\" for \"" + ParamName(info) + "\": it " + reason;
+      return false;
     }
-    if (!refusal.empty()) continue;
-    refusal = reason.empty()
-                  ? "parameter \"" + ParamName(info) + "\" (type " + std::to_string(info.type) +
-                        ") cannot be set from text"
-                  : "bad value \"" + text + "\" for \"" + ParamName(info) + "\": it " + reason;
+    values_[i] = value;
+    return true;
   }
-  *error = refusal.empty() ? "the effect has no parameter \"" + Trim(name) + "\"" : refusal;
+  *error = "the effect has no parameter \"" + Trim(name) + "\"";
   return false;
 }
 

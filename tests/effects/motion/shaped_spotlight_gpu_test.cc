@@ -78,16 +78,14 @@ std::vector<SpotlightCase> Cases() {
   };
   const std::vector<Setting> hard = {
       {Hard({}), 2},
-      {Hard({"Foreground/Tint=#FF8020", "Foreground/Tint=70", "Background/Tint=#2040FF",
-             "Background/Tint=-60"}),
-       2},
-      {Hard({"Foreground/Saturation=-100", "Background/Saturation=100"}), 6},
-      {Hard({"Foreground/Brightness=-100", "Background/Brightness=70"}), 2},
-      {Hard({"Foreground/Clarity=100", "Background/Clarity=40", "Background/Brightness=-30"}), 2},
-      {Hard({"Invert=on", "Foreground/Brightness=-80", "Background/Saturation=-100"}), 6},
-      {Hard({"Foreground/Blur=3", "Background/Blur=7", "Background/Brightness=-50"}), 2},
+      {Hard({"#10=#FF8020", "#11=70", "#18=#2040FF", "#19=-60"}), 2},
+      {Hard({"#12=-100", "#20=100"}), 6},
+      {Hard({"#13=-100", "#21=70"}), 2},
+      {Hard({"#14=100", "#22=40", "#21=-30"}), 2},
+      {Hard({"Invert=on", "#13=-80", "#20=-100"}), 6},
+      {Hard({"#15=3", "#23=7", "#21=-50"}), 2},
       // Tents of 4 and 12 taps, which sit half a pixel off their centre.
-      {Hard({"Foreground/Blur=10", "Background/Blur=25", "Foreground/Brightness=40"}), 2},
+      {Hard({"#15=10", "#23=25", "#13=40"}), 2},
   };
   std::vector<SpotlightCase> cases;
   for (const uint32_t format : {uint32_t{kFormatBGRA8}, uint32_t{kFormatBGRAF}}) {
@@ -96,12 +94,12 @@ std::vector<SpotlightCase> Cases() {
     for (const Setting& s : hard) cases.push_back({s.settings, format, bytes ? s.near8 : 2, 0.99});
     // The defaults: a feather above 30 pixels on these frames.
     cases.push_back({{}, format, 2, 0.99});
-    cases.push_back({{"Feather=5", "Background/Brightness=-100"}, format, 2, 0.95});
+    cases.push_back({{"Feather=5", "#21=-100"}, format, 2, 0.95});
     // The wide feather: a box at a third of the size against a tent at the size of 30.
-    cases.push_back({{"Feather=40", "Background/Brightness=-100"}, format, 16, 0.95});
+    cases.push_back({{"Feather=40", "#21=-100"}, format, 16, 0.95});
   }
-  cases.push_back({Hard({"Foreground/Tint=#FF8020", "Foreground/Tint=70"}), kFormatARGB8, 2, 0.99});
-  cases.push_back({Hard({"Background/Saturation=-100"}), kFormatARGBF, 2, 0.99});
+  cases.push_back({Hard({"#10=#FF8020", "#11=70"}), kFormatARGB8, 2, 0.99});
+  cases.push_back({Hard({"#20=-100"}), kFormatARGBF, 2, 0.99});
   return cases;
 }
 

@@ -80,8 +80,7 @@ TEST(ShapedSpotlight, Tables) {
 // A hard rectangle 5 % to 95 % of each side: the inside's settings within it, the
 // outside's on its outline and beyond, in every format; Invert swaps the two.
 TEST(ShapedSpotlight, InsideOutsideAndInvert) {
-  const std::vector<std::string> shape = {"Curve=0", "Feather=0", "Foreground/Brightness=-100",
-                                          "Background/Saturation=-100"};
+  const std::vector<std::string> shape = {"Curve=0", "Feather=0", "#13=-100", "#20=-100"};
   const uint8_t colour[4] = {40, 120, 200, 255};  // B, G, R, A
   for (const uint32_t format : {uint32_t{kFormatBGRA8}, uint32_t{kFormatARGB8},
                                 uint32_t{kFormatBGRAF}, uint32_t{kFormatARGBF}}) {
@@ -140,10 +139,8 @@ TEST(ShapedSpotlight, AlphaPassesThrough) {
   const host::Frame source = keytest::Uniform(30, 30, kFormatBGRA8, colour);
   host::Frame out;
   ASSERT_TRUE(keytest::RunCPU(
-      effect.get(),
-      keytest::Values(effect.get(),
-                      {"Feather=10", "Background/Tint=#FFFFFF", "Background/Tint=100"}),
-      source, &out));
+      effect.get(), keytest::Values(effect.get(), {"Feather=10", "#18=#FFFFFF", "#19=100"}), source,
+      &out));
   for (int32_t y = 0; y < 30; ++y) {
     for (int32_t x = 0; x < 30; ++x) {
       ASSERT_EQ(Sample(out, x, y, 3), 96.0f) << x << ", " << y;
@@ -158,9 +155,13 @@ TEST(ShapedSpotlight, AlphaPassesThrough) {
 // of a bottom-up frame and of a frame given with a negative stride.
 TEST(ShapedSpotlight, RowOrder) {
   const uint8_t colour[4] = {200, 200, 200, 255};
-  const std::vector<std::string> settings = {
-      "Top Left=0.1,0.1", "Top Right=0.9,0.1", "Bottom Left=0.1,0.4",       "Bottom Right=0.9,0.4",
-      "Curve=0",          "Feather=0",         "Foreground/Brightness=-100"};
+  const std::vector<std::string> settings = {"Top Left=0.1,0.1",
+                                             "Top Right=0.9,0.1",
+                                             "Bottom Left=0.1,0.4",
+                                             "Bottom Right=0.9,0.4",
+                                             "Curve=0",
+                                             "Feather=0",
+                                             "#13=-100"};
   for (const host::RowOrder order : {host::RowOrder::kTopDown, host::RowOrder::kBottomUp}) {
     for (const bool negative : {false, true}) {
       host::Frame source;
@@ -190,7 +191,7 @@ TEST(ShapedSpotlight, RowOrder) {
 TEST(ShapedSpotlight, TinyFramesLimitsAndNaN) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const std::vector<std::vector<std::string>> extremes = {
-      {"Curve=100", "Feather=100", "Foreground/Blur=100", "Background/Blur=100"},
+      {"Curve=100", "Feather=100", "#15=100", "#23=100"},
       {"Bottom Left=0.5,0.5", "Bottom Right=0.5,0.5", "Curve=0", "Feather=0.01", "Invert=on"},
   };
   for (const uint32_t format : {uint32_t{kFormatBGRA8}, uint32_t{kFormatBGRAF}}) {

@@ -1,5 +1,7 @@
 #pragma once
-// Making "Shaped Spotlight" and running it through the reference host.
+// Making "Shaped Spotlight" and running it through the reference host. Settings name the
+// two sets' parameters by index ("#N=VALUE"): #10 to #15 are the inside's tint colour,
+// tint, saturation, brightness, clarity and blur, #18 to #23 the outside's.
 
 #include <string>
 #include <vector>
