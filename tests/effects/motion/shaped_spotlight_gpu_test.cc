@@ -1,11 +1,15 @@
 // "Shaped Spotlight" on the GPU against its CPU path over the sample frames, formats 0 and
-// 3 (and their channel-swapped twins), at the defaults and at settings that exercise each
-// adjustment. Tolerances: with a hard edge and no blur the two paths differ only by the
-// CPU's 8-bit arithmetic (integer saturation weights, tables) and by the GPU filling the
-// region by pixel centres where the CPU draws its outline outside (a one-pixel seam along
-// the shape); the blur is a tent on both paths. The feather is a box on the GPU and a tent
-// on the CPU, and above 30 pixels the GPU feathers at a third of the size where the CPU
-// goes to the size that brings it to 30, so soft edges agree more loosely.
+// 3 (and their channel-swapped twins), progressive and field frames, at the defaults and at
+// settings that exercise each adjustment.
+//
+// Tolerances. With a hard edge the paths differ by the CPU's 8-bit arithmetic (tables that
+// round or truncate, saturation mixed with integer weights in 1/127 steps) and by a seam
+// one pixel wide along the shape, where the GPU fills the region by pixel centres and the
+// CPU leaves its outline outside: 99 % of the samples within 2/255 (within 6/255 where 8-bit
+// saturation is on). The region blurs are tents on both paths. The feather is a box on the
+// GPU and a tent on the CPU: 95 % within 2/255 for a feather up to 30 pixels (93 % on a
+// field, whose feather is twice as wide); above 30 pixels the GPU also feathers at a third
+// of the size where the CPU goes to the size that brings the blur to 30: 95 % within 16/255.
 
 #include <gtest/gtest.h>
 
@@ -26,6 +30,8 @@ struct SpotlightCase {
   uint32_t format;
   float near;
   double share;
+  bool field =
+      false;  // a field of a field-based frame: the blurs half as tall, the feather doubled
 };
 
 void PrintTo(const SpotlightCase& c, std::ostream* os) {
@@ -62,9 +68,14 @@ TEST_P(ShapedSpotlightGPU, AgreesWithTheCPUPath) {
     const auto effect = spottest::Make();
     const auto values = keytest::Values(effect.get(), c.settings);
     host::Frame cpu, gpu;
-    ASSERT_TRUE(keytest::RunCPU(effect.get(), values, source, &cpu)) << sample.name;
+    FrameInfo info = host::StillFrameInfo();
+    if (c.field) {
+      info.flags |= kFrameFieldBased;
+      info.field_code = 1;
+    }
+    ASSERT_TRUE(keytest::RunCPU(effect.get(), values, source, &cpu, info)) << sample.name;
     std::string error;
-    ASSERT_TRUE(gputest::RunGPU(session, effect.get(), values, source, &gpu, &error))
+    ASSERT_TRUE(gputest::RunGPU(session, effect.get(), values, source, &gpu, &error, info))
         << sample.name << ": " << error;
     EXPECT_EQ(session->services().live_textures(), 0);
     EXPECT_GE(ShareWithin(cpu, gpu, c.near), c.share) << sample.name;
@@ -99,6 +110,8 @@ std::vector<SpotlightCase> Cases() {
     cases.push_back({{"Feather=40", "#21=-100"}, format, 16, 0.95});
   }
   cases.push_back({Hard({"#10=#FF8020", "#11=70"}), kFormatARGB8, 2, 0.99});
+  cases.push_back({Hard({"#15=10", "#23=25", "#13=40"}), kFormatBGRAF, 2, 0.99, true});
+  cases.push_back({{"Feather=5", "#21=-100"}, kFormatBGRAF, 2, 0.93, true});
   cases.push_back({Hard({"#20=-100"}), kFormatARGBF, 2, 0.99});
   return cases;
 }
