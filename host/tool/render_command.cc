@@ -57,7 +57,8 @@ RenderOptions ParseOptions(const std::vector<std::string>& arguments) {
   return options;
 }
 
-// Names the effects that can be rendered: the library's own and the built-in ones.
+// Names the effects that can be rendered: the library's own, the built-in ones and those
+// that nothing in the library creates.
 std::string MissingEffectMessage(const std::string& name, const std::vector<std::string>& names) {
   std::string list;
   const auto add = [&list](const std::string& known) {
@@ -65,6 +66,7 @@ std::string MissingEffectMessage(const std::string& name, const std::vector<std:
   };
   for (const std::string& known : names) add(known);
   for (const BuiltinEffectEntry& builtin : BuiltinEffects()) add(builtin.name);
+  for (const char* unlisted : UnlistedEffectNames()) add(unlisted);
   return "no effect \"" + name + "\"; the effects that can be rendered are " + list;
 }
 
