@@ -244,6 +244,18 @@ TEST(ShapedSpotlight, TinyFramesLimitsAndNaN) {
   }
 }
 
+// A host whose allocator has no memory: false, and the destination as the host gave it.
+TEST(ShapedSpotlight, NoMemoryLeavesTheDestination) {
+  const uint8_t colour[4] = {10, 20, 30, 255};
+  const auto effect = spottest::Make();
+  const host::Frame source = keytest::Uniform(32, 24, kFormatBGRA8, colour);
+  host::Frame out;
+  EXPECT_FALSE(keytest::RunCPU(effect.get(), keytest::Values(effect.get(), {"#21=-60"}), source,
+                               &out, host::StillFrameInfo(), true));
+  for (int32_t y = 0; y < 24; ++y)
+    for (int32_t i = 0; i < 4 * 32; ++i) ASSERT_EQ(out.PictureRow(y)[i], 0);
+}
+
 // Missing arguments, formats the adjustments do not take, mixed formats and empty or
 // negative sizes: false, and the destination untouched.
 TEST(ShapedSpotlight, BadInput) {
