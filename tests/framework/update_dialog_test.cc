@@ -78,6 +78,10 @@ TEST_F(UpdateDialogTest, AnUpdateForThisHostOffersItsDownload) {
       Control(dialog, kUpdateMessage)->text.rfind(L"Latest available version 3.1 Build 240301.", 0),
       0u);
   EXPECT_TRUE(Control(dialog, kUpdateDownload)->visible);
+  EXPECT_EQ(dialog.focus, kUpdateDownload);
+  // 280 x 260 dialog units, the Close button at 237 units.
+  EXPECT_EQ(dialog.shown.height, 423);
+  EXPECT_EQ(Control(dialog, kUpdateClose)->rect.top, 385);
   EXPECT_TRUE(started);
   ASSERT_EQ(ui_.ShellOpens().size(), 1u);
   EXPECT_EQ(ui_.ShellOpens()[0].target, L"https://example.test/kestrova.pkg");
@@ -89,6 +93,10 @@ TEST_F(UpdateDialogTest, NothingNewHidesDownloadAndCloseEndsTheDialog) {
                                              {{DialogAction::kPress, kUpdateClose}}, &started);
   EXPECT_EQ(Control(dialog, kUpdateMessage)->text, L"You have the most current version.");
   EXPECT_FALSE(Control(dialog, kUpdateDownload)->visible);
+  // Close takes the focus, and it and the dialog's bottom move up by 200 units.
+  EXPECT_EQ(dialog.focus, kUpdateClose);
+  EXPECT_EQ(dialog.shown.height, 423 - 325);
+  EXPECT_EQ(Control(dialog, kUpdateClose)->rect.top, 385 - 325);
   EXPECT_EQ(dialog.result, 0);
   EXPECT_FALSE(started);
 }
