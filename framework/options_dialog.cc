@@ -12,6 +12,7 @@
 #include "gpu/gpu_support_report.h"
 #include "platform/dialog_window.h"
 #include "platform/user_interface.h"
+#include "platform/window_painting.h"
 #include "resources/resource_ids.h"
 #include "ui/dialog_layout.h"
 
@@ -36,6 +37,9 @@ constexpr platform::Rect kLogoPosition = {35, 42, 35, 42};
 constexpr size_t kMaxDownloadAddress = 259 - sizeof "url.dll,FileProtocolHandler " + 1;
 // Texts of the formatted messages, as the message box takes them: at most 259 characters.
 constexpr size_t kMaxMessageCharacters = 259;
+
+// The most of the update message that the dialog draws.
+constexpr size_t kMaxUpdateMessage = 10240;
 
 // One options dialog at a time in the process.
 bool options_dialog_showing = false;
@@ -71,6 +75,22 @@ float ScreenScale() {
   const std::optional<int> pixels_per_inch = platform::ScreenPixelsPerInch();
   if (!pixels_per_inch || *pixels_per_inch < 96 || *pixels_per_inch > 192) return 1.0f;
   return static_cast<float>(*pixels_per_inch) / 96.0f;
+}
+
+// The update message is drawn by the dialog itself, on the face colour in a font of its own.
+void PaintUpdateMessage(HWND dialog) {
+  platform::Rect rect;
+  if (!platform::GetDialogItemRect(dialog, kUpdateMessage, &rect)) return;
+  platform::FillWindowRect(dialog, rect, platform::ButtonFaceColour());
+  platform::Font font;
+  font.face = L"Verdana";
+  font.height = -12;
+  font.weight = 500;
+  font.truetype_only = true;
+  font.antialiased = true;
+  platform::DrawWindowText(dialog, rect,
+                           platform::GetDialogItemText(dialog, kUpdateMessage, kMaxUpdateMessage),
+                           font, platform::WindowTextColour());
 }
 
 }  // namespace
@@ -376,6 +396,10 @@ intptr_t CProductManager::UpdateDialogProc(HWND dialog, uint32_t message, uintpt
   if (message == platform::kDialogInit) {
     InitUpdateDialog(dialog);
     return 0;
+  }
+  if (message == platform::kDialogPaint) {
+    PaintUpdateMessage(dialog);
+    return 1;
   }
   if (message != platform::kDialogCommand) return 0;
   if (static_cast<int>(wparam) == kUpdateClose) {

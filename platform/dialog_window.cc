@@ -55,6 +55,11 @@ void DialogWindow::Start() {
   DeliverPosted();
 }
 
+void DialogWindow::Paint() {
+  picture.clear();
+  proc_(this, kDialogPaint, 0, 0);
+}
+
 void DialogWindow::Press(int id) {
   if (!ended()) proc_(this, kDialogCommand, static_cast<uintptr_t>(id), 0);
   DeliverPosted();
@@ -193,6 +198,11 @@ bool SetDialogItemText(HWND dialog, int id, const std::wstring& text) {
   if (control == nullptr) return false;
   control->text = text;
   return true;
+}
+
+std::wstring GetDialogItemText(HWND dialog, int id, size_t max_length) {
+  const DialogControl* control = FindControl(dialog, id);
+  return control != nullptr ? control->text.substr(0, max_length) : std::wstring();
 }
 
 bool SetDialogItemChecked(HWND dialog, int id, bool checked) {

@@ -27,6 +27,7 @@ namespace platform {
 using DialogProc = intptr_t (*)(HWND dialog, uint32_t message, uintptr_t wparam, intptr_t lparam);
 
 enum DialogMessage : uint32_t {
+  kDialogPaint = 0x000F,    // draw what the dialog draws itself (window_painting.h)
   kDialogInit = 0x0110,     // lparam: the parameter given to RunDialog
   kDialogCommand = 0x0111,  // wparam: the id of the control
 };
@@ -64,6 +65,8 @@ class DialogWindow {
 
   // Sends kDialogInit; once, before any user action.
   void Start();
+  // The dialog is drawn: its picture is cleared, then it receives kDialogPaint.
+  void Paint();
   // The user presses a button: kDialogCommand with its id (also for ids the template
   // lacks, as a key does for OK and Cancel). Nothing once the dialog has ended.
   void Press(int id);
@@ -86,6 +89,7 @@ class DialogWindow {
   void Post(int id) { posted_.push_back(id); }
   void End(intptr_t result) { result_ = result; }
   intptr_t data = 0;
+  std::vector<PaintOperation> picture;
 
  private:
   ChildWindow* ChildAt(int32_t x, int32_t y);
@@ -116,6 +120,8 @@ void SetDialogData(HWND dialog, intptr_t data);
 intptr_t DialogData(HWND dialog);
 bool SetDialogTitle(HWND dialog, const std::wstring& title);
 bool SetDialogItemText(HWND dialog, int id, const std::wstring& text);
+// The control's text, at most max_length characters of it; empty when there is none.
+std::wstring GetDialogItemText(HWND dialog, int id, size_t max_length);
 bool SetDialogItemChecked(HWND dialog, int id, bool checked);
 bool IsDialogItemChecked(HWND dialog, int id);
 bool ShowDialogItem(HWND dialog, int id, bool visible);

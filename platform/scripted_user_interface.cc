@@ -82,7 +82,9 @@ bool ScriptedUserInterface::ShowDialog(DialogWindow& dialog) {
     actions = TakeAnswer(dialog_answers_, std::vector<DialogAction>());
   }
   dialog.Start();
-  DialogRecord record{dialog.parent(), dialog.contents(), dialog.ChildWindows(), dialog.focus(), 0};
+  dialog.Paint();
+  DialogRecord record{dialog.parent(), dialog.contents(), dialog.ChildWindows(),
+                      dialog.focus(),  dialog.picture,    0};
   for (const DialogAction& action : actions) {
     switch (action.kind) {
       case DialogAction::kPress:

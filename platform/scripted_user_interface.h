@@ -35,13 +35,14 @@ struct DialogAction {
   int32_t y = 0;
 };
 
-// A dialog as it was shown once its procedure had initialised it (controls, child
-// windows and focus in pixels and ids, dialog_window.h), and how it ended.
+// A dialog as it was shown once its procedure had initialised and painted it (controls,
+// child windows and focus in pixels and ids, dialog_window.h), and how it ended.
 struct DialogRecord {
   HWND parent = nullptr;
   DialogTemplate shown;
   std::vector<ChildWindowState> windows;
   int focus = 0;
+  std::vector<PaintOperation> picture;
   intptr_t result = 0;
 };
 

@@ -108,8 +108,8 @@ TEST_F(DialogTest, RunsTheProcedureAsTheUserWorksTheDialog) {
                     {DialogAction::kPress, platform::kDialogCancel}});  // after the end
   int parent = 0;
   EXPECT_EQ(platform::RunDialog(module_, 7, &parent, &RecordingProc, 5), 15);
-  EXPECT_EQ(messages, (std::vector<uint32_t>{platform::kDialogInit, platform::kDialogCommand,
-                                             platform::kDialogCommand}));
+  EXPECT_EQ(messages, (std::vector<uint32_t>{platform::kDialogInit, platform::kDialogPaint,
+                                             platform::kDialogCommand, platform::kDialogCommand}));
   const auto dialogs = ui_.Dialogs();
   ASSERT_EQ(dialogs.size(), 1u);
   EXPECT_EQ(dialogs[0].parent, &parent);
