@@ -266,15 +266,16 @@ TEST(ProductManager, UnregistersTheButtonClassAtDestruction) {
   EXPECT_FALSE(platform::FindWindowClass(kBitButtonClassName, resources, nullptr));
 }
 
-// A copy of the resource library under another name, alone in a temporary folder: a
-// module that carries its own resources.
+// A copy of a module of resources (the resource library unless told) under another name,
+// alone in a temporary folder: a module that carries its own resources.
 class LoneModule {
  public:
-  LoneModule() {
+  explicit LoneModule(const std::string& source = std::string(KESTROVA_BIN_DIR) +
+                                                  "/Resources64.so") {
     char pattern[] = "/tmp/kestrova-module-XXXXXX";
     if (mkdtemp(pattern) != nullptr) folder_ = pattern;
     const std::string copy = folder_ + "/libeffects.so";
-    std::filesystem::copy_file(std::string(KESTROVA_BIN_DIR) + "/Resources64.so", copy);
+    std::filesystem::copy_file(source, copy);
     module_ = platform::LoadModule(copy);
   }
   ~LoneModule() {
@@ -300,6 +301,37 @@ TEST_F(ProductManagerTest, FallsBackToTheModuleItsResources) {
   }
   // The module itself is not freed by the manager: it still answers.
   EXPECT_NE(platform::ModuleSymbol(lone.module(), platform::kResourceTableSymbol), nullptr);
+}
+
+// Dialog templates that lack their controls still show, lay out and end as the user asks.
+TEST_F(ProductManagerTest, DialogsWithoutTheirControlsStillWork) {
+  LoneModule sparse(KESTROVA_TEST_RESOURCES);
+  ASSERT_NE(sparse.module(), nullptr);
+  Write(kProductKey, "Update Server", "127.0.0.1:1");
+  {
+    CProductManager& manager = Initialized(sparse.module());
+    ASSERT_EQ(manager.resource_library(), sparse.module());
+    for (const uint32_t flags : {0x00u, 0x73u}) {
+      manager.SetOptionFlags(0xFFFFFFFF, 1);
+      manager.SetOptionFlags(flags, 0);
+      ui_.AnswerDialog({{DialogAction::kPress, kOptionsCheckForUpdate},
+                        {DialogAction::kPress, kOptionsGPUReport},
+                        {DialogAction::kClick, kOptionsKnobsDragVertical},
+                        {DialogAction::kPress, platform::kDialogOk}});
+      ui_.AnswerDialog({{DialogAction::kPress, kUpdateDownload}});
+      ui_.AnswerDialog({});
+      manager.ShowOptionsDialog(nullptr, 1);
+    }
+    const auto dialogs = ui_.Dialogs();
+    ASSERT_EQ(dialogs.size(), 6u);
+    EXPECT_EQ(dialogs[2].result, 1);  // the options dialog, after the update and the report
+    EXPECT_EQ(dialogs[5].result, 1);
+    EXPECT_EQ(dialogs[2].shown.controls.size(), 1u);
+    ASSERT_EQ(dialogs[2].windows.size(), 1u);  // the logo: one pixel, a third of it high
+    EXPECT_EQ(dialogs[2].windows[0].rect.width(), 1);
+    EXPECT_EQ(dialogs[2].windows[0].rect.height(), 0);
+    EXPECT_EQ(manager.GetKnobsDragVertical(), 0);
+  }
 }
 
 TEST_F(ProductManagerTest, ReportsMissingResourcesOnceAndWorksOn) {
