@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "framework/effect_contract.h"
+#include "framework/effect_library.h"
 #include "framework/product_manager.h"
 #include "framework/version_info.h"
+#include "host/video_host.h"
 #include "platform/module.h"
 #include "platform/registry.h"
 #include "platform/scripted_user_interface.h"
@@ -268,6 +270,40 @@ TEST_F(OptionsDialogTest, ButtonsOpenHelpTheWebSiteAndTheGPUReport) {
   ASSERT_EQ(opened.size(), 2u);
   EXPECT_EQ(opened[0].target, L"https://www.zorvane.com/");
   EXPECT_EQ(opened[1].target, L"https://www.zorvane.com/");
+}
+
+// A library object that only has a name.
+class NamedLibrary final : public IEffectLibrary {
+ public:
+  HRESULT QueryInterface(REFIID, void** out) override {
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  uint32_t AddRef() override { return 2; }
+  uint32_t Release() override { return 1; }
+  const char* GetName() override { return "Named"; }
+  IVideoGPUEffect* CreateEffect(uint32_t) override { return nullptr; }
+  void ShowHelp(HWND, uint32_t) override {}
+  IProductManager* GetProductManager() override { return nullptr; }
+  IFrameProcessor* CreateFrameProcessor() override { return nullptr; }
+  IPresetSaver* CreatePresetSaver() override { return nullptr; }
+};
+
+TEST_F(OptionsDialogTest, TheGPUReportIsOfTheLibraryAndTheHostRecorded) {
+  NamedLibrary library;
+  CProductManager manager;
+  manager.SetVersionInfo(kProduct, nullptr);
+  manager.Initialize(platform::ThisModule(), &library);
+  host::VideoHost* host = new host::VideoHost();
+  manager.SetHost(static_cast<IVideoHost*>(host));
+  ui_.AnswerDialog(
+      {{DialogAction::kPress, kOptionsGPUReport}, {DialogAction::kPress, kOptionsCancel}});
+  ui_.AnswerDialog({});
+  manager.ShowOptionsDialog(nullptr, 1);
+  ASSERT_EQ(ui_.Dialogs().size(), 2u);
+  EXPECT_EQ(Control(ui_.Dialogs()[0], kGPUReportText)->text,
+            L"Video host does not support GPU.\r\n");
+  host->Release();
 }
 
 TEST_F(OptionsDialogTest, TheWebSiteIsASettingAndOnlyAWebAddressOpens) {
