@@ -188,9 +188,20 @@ ParameterSet::ParameterSet(IVideoEffect* effect) {
 
 bool ParameterSet::Set(const std::string& name, const std::string& text, std::string* error) {
   const std::string wanted = Lower(Trim(name));
-  for (size_t i = 0; i < infos_.size(); ++i) {
+  // "#N" is parameter N, whatever its name: two parameters may have the same one.
+  size_t first = 0, last = infos_.size();
+  const bool by_index = wanted.starts_with('#');
+  if (by_index) {
+    const std::string digits = wanted.substr(1);
+    first = last;
+    if (!digits.empty() && digits.size() <= 9 &&
+        std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); }))
+      first = std::stoul(digits);
+    last = std::min(first + 1, infos_.size());
+  }
+  for (size_t i = first; i < last; ++i) {
     const ParamInfo& info = infos_[i];
-    if (info.type == kParamGroup || Lower(ParamName(info)) != wanted) continue;
+    if (info.type == kParamGroup || (!by_index && Lower(ParamName(info)) != wanted)) continue;
     ParamValue value = values_[i];
     std::string reason;
     bool set = false;
@@ -233,6 +244,26 @@ bool ParameterSet::SetAssignment(const std::string& assignment, std::string* err
     return false;
   }
   return Set(assignment.substr(0, equals), assignment.substr(equals + 1), error);
+}
+
+void ParameterSet::ApplyPreset(IVideoEffect* effect, uint32_t preset) {
+  for (size_t k = 0; k < values_.size(); ++k)
+    effect->GetPresetValue(preset, static_cast<uint32_t>(k), &values_[k].payload);
+}
+
+bool ParameterSet::ApplyPreset(IVideoEffect* effect, const std::string& name, std::string* error) {
+  const std::string wanted = Lower(Trim(name));
+  std::string names;
+  for (uint32_t p = 0; const char* preset = effect->GetPresetName(p); ++p) {
+    if (Lower(preset) == wanted) {
+      ApplyPreset(effect, p);
+      return true;
+    }
+    names += (names.empty() ? "\"" : ", \"") + std::string(preset) + "\"";
+  }
+  *error = "the effect has no preset \"" + Trim(name) + "\"" +
+           (names.empty() ? std::string(" (it has none)") : "; its presets are " + names);
+  return false;
 }
 
 std::string DescribeParameter(const ParamInfo& info) {

@@ -279,6 +279,9 @@ void RenderPaperLayersGPU(CEmbossedPaper* effect, const GPUFrame* source, GPUFra
     passes.Copy(destination, A);
     NearestSampling(A);
   }
+  // The layers are drawn in the source's rows; A holds the collage as the destination
+  // does, for a destination of the other orientation to receive it turned over.
+  if (destination->orientation != source->orientation) passes.FlippedCopy(A, destination);
   effect->set_bound_binder(nullptr);
   effect->SetRenderTarget(nullptr);
 }
@@ -321,7 +324,7 @@ bool CEmbossedPaper::OnProcessFrameGPU(IVideoHost* host, const GPUFrame* source,
   RenderPaperLayersGPU(this, source, &A, destination, s.balance, paper::LayerCountOf(s.layers), d,
                        s.shadow_colour, s.foreground, s.background, s.blend,
                        paper::ShadowAngleOf(s.angle), s.contrast, 1.0f - s.shadow_strength, info);
-  if (IGLContext* gl = context(); gl != nullptr) gl->ResetState(0);
+  if (IGLContext* gl = context(); gl != nullptr) gl->EndDrawing(0);
   SetRenderTarget(nullptr);
   return true;
 }

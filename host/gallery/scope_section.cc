@@ -6,7 +6,7 @@
 
 #include "effects/color/video_scope.h"
 #include "effects/color/video_scope_gpu.h"
-#include "host/png_io.h"
+#include "host/gallery/gallery_page.h"
 
 namespace host::gallery {
 namespace {
@@ -27,10 +27,6 @@ constexpr ScopeEntry kScopes[] = {
 
 // Boxes of 500 rows, as wide as the type's aspect asks.
 constexpr int32_t kBoxHeight = 500;
-
-double Milliseconds(std::chrono::steady_clock::duration d) {
-  return std::chrono::duration<double, std::milli>(d).count();
-}
 
 bool DrawCPU(const Frame& source, ScopeType type, Frame* target) {
   const FrameInfo info = StillFrameInfo();
@@ -85,13 +81,6 @@ bool DrawGPU(GPUSession& session, const Frame& source, ScopeType type, Frame* ta
   services.ReleaseTexture(&scope);
   if (!read) *error = "the scope could not be read back";
   return read;
-}
-
-bool Save(const std::filesystem::path& path, const Frame& frame) {
-  std::string error;
-  if (WritePng(path.string(), frame.ToHostFrame(), &error)) return true;
-  std::fprintf(stderr, "gallery: %s\n", error.c_str());
-  return false;
 }
 
 }  // namespace

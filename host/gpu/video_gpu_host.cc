@@ -178,7 +178,7 @@ bool VideoGPUHost::SetRenderTarget(IGLContext*, GPUFrame* target, int64_t sample
   return true;
 }
 
-void VideoGPUHost::ResolveRenderTarget(IGLContext*, GPUFrame* target) {
+void VideoGPUHost::ResolveMultisample(IGLContext*, GPUFrame* target) {
   if (!IsDrawableRegion(target) || multisample_framebuffer_ == 0) return;
   if (framebuffer_ == 0) glGenFramebuffers(1, &framebuffer_);
   AttachColour(framebuffer_, GL_DRAW_FRAMEBUFFER, TextureOf(target)->id());
