@@ -33,6 +33,7 @@ int RunInfo(const CommandLine& command) {
   if (effects.empty()) std::printf("effects  none: CreateEffect(0) returns null\n");
   for (size_t index = 0; index < effects.size(); ++index) {
     IVideoGPUEffect* effect = effects[index].get();
+    if (effect == nullptr) continue;
     const char* effect_name = effect->GetName();
     std::printf("effect %zu  \"%s\"  flags 0x%" PRIX32 "\n", index,
                 effect_name != nullptr ? effect_name : "", effect->GetFlags());

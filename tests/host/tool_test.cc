@@ -50,6 +50,8 @@ TEST(Tool, InfoPrintsTheLibrarysIdentity) {
   EXPECT_NE(info.out.find("library  Zorvane Kestrova VII\n"), std::string::npos) << info.out;
   EXPECT_NE(info.out.find("version  3.0, build "), std::string::npos) << info.out;
   EXPECT_NE(info.out.find("effect 0  \"Auto Pan\"  flags 0x63C5\n"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("effect 4  \"Gamma Corrector\"  flags 0x23C5\n"), std::string::npos)
+      << info.out;
   EXPECT_NE(info.out.find("  parameter 12  \"Velocity\"  choice Ease In|Ease Out|Smooth|Linear, "
                           "default Ease Out\n"),
             std::string::npos)
@@ -146,7 +148,7 @@ TEST(Tool, ErrorsOfTheRealLibraryAndTheCommandLine) {
     const char* reason;
   };
   const Case cases[] = {
-      {{"render", "Gamma Corrector", in, out}, "the library has \"Auto Pan\""},
+      {{"render", "Legal Level", in, out}, "the library has \"Auto Pan\", \"Gamma Corrector\""},
       {{"--library", dir.File("none.so"), "info"}, "cannot load"},
       {{"--library", in, "info"}, "cannot load"},
       {{"--library"}, "--library needs the path"},
