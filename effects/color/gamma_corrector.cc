@@ -134,9 +134,12 @@ bool CGammaCorrector::ProcessFrame(IVideoHost* host, const HostFrame* source, co
                       picture.format, picture.top_down)) {
     return true;
   }
-  ImageBuffer corner;
+  // The scope measures the whole corrected picture, as on the GPU, before its box covers
+  // the corner.
+  ImageBuffer whole, corner;
+  whole.AttachSubRect(picture, 0, 0, width, height, 0);
   corner.AttachSubRect(picture, box.x, box.y, box.width, box.height, 0);
-  DrawScope(corner, scope, &images.allocator, type, info);
+  DrawScope(whole, scope, &images.allocator, type, info);
   AlphaCompositeImages(&scope, &corner, &corner, false);
   return true;
 }

@@ -60,9 +60,10 @@ INSTANTIATE_TEST_SUITE_P(Formats, GammaCorrectorGpu,
                                            GpuCase{kFormatARGBF, host::RowOrder::kBottomUp}));
 
 // The mean difference of the two paths' scope boxes (the GPU's turned over when asked),
-// the GPU's lying 5 pixels further right and lower; the pictures come from the same plots
-// and counts, scaled differently (the thin dots of a waveform differ most: a mean of 18/255
-// upright, 23/255 turned over on the first sample frame).
+// the GPU's lying 5 pixels further right and lower. Both measure the whole corrected
+// picture with the same plots and counts, scaled differently: on the first sample frame the
+// means are 7/255 upright and 26/255 turned over for the waveform (whose thin dots differ
+// most), 4 and 11 for the parade, 3.7 and 5.2 for the histogram.
 double BoxDifference(const host::Frame& cpu, const host::Frame& gpu, int32_t box_width,
                      int32_t box_height, bool turned = false) {
   double sum = 0;
@@ -79,9 +80,9 @@ double BoxDifference(const host::Frame& cpu, const host::Frame& gpu, int32_t box
   return sum / static_cast<double>(count);
 }
 
-// Each scope replaces the bottom right-hand corner, flush with the frame's edges, upright
-// in either row order (the CPU's box turned over would lie far from it); the rest of the
-// frame is the corrected picture.
+// Each scope of the whole picture replaces the bottom right-hand corner, flush with the
+// frame's edges, upright in either row order; the rest of the frame is the corrected
+// picture.
 TEST(GammaCorrectorGpuScope, DrawsEachScopeInTheCorner) {
   host::GPUSession* session = gputest::SessionSuite::Session();
   if (session == nullptr) GTEST_SKIP() << "no GL context";
@@ -108,8 +109,8 @@ TEST(GammaCorrectorGpuScope, DrawsEachScopeInTheCorner) {
       EXPECT_LE(keytest::Compare(plain, gpu, above).worst, 2.0f) << label;
       const double upright = BoxDifference(cpu, gpu, w - 10, h - 10);
       const double turned = BoxDifference(cpu, gpu, w - 10, h - 10, true);
-      EXPECT_LT(upright, 20.0) << label;
-      EXPECT_LT(upright, 0.85 * turned) << label;
+      EXPECT_LT(upright, 10.0) << label;
+      EXPECT_LT(upright, 0.8 * turned) << label;
     }
   }
 }
