@@ -1,5 +1,6 @@
 #include "effects/color/gamma_power.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -38,16 +39,16 @@ KIT_INLINE float Exp2(float y) {
 
 constexpr float kSmallest = 1.17549435e-38f;  // the smallest normal float
 
-KIT_INLINE float Power(float x, float gamma) {
-  const float held = x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;
-  const float normal = held > kSmallest ? held : kSmallest;
-  const float y = gamma * Log2(normal);
-  const float raised = Exp2(y > -126.0f ? y : -126.0f);
-  return held > 0.0f ? raised : 0.0f;
+KIT_INLINE float Held(float x) {
+  return std::min(1.0f, std::max(0.0f, x));
 }
 
-KIT_INLINE float Held(float x) {
-  return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;
+// Written without branches, so that the row loops vectorize: at 0 the power of the smallest
+// normal float is taken and multiplied by 0.
+KIT_INLINE float Power(float x, float gamma) {
+  const float held = Held(x);
+  const float y = std::max(gamma * Log2(std::max(held, kSmallest)), -126.0f);
+  return Exp2(y) * static_cast<float>(held > 0.0f);
 }
 
 // One row of n pixels, alpha at channel kAlpha copied.
@@ -64,25 +65,22 @@ KIT_INLINE void TableRow(const uint8_t* in, uint8_t* out, int32_t n, const uint8
   }
 }
 
+// The rows of floats walked as one run of samples, the alpha lane kept by its place.
 template <int kAlpha>
 KIT_INLINE void PowerRow(const float* in, float* out, int32_t n, float gamma) {
-  for (int32_t x = 0; x < n; ++x) {
-    const float* p = in + 4 * x;
-    float* q = out + 4 * x;
-    float r[4];
-    for (int c = 0; c < 4; ++c) r[c] = Power(p[c], gamma);
-    for (int c = 0; c < 4; ++c) q[c] = c == kAlpha ? p[c] : r[c];
+  for (int32_t i = 0; i < 4 * n; ++i) {
+    const float v = in[i];
+    const float raised = Power(v, gamma);
+    out[i] = (i & 3) == kAlpha ? v : raised;
   }
 }
 
 template <int kAlpha>
 KIT_INLINE void HeldRow(const float* in, float* out, int32_t n) {
-  for (int32_t x = 0; x < n; ++x) {
-    const float* p = in + 4 * x;
-    float* q = out + 4 * x;
-    float r[4];
-    for (int c = 0; c < 4; ++c) r[c] = Held(p[c]);
-    for (int c = 0; c < 4; ++c) q[c] = c == kAlpha ? p[c] : r[c];
+  for (int32_t i = 0; i < 4 * n; ++i) {
+    const float v = in[i];
+    const float held = Held(v);
+    out[i] = (i & 3) == kAlpha ? v : held;
   }
 }
 
