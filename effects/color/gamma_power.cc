@@ -1,5 +1,7 @@
 #include "effects/color/gamma_power.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -84,8 +86,53 @@ KIT_INLINE void HeldRow(const float* in, float* out, int32_t n) {
   }
 }
 
-KIT_HOT void TableImage(const ImageBuffer& src, ImageBuffer& dst, int32_t width, int32_t height,
-                        const uint8_t* table, bool alpha_first) {
+// 32 bytes through the table: each sixteenth of the table shuffled by the low nibbles, the
+// sixteen results narrowed by the high nibble's bits (bit 7, 6, 5, 4 of the byte, each
+// moved to the top in turn) with byte blends; the alpha bytes (keep) taken as they are.
+[[gnu::target("avx2")]] inline __m256i TableBytesAvx2(__m256i v, const __m256i sixteenths[16],
+                                                      __m256i keep) {
+  const __m256i low = _mm256_and_si256(v, _mm256_set1_epi8(0x0F));
+  __m256i level[16];
+  for (int k = 0; k < 16; ++k) level[k] = _mm256_shuffle_epi8(sixteenths[k], low);
+  __m256i bit = v;
+  for (int half = 8; half >= 1; half /= 2) {
+    for (int k = 0; k < half; ++k) level[k] = _mm256_blendv_epi8(level[k], level[k + half], bit);
+    bit = _mm256_slli_epi16(bit, 1);
+  }
+  return _mm256_blendv_epi8(level[0], v, keep);
+}
+
+[[gnu::target("avx2")]] void TableImageAvx2(const ImageBuffer& src, ImageBuffer& dst, int32_t width,
+                                            int32_t height, const uint8_t* table,
+                                            bool alpha_first) {
+  __m256i sixteenths[16];
+  for (int k = 0; k < 16; ++k) {
+    sixteenths[k] = _mm256_broadcastsi128_si256(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(table + 16 * k)));
+  }
+  const __m256i keep = alpha_first ? _mm256_set1_epi32(0x000000FF) : _mm256_set1_epi32(0xFF000000);
+  const int32_t vectors = width / 8;
+  for (int32_t y = 0; y < height; ++y) {
+    const uint8_t* in = src.Row(y);
+    uint8_t* out = dst.Row(y);
+    for (int32_t i = 0; i < vectors; ++i) {
+      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 32 * i));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32 * i),
+                          TableBytesAvx2(v, sixteenths, keep));
+    }
+    if (alpha_first)
+      TableRow<0>(in + 32 * vectors, out + 32 * vectors, width - 8 * vectors, table);
+    else
+      TableRow<3>(in + 32 * vectors, out + 32 * vectors, width - 8 * vectors, table);
+  }
+}
+
+void TableImage(const ImageBuffer& src, ImageBuffer& dst, int32_t width, int32_t height,
+                const uint8_t* table, bool alpha_first) {
+  if (kit::HasAvx2()) {
+    TableImageAvx2(src, dst, width, height, table, alpha_first);
+    return;
+  }
   for (int32_t y = 0; y < height; ++y) {
     if (alpha_first)
       TableRow<0>(src.Row(y), dst.Row(y), width, table);

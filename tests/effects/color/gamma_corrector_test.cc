@@ -212,6 +212,33 @@ TEST(GammaCorrector, RaisesColourAndKeepsAlphaInEveryFormat) {
   }
 }
 
+// Every byte value in every channel, across whole vectors of pixels and a remainder.
+TEST(GammaCorrector, EveryByteGoesThroughTheTable) {
+  for (const uint32_t format : {kFormatBGRA8, kFormatARGB8}) {
+    host::Frame source;
+    source.Allocate(67, 4, format, host::RowOrder::kTopDown);
+    for (int32_t y = 0; y < 4; ++y)
+      for (int32_t x = 0; x < 67; ++x)
+        for (int c = 0; c < 4; ++c)
+          source.PictureRow(y)[4 * x + c] = static_cast<uint8_t>(64 * y + x + 85 * c);
+    for (const float compress : {0.0f, 0.1f, 1.0f}) {
+      uint8_t table[256];
+      BuildGammaTable(GammaOfSliders(0.0f, compress), table);
+      host::Frame out;
+      const auto effect = MakeGamma();
+      ASSERT_TRUE(keytest::RunCPU(effect.get(), Values(0.0f, compress), source, &out));
+      const int alpha = format == kFormatBGRA8 ? 3 : 0;
+      for (int32_t y = 0; y < 4; ++y)
+        for (int32_t x = 0; x < 67; ++x)
+          for (int c = 0; c < 4; ++c) {
+            const uint8_t in = source.PictureRow(y)[4 * x + c];
+            ASSERT_EQ(out.PictureRow(y)[4 * x + c], c == alpha ? in : table[in])
+                << "format " << format << " at " << x << ", " << y << " channel " << c;
+          }
+    }
+  }
+}
+
 TEST(GammaCorrector, GammaOneOnlyHoldsFloatsToOne) {
   host::Frame source;
   source.Allocate(4, 1, kFormatBGRAF, host::RowOrder::kTopDown);
