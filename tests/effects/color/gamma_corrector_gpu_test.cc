@@ -39,15 +39,8 @@ TEST_P(GammaCorrectorGpu, AgreesWithTheCPU) {
     for (const auto& s : settings) {
       const std::string label =
           sample.name + " at " + std::to_string(s[0]) + ", " + std::to_string(s[1]);
-      host::Frame cpu, gpu;
-      ASSERT_TRUE(keytest::RunCPU(effect.get(), Values(s[0], s[1]), source, &cpu)) << label;
-      std::string error;
-      ASSERT_TRUE(gputest::RunGPU(session, effect.get(), Values(s[0], s[1]), source, &gpu, &error))
-          << label << ": " << error;
-      EXPECT_EQ(session->services().live_textures(), 0) << label;
-      const keytest::Agreement agreement = keytest::Compare(cpu, gpu);
-      EXPECT_GE(agreement.close, 0.999) << label << ": worst " << agreement.worst;
-      EXPECT_LE(agreement.worst, 2.0f) << label;
+      gputest::ExpectPathsAgree(session, effect.get(), Values(s[0], s[1]), source,
+                                host::StillFrameInfo(), 2.0f, 0.999, label);
     }
   }
 }
@@ -142,16 +135,7 @@ TEST(GammaCorrectorGpuHostile, RendersEveryFrameAndSetting) {
 TEST(GammaCorrectorGpuStart, ReportsItsProgramsReady) {
   host::GPUSession* session = gputest::SessionSuite::Session();
   if (session == nullptr) GTEST_SKIP() << "no GL context";
-  const auto effect = MakeGamma();
-  const host::ComPtr<host::VideoHost> video_host(new host::VideoHost());
-  GPUCaps caps{7, 7, 7};
-  EXPECT_FALSE(effect->InitializeGPU(video_host.get(), &session->context(), &caps, 0));
-  EXPECT_EQ(caps.bits, 7u);
-  video_host->Offer(IID_IVideoGPUHost, &session->services());
-  ASSERT_TRUE(effect->InitializeGPU(video_host.get(), &session->context(), &caps, 0));
-  EXPECT_EQ(caps.value, 0u);
-  EXPECT_EQ(caps.bits, kGPUCapsProgramsReady);
-  video_host->Offer<IUnknown>(IID_IVideoGPUHost, nullptr);
+  gputest::ExpectProgramsReady(session, MakeGamma().get());
 }
 
 }  // namespace
