@@ -100,7 +100,8 @@ constexpr auto kPresets = effect_shell::MakePresetTable<kAutoPanParams>(
       slot[kEndHold] = SliderValue(row.end_hold);
     });
 
-// The slider values of time are tenths of the clip's unit of time.
+// The hold sliders travel as 0..1; times 10 they are their display values, in the unit of
+// the frame's time.
 constexpr float kHoldScale = 10.0f;
 
 // One end of the move from its three parameters, fitted to cover the output.
