@@ -152,11 +152,16 @@ std::vector<GalleryEntry> Entries(const EffectSource& effects) {
        {"The GPU's bilateral window is the pass library's (3 x 3 on the sample frames), where "
         "the CPU's grows as 7 x (H / 240)^0.9 (7 x 7).",
         {"Smoothing=0"}}},
-      {"Gamma Corrector", WithPresets(effects, "Gamma Corrector",
-                                      {{"default", {}},
-                                       {"waveform", {"Video Scope=Waveform"}},
-                                       {"rgb-parade", {"Video Scope=RGB Parade"}},
-                                       {"histogram", {"Video Scope=Histogram"}}})},
+      {"Gamma Corrector",
+       WithPresets(effects, "Gamma Corrector",
+                   {{"default", {}},
+                    {"waveform", {"Video Scope=Waveform"}},
+                    {"rgb-parade", {"Video Scope=RGB Parade"}},
+                    {"histogram", {"Video Scope=Histogram"}}}),
+       {"The GPU's scope box lies flush with the corner of the frame, the CPU's 5 pixels in, "
+        "and the GPU stretches the plot and the graticule in one linear step where the CPU "
+        "scales twice with cubic interpolation.",
+        {"Video Scope=Off"}}},
   };
 }
 
