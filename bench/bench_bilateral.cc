@@ -10,9 +10,9 @@
 //
 // The image is a photograph-like plane: smooth gradients and soft shapes with a little
 // noise, so that most neighbours lie within the range weight (a plane of pure noise would
-// let every filter do almost nothing). Ours reads a plane bordered by replication, as the
-// effect gives it; OpenCV makes its own replicated border inside the call. OpenCV's window
-// is the disc inscribed in the square; ours is the whole square.
+// let every filter do almost nothing). Both see a replicated border past the edges; OpenCV
+// copies the plane into a bordered one inside the call. OpenCV's window is the disc
+// inscribed in the square, 529 of its 729 pixels; ours is the whole square.
 
 #include <cmath>
 #include <cstdio>
@@ -63,8 +63,6 @@ const cv::Mat& Plane() {
 
 void KitBilateral(benchmark::State& state, float smoothing) {
   const float sigma = SigmaOf(smoothing);
-  cv::Mat bordered;
-  cv::copyMakeBorder(Plane(), bordered, kWindow, kWindow, kWindow, kWindow, cv::BORDER_REPLICATE);
   cv::Mat out(kHeight, kWidth, CV_8UC1);
   int size = 0;
   kit::BilateralFilterBufferSize(kWidth, kHeight, kWindow, kWindow, &size);
@@ -75,10 +73,9 @@ void KitBilateral(benchmark::State& state, float smoothing) {
     kit::FreeAligned(buffer);
     return;
   }
-  const uint8_t* origin = bordered.ptr<uint8_t>(kWindow) + kWindow;
   for (auto _ : state) {
-    kit::BilateralFilter(origin, static_cast<int>(bordered.step), out.data,
-                         static_cast<int>(out.step), kWidth, kHeight, kWindow, kWindow, buffer);
+    kit::BilateralFilter(Plane().data, static_cast<int>(Plane().step), out.data,
+                         static_cast<int>(out.step), kWidth, kHeight, kWindow, kWindow, 1, buffer);
     benchmark::DoNotOptimize(out.data);
   }
   kit::FreeAligned(buffer);

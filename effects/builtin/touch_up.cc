@@ -3,7 +3,6 @@
 #include <GL/gl.h>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <memory>
 
@@ -15,7 +14,6 @@
 #include "imageops/image_copies.h"
 #include "kit/bilateral_filter.h"
 #include "kit/image_memory.h"
-#include "kit/replicate_border.h"
 
 namespace {
 
@@ -98,8 +96,8 @@ const BuiltinTables CSmootherKV1OpenGL::kTables = {
 };
 
 SmoothingWindow SmoothingWindowFor(int32_t lines, bool field_based) {
-  const float x = static_cast<float>(field_based ? 2 : 1) * static_cast<float>(lines) *
-                  0.004166666883975267f;
+  const float x =
+      static_cast<float>(field_based ? 2 : 1) * static_cast<float>(lines) * 0.004166666883975267f;
   const float p = x >= 1.0f ? std::pow(x, 0.9f) : std::pow(x, 0.3f);
   const int32_t width = RaisedToOdd(static_cast<int32_t>(p * 7.0f));
   return {width, field_based ? RaisedToOdd(width / 2) : width};
@@ -115,22 +113,20 @@ bool CSmootherKV1OpenGL::SmoothChannelsBilateral(const ImageBuffer& source,
   const int32_t height = std::min(source.height, destination.height);
   const SmoothingWindow window = SmoothingWindowFor(height, field_based != 0);
   const int32_t kw = window.width, kh = window.height;
-  // The plane carries a border of kw on every side, wider than the filter reads.
-  const int64_t plane_width = int64_t{width} + 2 * int64_t{kw};
-  const int64_t plane_height = int64_t{height} + 2 * int64_t{kw};
-  if (plane_width > INT32_MAX || plane_height > INT32_MAX) return false;
 
-  ImageBuffer plane, bytes, smoothed, channel;
-  if (!plane.Allocate(static_cast<int32_t>(plane_width), static_cast<int32_t>(plane_height), 1,
-                      allocator, kFormatGray8, 0) ||
-      !bytes.Allocate(width, height, 4, allocator, kFormatBGRA8, 0) ||
-      !smoothed.Allocate(width, height, 4, allocator, kFormatBGRA8, 0) ||
-      !channel.Allocate(width, height, 1, allocator, kFormatGray8, 0)) {
-    return false;
+  // An 8-bit source in the working order is filtered where it lies; any other gets an 8-bit
+  // copy. The filter reads each channel in place and sees the frame's edge pixels past its
+  // edges.
+  ImageBuffer bytes, smoothed;
+  if (!smoothed.Allocate(width, height, 4, allocator, kFormatBGRA8, 0)) return false;
+  const ImageBuffer* from = &source;
+  if (source.format != kFormatBGRA8) {
+    if (!bytes.Allocate(width, height, 4, allocator, kFormatBGRA8, 0) ||
+        !ConvertFormat(&source, &bytes)) {
+      return false;
+    }
+    from = &bytes;
   }
-  const bool filled = source.format == kFormatBGRA8 ? CopyImage(&source, &bytes)
-                                                    : ConvertFormat(&source, &bytes);
-  if (!filled) return false;
 
   int size = 0;
   if (kit::BilateralFilterBufferSize(width, height, kw, kh, &size) != kit::kOk) return false;
@@ -141,34 +137,28 @@ bool CSmootherKV1OpenGL::SmoothChannelsBilateral(const ImageBuffer& source,
     return false;
   }
 
-  const uint8_t* centre = plane.Row(kw) + kw;
   for (int32_t c = 0; c < 3; ++c) {
-    CopyChannel(&bytes, &channel, c, 0);
-    // The border repeats the frame's edge pixels, so the edges smooth like the interior.
-    if (kit::CopyReplicateBorder(channel.data, channel.stride, width, height, plane.data,
-                                 plane.stride, plane.width, plane.height, kw, kw, 1) != kit::kOk ||
-        kit::BilateralFilter(centre, plane.stride, channel.data, channel.stride, width, height, kw,
-                             kh, buffer.get()) != kit::kOk) {
+    if (kit::BilateralFilter(from->data + c, from->stride, smoothed.data + c, smoothed.stride,
+                             width, height, kw, kh, 4, buffer.get()) != kit::kOk) {
       return false;
     }
-    CopyChannel(&channel, &smoothed, 0, c);
   }
-  CopyChannel(&bytes, &smoothed, 3, 3);
+  CopyChannel(from, &smoothed, 3, 3);
   return destination.format == kFormatBGRA8 ? CopyImage(&smoothed, &destination)
                                             : ConvertFormat(&smoothed, &destination);
 }
 
 bool CSmootherKV1OpenGL::ProcessFrame(IVideoHost* host, const HostFrame* source, const HostFrame*,
                                       HostFrame* destination, const FrameInfo* info) {
-  if (host == nullptr || source == nullptr || source->pixels == nullptr ||
-      destination == nullptr || destination->pixels == nullptr) {
+  if (host == nullptr || source == nullptr || source->pixels == nullptr || destination == nullptr ||
+      destination->pixels == nullptr) {
     return false;
   }
   builtin::CpuFrame frame(host);
   const float s = SmoothingOf(host);
   if (!frame.Attach(source, destination)) return true;
-  SmoothChannelsBilateral(frame.source, frame.destination, s, s, builtin::IsFieldFrame(info) ? 1 : 0,
-                          &frame.allocator);
+  SmoothChannelsBilateral(frame.source, frame.destination, s, s,
+                          builtin::IsFieldFrame(info) ? 1 : 0, &frame.allocator);
   CopyAlpha(frame.source, frame.destination);
   return true;
 }
@@ -244,7 +234,8 @@ bool CSmootherKV1OpenGL::OnProcessFrameGPU(IVideoHost* host, const GPUFrame* sou
   GPUPassHelper passes(this);
   // The blur weighs the alpha like a colour channel; the source's alpha is put back, as
   // the CPU path keeps it.
-  if (!passes.BilateralBlur(work.first(), work.second(), s, s, 0, builtin::IsFieldFrame(info) ? 5 : 7) ||
+  if (!passes.BilateralBlur(work.first(), work.second(), s, s, 0,
+                            builtin::IsFieldFrame(info) ? 5 : 7) ||
       !passes.CopyAlphaToChannel(work.first(), work.second(), 0, 3)) {
     return false;
   }
