@@ -96,7 +96,8 @@ static_assert(offsetof(ParamInfo, name) == 216);
 static_assert(sizeof(ParamInfo) == 276);  // 4-byte aligned: no member is wider
 
 // A frame in memory. A negative stride means the next row lies lower in memory, with
-// pixels pointing at the row with the highest address.
+// pixels pointing at the row with the highest address. top_down is set when the row at
+// pixels is the top row of the picture; a point parameter's y counts down from the top.
 struct HostFrame {
   uint8_t* pixels;
   int32_t width;
@@ -105,7 +106,7 @@ struct HostFrame {
   int32_t bytes_per_pixel;
   uint8_t reserved[8];
   uint32_t format;
-  uint8_t bottom_up;
+  uint8_t top_down;
 };
 static_assert(sizeof(HostFrame) == 40);
 

@@ -1,7 +1,7 @@
 #pragma once
 // The library's view of a pixel buffer. Views over host frames never copy pixels; the
-// stride is always positive, and bottom_up tells whether row 0 in memory is the bottom
-// row of the picture.
+// stride is always positive, and top_down tells whether row 0 in memory is the top row of
+// the picture (clear for a bottom-up bitmap, as stored bitmaps and loaded stills are).
 
 #include <cstdint>
 
@@ -21,19 +21,19 @@ class ImageBuffer {
   // A view that is not owned. A negative stride (rows going down in memory, pixels at
   // the highest row) is turned around so that data is the lowest row.
   bool Attach(uint8_t* pixels, int32_t width, int32_t height, int32_t stride,
-              int32_t bytes_per_pixel, uint32_t format, uint8_t bottom_up);
+              int32_t bytes_per_pixel, uint32_t format, uint8_t top_down);
   bool AttachHostFrame(const HostFrame* frame);
   void AttachHostFrameCopy(HostFrame frame);
   HostFrame* ToHostFrame(HostFrame* out) const;
 
   // A view of the width x height part of source starting at column x of row y.
   void AttachSubRect(const ImageBuffer& source, uint32_t x, uint32_t y, uint32_t width,
-                     uint32_t height, uint8_t bottom_up);
+                     uint32_t height, uint8_t top_down);
   ImageBuffer& AttachCopy(const ImageBuffer& source);
 
   // An owned image through the holder (which must outlive the buffer).
   bool Allocate(int32_t width, int32_t height, int32_t bytes_per_pixel, MemoryAllocator* holder,
-                uint32_t format, uint8_t bottom_up);
+                uint32_t format, uint8_t top_down);
 
   int32_t AlphaIndex() const { return AlphaChannelOf(format); }
 
@@ -50,7 +50,7 @@ class ImageBuffer {
   int32_t pixels_per_row = 0;
   int32_t bytes_per_pixel = 0;
   uint8_t owned = 0;
-  uint8_t bottom_up = 0;
+  uint8_t top_down = 0;
   uint32_t format = 0;
   MemoryAllocator* allocator = nullptr;
 };

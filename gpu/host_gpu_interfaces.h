@@ -23,8 +23,8 @@ struct GPUFrame {
   int32_t height;
   int32_t x;  // left of the region, in pixels
   int32_t y;  // top of the region (first row in memory order)
-  // Row-order flag: the output copy between two frames whose flags differ is drawn
-  // flipped vertically.
+  // Row-order flag, set when texture row 0 is the top row of the picture; the output
+  // copy between two frames whose flags differ is drawn flipped vertically.
   uint8_t orientation;
   uint8_t reserved[3];
 };

@@ -13,7 +13,7 @@
 #include "gpu/gpu_pass_helper.h"
 
 // Draws into matte the region with rounded corners of corners (four (x, y) pairs in 0..1:
-// top left, top right, bottom left, bottom right, y from the bottom edge), curve 0..1 and
+// top left, top right, bottom left, bottom right, y down from the top edge), curve 0..1 and
 // a soft edge over feather x 0.4 of the frame's height; removal 0 inside when keepInside,
 // 1 inside otherwise. The caller has set up a 10 x 10 view. scratch (null: one is made)
 // receives the hard-edged region.

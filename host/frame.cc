@@ -28,7 +28,7 @@ int32_t HostBytesPerPixel(uint32_t format) {
 const uint8_t* HostFramePictureRow(const HostFrame& frame, int32_t y) {
   // Memory row r lies at pixels + r * stride, whatever the sign of the stride; it is
   // the picture's top row when the row at pixels is the top row.
-  const int32_t memory_row = frame.bottom_up ? frame.height - 1 - y : y;
+  const int32_t memory_row = frame.top_down ? y : frame.height - 1 - y;
   return frame.pixels + int64_t{memory_row} * frame.stride;
 }
 
@@ -72,14 +72,14 @@ uint8_t* Frame::PictureRow(int32_t y) const {
 
 HostFrame Frame::ToHostFrame(bool negative_stride) const {
   HostFrame frame{};
-  const bool bottom_up = order_ == RowOrder::kBottomUp;
+  const bool top_down = order_ == RowOrder::kTopDown;
   frame.pixels = pixels_.get();
   frame.stride = stride_;
-  frame.bottom_up = bottom_up ? 1 : 0;
+  frame.top_down = top_down ? 1 : 0;
   if (negative_stride && pixels_ != nullptr) {
     frame.pixels += int64_t{height_ - 1} * stride_;
     frame.stride = -stride_;
-    frame.bottom_up = bottom_up ? 0 : 1;
+    frame.top_down = top_down ? 0 : 1;
   }
   frame.width = width_;
   frame.height = height_;

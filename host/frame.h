@@ -16,7 +16,7 @@ enum class RowOrder { kTopDown, kBottomUp };
 int32_t HostBytesPerPixel(uint32_t format);
 
 // Row y of the picture, counted from its top, of any HostFrame: a negative stride and
-// the bottom-up flag are both taken into account. The frame must have rows.
+// the top-down flag are both taken into account. The frame must have rows.
 const uint8_t* HostFramePictureRow(const HostFrame& frame, int32_t y);
 
 // The FrameInfo of one still frame: progressive (field code 3), square pixels (pixel

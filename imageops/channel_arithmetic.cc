@@ -86,7 +86,7 @@ bool InvertRowsOf(ImageBuffer& img, int channel) {
   if (!Invert<Sample, kChannels>(img, img, Area{whole, img.height - 1}, channel)) return false;
   ImageBuffer last;
   last.Attach(img.Row(img.height - 1), img.width, 1, img.stride, img.bytes_per_pixel, img.format,
-              img.bottom_up);
+              img.top_down);
   return Invert<Sample, kChannels>(last, last, Area{img.width, 1}, channel);
 }
 

@@ -74,7 +74,7 @@ bool BuildCurvedQuadMask(const ImageBuffer* src, ImageBuffer* mask, MemoryAlloca
   const int32_t w = src->width, h = src->height;
 
   PointF corner[4];
-  imageops::CurvedQuadCorners(corners, !src->bottom_up, corner);
+  imageops::CurvedQuadCorners(corners, !src->top_down, corner);
 
   uint32_t format;
   int32_t bpp;
@@ -89,9 +89,9 @@ bool BuildCurvedQuadMask(const ImageBuffer* src, ImageBuffer* mask, MemoryAlloca
   }
   const bool reusable = mask->data != nullptr && mask->width == w && mask->height == h &&
                         mask->bytes_per_pixel == bpp && mask->format == format &&
-                        mask->bottom_up == src->bottom_up &&
+                        mask->top_down == src->top_down &&
                         static_cast<int64_t>(w) * bpp <= mask->stride;
-  if (!reusable && !mask->Allocate(w, h, bpp, allocator, format, src->bottom_up)) return true;
+  if (!reusable && !mask->Allocate(w, h, bpp, allocator, format, src->top_down)) return true;
 
   const uint32_t inside = keepInside ? 0xFFFFFFFF : 0, outside = ~inside;
   DrawMatte(mask, imageops::CutCurvedQuad(corner, curve), inside, outside);
@@ -104,7 +104,7 @@ bool BuildCurvedQuadMask(const ImageBuffer* src, ImageBuffer* mask, MemoryAlloca
     return true;
   }
   ImageBuffer small;
-  if (!small.Allocate(ww, wh, bpp, allocator, format, src->bottom_up)) return true;
+  if (!small.Allocate(ww, wh, bpp, allocator, format, src->top_down)) return true;
   const int32_t whole[4] = {0, 0, w, h}, reduced[4] = {0, 0, ww, wh};
   ResizeRect(mask, &small, whole, reduced);
   Feather(&small, plan.size, shape, allocator, !keepInside);

@@ -8,7 +8,7 @@
 // Builds in mask a matte of src's size (one byte per pixel for 8-bit sources, one float
 // for float ones, src's row order): full inside the region and empty outside it when
 // keepInside, the reverse otherwise. corners are four (x, y) pairs in 0..1, top left, top
-// right, bottom left, bottom right, y counted from the bottom edge; curve 0..1 rounds the
+// right, bottom left, bottom right, y counted down from the top edge; curve 0..1 rounds the
 // corners from none to four arcs between the edge midpoints; feather softens the border
 // over feather x 0.4 of the frame's height. Always true: a source format without a matte
 // format leaves mask untouched.

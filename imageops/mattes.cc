@@ -45,9 +45,9 @@ bool ShowMaskView(const ImageBuffer* src, const ImageBuffer* mask, ImageBuffer* 
   ImageBuffer negative, frame;
   const float dim[4] = {0.3f, 0.3f, 0.3f, 0.3f};
   return negative.Allocate(src->width, src->height, src->bytes_per_pixel, allocator, src->format,
-                           src->bottom_up) &&
+                           src->top_down) &&
          frame.Allocate(src->width, src->height, src->bytes_per_pixel, allocator, src->format,
-                        src->bottom_up) &&
+                        src->top_down) &&
          InvertImage(src, &negative) && MultiplyByColor(&negative, dim) &&
          SetChannel(&negative, alpha, 255) && CopyImage(src, &frame) &&
          CopyChannel(mask, &frame, mask->AlphaIndex(), alpha) &&

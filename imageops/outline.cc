@@ -33,8 +33,8 @@ bool BuildOutline(const ImageBuffer* src, ImageBuffer* dst, const FrameInfo* inf
     return false;
   }
   ImageBuffer alpha, grown;
-  if (!alpha.Allocate(area.width, area.height, gray_bpp, allocator, gray_format, src->bottom_up) ||
-      !grown.Allocate(area.width, area.height, gray_bpp, allocator, gray_format, src->bottom_up) ||
+  if (!alpha.Allocate(area.width, area.height, gray_bpp, allocator, gray_format, src->top_down) ||
+      !grown.Allocate(area.width, area.height, gray_bpp, allocator, gray_format, src->top_down) ||
       !CopyChannel(src, &alpha, src->AlphaIndex(), 0))
     return false;
 

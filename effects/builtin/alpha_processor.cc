@@ -93,8 +93,8 @@ class Matte {
     const bool is_float = source.format == kFormatBGRAF || source.format == kFormatARGBF;
     const uint32_t gray = is_float ? kFormatGrayF : kFormatGray8;
     const int32_t sample = is_float ? 4 : 1;
-    if (!p_.Allocate(width, height, sample, allocator, gray, source.bottom_up) ||
-        !q_.Allocate(width, height, sample, allocator, gray, source.bottom_up)) {
+    if (!p_.Allocate(width, height, sample, allocator, gray, source.top_down) ||
+        !q_.Allocate(width, height, sample, allocator, gray, source.top_down)) {
       return false;
     }
     CopyChannel(&source, &p_, source.AlphaIndex(), 0);

@@ -135,7 +135,7 @@ void Sharpen(const ImageBuffer& source, ImageBuffer& destination, float k, float
   if (!ImagesOverlap(source, destination)) {
     // Each row of G is used once, as soon as it is made: G needs to be only one row.
     ImageBuffer view;
-    view.AttachSubRect(source, 0, 0, area.width, area.height, source.bottom_up);
+    view.AttachSubRect(source, 0, 0, area.width, area.height, source.top_down);
     if (!blur.Allocate(area.width, 1, source.bytes_per_pixel, allocator, source.format, 0) ||
         !TentBlurRows(&view, kernel_width, kernel_height, blur.data, &SharpenRows::Take<kFloat>,
                       &rule))
@@ -143,7 +143,7 @@ void Sharpen(const ImageBuffer& source, ImageBuffer& destination, float k, float
     return;
   }
   if (!blur.Allocate(area.width, area.height, source.bytes_per_pixel, allocator, source.format,
-                     kFloat ? source.bottom_up : 0) ||
+                     kFloat ? source.top_down : 0) ||
       !TentBlur(&source, &blur, kernel_width, kernel_height, allocator, true)) {
     CopyImage(&source, &destination);
     return;

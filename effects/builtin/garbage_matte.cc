@@ -138,7 +138,7 @@ bool ReadSettings(IVideoHost* host, Settings* out) {
 // negative stride (which the attach would otherwise turn around).
 void AttachAsGiven(const HostFrame* frame, ImageBuffer* view) {
   HostFrame copy = *frame;
-  if (copy.stride < 0) copy.bottom_up = copy.bottom_up ? 0 : 1;
+  if (copy.stride < 0) copy.top_down = copy.top_down ? 0 : 1;
   view->AttachHostFrameCopy(copy);
 }
 

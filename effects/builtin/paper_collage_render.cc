@@ -28,7 +28,7 @@ bool SmoothLayerMask(ImageBuffer& mask, MemoryAllocator* allocator) {
   if (mask.format != kFormatGray8 || mask.bytes_per_pixel != 1 || !mask.IsUsable()) return false;
   ImageBuffer padded;
   if (!padded.Allocate(mask.width + 4, mask.height + 4, 1, allocator, kFormatGray8,
-                       mask.bottom_up)) {
+                       mask.top_down)) {
     return false;
   }
   FillImage(&padded, 0);
@@ -161,7 +161,7 @@ bool paper::RenderCollage(const ImageBuffer& C, const ImageBuffer& grey, ImageBu
 
   ImageBuffer masks[paper::kMaxLayers];
   for (int32_t i = 0; i < n; ++i)
-    if (!masks[i].Allocate(w, h, 1, allocator, kFormatGray8, C.bottom_up)) return false;
+    if (!masks[i].Allocate(w, h, 1, allocator, kFormatGray8, C.top_down)) return false;
   paper::LayerStats stats;
   if (!SliceMasks(grey, T, V, n, masks, w, h, allocator)) return false;
   LayerMeanColors_BGRA8(C, grey, n, T, V, stats.red, stats.green, stats.blue, stats.count);
@@ -182,7 +182,7 @@ bool paper::RenderCollage(const ImageBuffer& C, const ImageBuffer& grey, ImageBu
   const int32_t frame_x = static_cast<int32_t>(D - x0), frame_y = static_cast<int32_t>(D - y0);
 
   ImageBuffer canvas;
-  canvas.AttachSubRect(G, 0, 0, static_cast<uint32_t>(w), static_cast<uint32_t>(h), G.bottom_up);
+  canvas.AttachSubRect(G, 0, 0, static_cast<uint32_t>(w), static_cast<uint32_t>(h), G.top_down);
 
   LayerRgb colours[paper::kMaxLayers];
   paper::MixLayerColours(stats, n, V, foreground, background, paper::WeightOf(blend), colours);

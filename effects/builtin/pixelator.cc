@@ -79,7 +79,7 @@ struct Oval {
   float b = 0.0f;  // Block Size x 0.5
 };
 
-Oval DeriveOval(IVideoHost* host, const FrameInfo* info, int32_t w, int32_t h, bool bottom_up) {
+Oval DeriveOval(IVideoHost* host, const FrameInfo* info, int32_t w, int32_t h, bool top_down) {
   const BuiltinTables& tables = CFacePixelator::kTables;
   float x = 0.0f, y = 0.0f;
   builtin::ReadPoint(host, tables, kCenter, &x, &y);
@@ -96,8 +96,8 @@ Oval DeriveOval(IVideoHost* host, const FrameInfo* info, int32_t w, int32_t h, b
     if ((info->flags & kFrameFieldBased) != 0 && static_cast<int16_t>(info->field_code) < 3)
       oval.m = 2.0f;
   }
-  // The point's y counts from the bottom edge of the picture.
-  const float up = bottom_up ? y : 1.0f - y;
+  // The point's y counts down from the top of the picture; the oval is placed by memory rows.
+  const float up = top_down ? y : 1.0f - y;
   const float xs = std::clamp(x, 0.0f, 1.0f) * 0.98f + 0.01f;
   const float ys = std::clamp(up, 0.0f, 1.0f) * 0.98f + 0.01f;
   const float fw = static_cast<float>(w), fh = static_cast<float>(h);
@@ -833,7 +833,7 @@ bool CFacePixelator::ProcessFrame(IVideoHost* host, const HostFrame* source, con
   const int32_t w = std::min(src.width, dst.width);
   const int32_t h = std::min(src.height, dst.height);
   if (w < 1 || h < 1) return true;
-  const Oval oval = DeriveOval(host, info, w, h, src.bottom_up != 0);
+  const Oval oval = DeriveOval(host, info, w, h, src.top_down != 0);
   const bool is_float = src.format == kFormatBGRAF || src.format == kFormatARGBF;
 
   // The mask is zero outside the oval's box grown by the tent's reach (half the edge,
@@ -852,7 +852,7 @@ bool CFacePixelator::ProcessFrame(IVideoHost* host, const HostFrame* source, con
   const uint32_t mask_format = is_float ? kFormatGrayF : kFormatGray8;
   ImageBuffer mask, edge;
   if (!mask.Allocate(x1 - x0 + 1, y1 - y0 + 1, is_float ? 4 : 1, &frame.allocator, mask_format,
-                     src.bottom_up)) {
+                     src.top_down)) {
     // Without work images the frame passes unchanged rather than holding stale pixels.
     CopyImage(&src, &dst);
     return true;
@@ -865,7 +865,7 @@ bool CFacePixelator::ProcessFrame(IVideoHost* host, const HostFrame* source, con
     // Blurred into a second image the tent runs in one sweep; in place it needs copies.
     const float n = static_cast<float>(oval.e);
     if (edge.Allocate(mask.width, mask.height, mask.bytes_per_pixel, &frame.allocator, mask_format,
-                      src.bottom_up) &&
+                      src.top_down) &&
         TentBlur(&mask, &edge, n, n, &frame.allocator, false)) {
       soft = &edge;
     } else {

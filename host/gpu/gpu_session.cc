@@ -72,7 +72,7 @@ bool GPUSession::Render(IVideoGPUEffect* effect, IVideoHost* host, const Frame& 
     return fail("the GPU cannot hold the frame");
   }
   input.get()->orientation = output.get()->orientation =
-      source.order() == RowOrder::kBottomUp ? 1 : 0;
+      source.order() == RowOrder::kTopDown ? 1 : 0;
   if (!effect->ProcessFrameGPU(0, host, context_.get(), input.get(), nullptr, output.get(),
                                &info)) {
     return fail("the effect could not render the frame on the GPU");

@@ -15,20 +15,20 @@ TEST(ImageBuffer, NegativeStrideTurnsIntoBottomUpView) {
   frame.stride = -4096;
   frame.bytes_per_pixel = 4;
   frame.format = kFormatBGRA8;
-  frame.bottom_up = 0;
+  frame.top_down = 0;
 
   ImageBuffer view;
   ASSERT_TRUE(view.AttachHostFrame(&frame));
   EXPECT_EQ(view.data, memory.data());
   EXPECT_EQ(view.stride, 4096);
-  EXPECT_EQ(view.bottom_up, 1);
+  EXPECT_EQ(view.top_down, 1);
   EXPECT_EQ(view.owned, 0);
 
   HostFrame back{};
   view.ToHostFrame(&back);
   EXPECT_EQ(back.pixels, memory.data());
   EXPECT_EQ(back.stride, 4096);
-  EXPECT_EQ(back.bottom_up, 1);
+  EXPECT_EQ(back.top_down, 1);
 }
 
 TEST(ImageBuffer, AllocateWithoutHostPadsRowsTo32Bytes) {
@@ -75,11 +75,11 @@ TEST(ImageBuffer, AttachFollowsTheStrideSign) {
     uint8_t* pixels;
     int32_t stride;
     int32_t bytes_per_pixel;
-    uint8_t bottom_up;
+    uint8_t top_down;
     uint8_t* data;
     int32_t view_stride;
     int32_t pixels_per_row;
-    uint8_t view_bottom_up;
+    uint8_t view_top_down;
   };
   const Case cases[] = {
       {lowest, 256, 4, 0, lowest, 256, 64, 0},   {lowest, 256, 4, 1, lowest, 256, 64, 1},
@@ -90,11 +90,11 @@ TEST(ImageBuffer, AttachFollowsTheStrideSign) {
   for (const Case& c : cases) {
     ImageBuffer view;
     EXPECT_TRUE(
-        view.Attach(c.pixels, 50, 10, c.stride, c.bytes_per_pixel, kFormatBGRA8, c.bottom_up));
-    EXPECT_EQ(view.data, c.data) << c.stride << " " << int{c.bottom_up};
+        view.Attach(c.pixels, 50, 10, c.stride, c.bytes_per_pixel, kFormatBGRA8, c.top_down));
+    EXPECT_EQ(view.data, c.data) << c.stride << " " << int{c.top_down};
     EXPECT_EQ(view.stride, c.view_stride);
     EXPECT_EQ(view.pixels_per_row, c.pixels_per_row);
-    EXPECT_EQ(view.bottom_up, c.view_bottom_up);
+    EXPECT_EQ(view.top_down, c.view_top_down);
     EXPECT_EQ(view.owned, 0);
     EXPECT_EQ(view.allocator, nullptr);
   }
@@ -121,7 +121,7 @@ TEST(ImageBuffer, SubRectIsAViewIntoItsParent) {
   EXPECT_EQ(part.stride, kStride);
   EXPECT_EQ(part.pixels_per_row, 10);
   EXPECT_EQ(part.format, kFormatARGB8);
-  EXPECT_EQ(part.bottom_up, 0);
+  EXPECT_EQ(part.top_down, 0);
   EXPECT_EQ(part.owned, 0);
   for (int y = 0; y < part.height; ++y)
     for (int x = 0; x < part.width; ++x) {
@@ -134,7 +134,7 @@ TEST(ImageBuffer, SubRectIsAViewIntoItsParent) {
   ImageBuffer corner;
   corner.AttachSubRect(part, 2, 3, 1, 1, 1);
   EXPECT_EQ(corner.data, memory + 4 * kStride + 4 * 4);
-  EXPECT_EQ(corner.bottom_up, 1);
+  EXPECT_EQ(corner.top_down, 1);
   ImageBuffer empty;
   part.AttachSubRect(empty, 1, 1, 2, 2, 0);
   EXPECT_EQ(part.data, nullptr);
@@ -152,7 +152,7 @@ TEST(ImageBuffer, CopiesAndHostFramesNeverOwnPixels) {
   EXPECT_EQ(copy.data, owner.data);
   EXPECT_EQ(copy.stride, owner.stride);
   EXPECT_EQ(copy.pixels_per_row, owner.pixels_per_row);
-  EXPECT_EQ(copy.bottom_up, 1);
+  EXPECT_EQ(copy.top_down, 1);
   EXPECT_EQ(copy.owned, 0);
   EXPECT_EQ(copy.allocator, nullptr);
   copy.Release();  // frees nothing: the owner still frees once, checked by the sanitizers

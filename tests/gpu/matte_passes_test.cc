@@ -43,19 +43,19 @@ struct MatteCase {
   float corners[8];
   float curve;
   bool keep_inside;
-  uint8_t bottom_up;
+  uint8_t top_down;
 };
 
-Matte CpuMatte(int32_t w, int32_t h, bool is_float, uint8_t bottom_up, const FrameInfo* info,
+Matte CpuMatte(int32_t w, int32_t h, bool is_float, uint8_t top_down, const FrameInfo* info,
                const float corners[8], float curve, float feather, bool keep_inside) {
   const int32_t bpp = is_float ? 4 : 1;
   std::vector<uint8_t> frame(static_cast<size_t>(w) * h * 4 * bpp);
   std::vector<uint8_t> matte(static_cast<size_t>(w) * h * bpp);
   ImageBuffer src, mask;
   EXPECT_TRUE(src.Attach(frame.data(), w, h, w * 4 * bpp, 4 * bpp,
-                         is_float ? kFormatBGRAF : kFormatBGRA8, bottom_up));
+                         is_float ? kFormatBGRAF : kFormatBGRA8, top_down));
   EXPECT_TRUE(mask.Attach(matte.data(), w, h, w * bpp, bpp, is_float ? kFormatGrayF : kFormatGray8,
-                          bottom_up));
+                          top_down));
   EXPECT_TRUE(
       BuildCurvedQuadMask(&src, &mask, nullptr, info, corners, curve, feather, keep_inside));
   Matte out{w, h, std::vector<float>(static_cast<size_t>(w) * h)};
@@ -99,10 +99,10 @@ FrameInfo Info(uint32_t flags, double aspect, int16_t field_code) {
 class MattePassTest : public GLTest {
  protected:
   // Draws the matte on the GPU and gives its keep amounts.
-  Matte GpuMatte(int32_t w, int32_t h, bool is_float, uint8_t bottom_up, const FrameInfo* info,
+  Matte GpuMatte(int32_t w, int32_t h, bool is_float, uint8_t top_down, const FrameInfo* info,
                  const float corners[8], float curve, float feather, bool keep_inside) {
     GPUFrame* matte = EmptyKept(w, h, is_float ? kFormatBGRAF : kFormatBGRA8);
-    matte->orientation = bottom_up;
+    matte->orientation = top_down;
     helper_.SetupView(10.0f, 10.0f);
     EXPECT_TRUE(
         DrawMatteGPU(helper_, matte, info, corners, curve, feather, keep_inside, nullptr));
@@ -131,9 +131,9 @@ TEST_F(MattePassTest, HardEdgedMattesMatchTheCpuMatteAwayFromTheEdge) {
   for (const bool is_float : {false, true}) {
     for (const MatteCase& c : kHardCases) {
       SCOPED_TRACE(std::string(c.name) + (is_float ? ", float" : ", 8-bit"));
-      const Matte cpu = CpuMatte(77, 53, is_float, c.bottom_up, nullptr, c.corners, c.curve, 0.0f,
+      const Matte cpu = CpuMatte(77, 53, is_float, c.top_down, nullptr, c.corners, c.curve, 0.0f,
                                  c.keep_inside);
-      const Matte gpu = GpuMatte(77, 53, is_float, c.bottom_up, nullptr, c.corners, c.curve, 0.0f,
+      const Matte gpu = GpuMatte(77, 53, is_float, c.top_down, nullptr, c.corners, c.curve, 0.0f,
                                  c.keep_inside);
       for (float v : gpu.keep) ASSERT_TRUE(v == 0.0f || v == 1.0f) << "a hard edge has no blend";
       ExpectSameAwayFromTheEdge(cpu, gpu);

@@ -21,8 +21,8 @@ void Render(const ImageBuffer& source, ImageBuffer& target, bool invert, float a
                                                  : static_cast<Sample>(amount);
   for (int32_t y = 0; y < source.height; ++y) {
     // Rows are matched by their place in the picture, whatever each view's order.
-    const int32_t source_row = source.bottom_up ? source.height - 1 - y : y;
-    const int32_t target_row = target.bottom_up ? target.height - 1 - y : y;
+    const int32_t source_row = source.top_down ? y : source.height - 1 - y;
+    const int32_t target_row = target.top_down ? y : target.height - 1 - y;
     const auto* in = reinterpret_cast<const Sample*>(source.Row(source_row));
     auto* out = reinterpret_cast<Sample*>(target.Row(target_row));
     for (int32_t i = 0; i < source.width * 4; ++i) {

@@ -18,11 +18,11 @@ const float kFrameCorners[8] = {0, 0, 1, 0, 0, 1, 1, 1};
 // A source frame and a matte view of its size over guarded memory, so that a write
 // outside the matte shows.
 struct Scene {
-  Scene(int w, int h, uint32_t format = kFormatBGRA8, uint8_t bottom_up = 0)
+  Scene(int w, int h, uint32_t format = kFormatBGRA8, uint8_t top_down = 0)
       : src(MakeImage(w, h, format)),
         mask(MakeImage(
             w, h, format == kFormatBGRAF || format == kFormatARGBF ? kFormatGrayF : kFormatGray8)) {
-    src.view.bottom_up = mask.view.bottom_up = bottom_up;
+    src.view.top_down = mask.view.top_down = top_down;
   }
 
   bool Build(const float corners[8], float curve, float feather, bool keep_inside,
@@ -42,10 +42,10 @@ struct Scene {
 
 TEST(BuildCurvedQuadMask, FrameCornersDrawTheOutlineOnTheOuterPixels) {
   for (const uint32_t format : {kFormatBGRA8, kFormatARGBF})
-    for (const uint8_t bottom_up : {0, 1})
+    for (const uint8_t top_down : {0, 1})
       for (const bool keep : {true, false}) {
-        SCOPED_TRACE(testing::Message() << format << " " << int(bottom_up) << " " << keep);
-        Scene s(13, 9, format, bottom_up);
+        SCOPED_TRACE(testing::Message() << format << " " << int(top_down) << " " << keep);
+        Scene s(13, 9, format, top_down);
         ASSERT_TRUE(s.Build(kFrameCorners, 0, 0, keep));
         for (int y = 0; y < 9; ++y)
           for (int x = 0; x < 13; ++x) {
@@ -60,7 +60,7 @@ TEST(BuildCurvedQuadMask, FrameCornersDrawTheOutlineOnTheOuterPixels) {
 TEST(BuildCurvedQuadMask, AllocatesAMatteOfTheSourcesShape) {
   for (const uint32_t format : {kFormatARGB8, kFormatBGRAF}) {
     TestImage src = MakeImage(7, 5, format);
-    src.view.bottom_up = 1;
+    src.view.top_down = 1;
     ImageBuffer mask;
     TestImage wrong = MakeImage(7, 4, kFormatGray8);
     mask.Attach(wrong.view.data, 7, 4, wrong.view.stride, 1, kFormatGray8, 0);
@@ -69,7 +69,7 @@ TEST(BuildCurvedQuadMask, AllocatesAMatteOfTheSourcesShape) {
     EXPECT_EQ(mask.height, 5);
     EXPECT_EQ(mask.format, format == kFormatARGB8 ? kFormatGray8 : kFormatGrayF);
     EXPECT_EQ(mask.bytes_per_pixel, format == kFormatARGB8 ? 1 : 4);
-    EXPECT_EQ(mask.bottom_up, 1);
+    EXPECT_EQ(mask.top_down, 1);
     EXPECT_TRUE(wrong.GuardIntact());
   }
 }

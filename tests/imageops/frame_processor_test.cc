@@ -32,7 +32,7 @@ HostFrame NegativeStrideFrameOf(const TestImage& image) {
   HostFrame frame = FrameOf(image);
   frame.pixels = image.view.Row(image.view.height - 1);
   frame.stride = -frame.stride;
-  frame.bottom_up = 1;
+  frame.top_down = 1;
   return frame;
 }
 

@@ -246,13 +246,13 @@ TEST(Pixelator, PixelAspectAndFieldsWidenTheBlocks) {
   }
 }
 
-// The point's y counts from the picture's bottom edge whatever the row order in memory.
-TEST(Pixelator, CenterCountsFromTheBottomEdgeOfThePicture) {
+// The point's y counts down from the picture's top edge whatever the row order in memory.
+TEST(Pixelator, CenterCountsFromTheTopEdgeOfThePicture) {
   struct Case {
     const char* center;
     int x, y;  // the oval's centre in picture pixels from the top-left
   };
-  const Case cases[] = {{"Center=0.25,0.8", 51, 41}, {"Center=0.7,0.3", 139, 139}};
+  const Case cases[] = {{"Center=0.25,0.8", 51, 158}, {"Center=0.7,0.3", 139, 60}};
   for (const Case& c : cases) {
     for (const host::RowOrder order : {host::RowOrder::kTopDown, host::RowOrder::kBottomUp}) {
       const auto effect = Make("Pixelator");
@@ -466,16 +466,16 @@ TEST(Pixelator, OutputIsExactlyAsBefore) {
   };
   const Case cases[] = {
       {{}, 1920, 1080, host::RowOrder::kTopDown, false,
-       {11760680292912331145u, 740879229758468785u, 12379293989289005243u, 14226164570027741599u}},
+       {8499109019427780419u, 6660375978864601729u, 3437102522836400614u, 12216396411600650505u}},
       {{"Center=0.4883721,0.4651163", "Width=100", "Height=100", "Block Size=100"},
        1920, 1080, host::RowOrder::kTopDown, false,
-       {1206338521024909802u, 17389324754818458078u, 4780602760654943801u, 11168243092196260763u}},
+       {16175831578141240695u, 3142325791711612918u, 18071496100397758062u, 11499864303243767265u}},
       {{"Center=0.1,0.85", "Width=40", "Height=70", "Block Size=13"},
        333, 217, host::RowOrder::kBottomUp, true,
-       {664642241140779950u, 16327096130335359985u, 6425180983895876051u, 14343151762334361733u}},
+       {4233762481058685128u, 505217065199531615u, 15111380972339707949u, 13191040146442984311u}},
       {{"Center=0.6,0.3", "Width=55", "Height=35", "Block Size=71"},
        257, 131, host::RowOrder::kTopDown, false,
-       {11163773028701968179u, 11535306611421357181u, 15341318265982390035u, 9645623247743335705u}},
+       {4731642645767400338u, 1316075962382269157u, 14057682489555903861u, 18260326775861466630u}},
   };
   const uint32_t formats[] = {kFormatBGRA8, kFormatARGB8, kFormatBGRAF, kFormatARGBF};
   for (const Case& c : cases)
