@@ -179,18 +179,16 @@ KIT_INLINE void Store(float* p, F v) {
   std::memcpy(p, &v, sizeof v);
 }
 
-// 2^u for u <= 24, and 0 below -126.5: u = n + f with n the nearest integer, 2^f from a
-// polynomial (relative error below 3e-7 on |f| <= 0.5, 2^0 exactly 1) and 2^n built in
-// the exponent bits. Adding 1.5 x 2^23 + 127 rounds u to an integer in the low bits of the
-// sum, already biased, so that shifting them into the exponent field gives 2^n, and 0 for
-// n = -127.
+// 2^u for -2^22 <= u <= 24, at least 2^-125 (so that weights past the normal range stay
+// normal and add nothing a mean can show): u = n + f with n the nearest integer, 2^f from
+// a polynomial (relative error below 3e-7 on |f| <= 0.5, 2^0 exactly 1) and n added to its
+// exponent. Adding 1.5 x 2^23 rounds u to an integer held in the low bits of the sum.
 template <typename V>
 KIT_INLINE typename V::F Pow2(typename V::F u) {
   using F = typename V::F;
   using I = typename V::I;
-  const F lowest = Broadcast<F>(-127.0f);
-  u = u > lowest ? u : lowest;
-  const F rounder = Broadcast<F>(12583039.0f);
+  constexpr int32_t kRounderBits = 0x4B400000;
+  const F rounder = Broadcast<F>(12582912.0f);
   const F k = u + rounder;
   const F f = u - (k - rounder);
   F p = Broadcast<F>(0.00133813021f);
@@ -199,8 +197,10 @@ KIT_INLINE typename V::F Pow2(typename V::F u) {
   p = p * f + 0.240223497f;
   p = p * f + 0.693147182f;
   p = p * f + 1.0f;
-  const I scale = reinterpret_cast<I>(k) << 23;
-  return p * reinterpret_cast<F>(scale);
+  const I lowest = I{} + (kRounderBits - 125);
+  I n = reinterpret_cast<I>(k);
+  n = n > lowest ? n : lowest;
+  return reinterpret_cast<F>(reinterpret_cast<I>(p) + (n << 23));
 }
 
 // The sums of one block of pixels, as kParts vectors.
@@ -387,6 +387,13 @@ void FilterPortable(const uint8_t* src, int src_stride, uint8_t* dst, int dst_st
   FilterImage<Vectors128>(src, src_stride, dst, dst_stride, pixel_bytes, l, base);
 }
 
+// A = log2(e) / (2 value_sigma2), at most 64: beyond, every difference of 1 or more
+// weighs at most 2^-64 of the centre, far below what a mean can show, and the bound keeps
+// every exponent within the range of Pow2.
+float RangeFactor(float value_sigma2) {
+  return static_cast<float>(std::min(std::numbers::log2e / (2.0 * value_sigma2), 64.0));
+}
+
 bool WindowOk(int width, int height, int window_width, int window_height) {
   return width >= 1 && height >= 1 && window_width >= 1 && window_height >= 1 &&
          window_width <= kMaxWindow && window_height <= kMaxWindow;
@@ -447,7 +454,7 @@ Status InitBilateralFilter(int width, int height, int window_width, int window_h
                       TapsFor(window_width, kernel_step),
                       TapsFor(window_height, kernel_step),
                       kernel_step,
-                      static_cast<float>(std::numbers::log2e / (2.0 * value_sigma2))};
+                      RangeFactor(value_sigma2)};
   const Layout l = LayoutFor(header);
   auto* base = static_cast<uint8_t*>(buffer);
   std::memcpy(base, &header, sizeof header);
