@@ -52,7 +52,8 @@ struct Header {
   int width, height, window_width, window_height;
   int columns, rows;  // counted taps along each side
   int step;
-  float a;  // log2(e) / (2 value_sigma2)
+  float a;        // log2(e) / (2 value_sigma2)
+  int symmetric;  // every counted offset's opposite is counted too
 };
 
 constexpr std::size_t Align(std::size_t n) {
@@ -67,9 +68,10 @@ struct Side {
 
 struct Layout {
   Side columns, rows;
-  std::size_t row_terms, blocks, ring, sums, size;
+  std::size_t row_terms, blocks, ring, sums, pair_sums, edge_terms, size;
   std::size_t span;  // floats per ring row
   int slots;         // ring rows
+  int pair_slots;    // rows of sums of the paired form
   int block_count;   // vectors per output row
 };
 
@@ -95,7 +97,10 @@ Layout LayoutFor(const Header& h) {
   l.blocks = l.row_terms + Align(sizeof(float) * h.columns);
   l.ring = l.blocks + Align(sizeof(int) * 2 * static_cast<std::size_t>(l.block_count));
   l.sums = l.ring + Align(sizeof(float) * l.span * static_cast<std::size_t>(l.slots));
-  l.size = l.sums + Align(sizeof(float) * 2 * l.span);
+  l.pair_slots = std::min(h.window_height / 2 + 1, h.height);
+  l.pair_sums = l.sums + Align(sizeof(float) * 2 * l.span);
+  l.edge_terms = l.pair_sums + Align(sizeof(float) * 2 * l.span * (l.pair_slots + 1));
+  l.size = l.edge_terms + Align(sizeof(float) * 2 * l.span);
   return l;
 }
 
@@ -209,18 +214,6 @@ struct Block {
   typename V::F part[V::kParts];
 };
 
-// One tap for a block: values v against centres c, term t.
-template <typename V>
-KIT_INLINE void Tap(const Block<V>& v, const Block<V>& c, typename V::F minus_a, float t,
-                    Block<V>& weights, Block<V>& differences) {
-  for (int p = 0; p < V::kParts; ++p) {
-    const typename V::F d = v.part[p] - c.part[p];
-    const typename V::F w = Pow2<V>(d * d * minus_a - t);
-    weights.part[p] += w;
-    differences.part[p] += w * d;
-  }
-}
-
 template <typename V>
 KIT_INLINE Block<V> LoadBlock(const float* p) {
   Block<V> b;
@@ -238,6 +231,18 @@ KIT_INLINE Block<V> BroadcastBlock(float v) {
   Block<V> b;
   for (int i = 0; i < V::kParts; ++i) b.part[i] = Broadcast<typename V::F>(v);
   return b;
+}
+
+// One tap for a block: values v against centres c, terms t.
+template <typename V>
+KIT_INLINE void Tap(const Block<V>& v, const Block<V>& c, typename V::F minus_a, const Block<V>& t,
+                    Block<V>& weights, Block<V>& differences) {
+  for (int p = 0; p < V::kParts; ++p) {
+    const typename V::F d = v.part[p] - c.part[p];
+    const typename V::F w = Pow2<V>(d * d * minus_a - t.part[p]);
+    weights.part[p] += w;
+    differences.part[p] += w * d;
+  }
 }
 
 struct Tables {
@@ -286,9 +291,13 @@ KIT_INLINE void SumWindowRow(const float* row, double row_term, const float* cen
     Block<V> w = LoadBlock<V>(weights + x), n = LoadBlock<V>(differences + x);
     const float* q = row + x;
     for (int k = before; k < after; ++k)
-      Tap<V>(LoadBlock<V>(q + t.column_offsets[k]), c, minus_a, terms[k], w, n);
-    if (before > 0) Tap<V>(first, c, minus_a, TermOf(t.column_first[before - 1], row_term), w, n);
-    if (after < h.columns) Tap<V>(last, c, minus_a, TermOf(t.column_last[after], row_term), w, n);
+      Tap<V>(LoadBlock<V>(q + t.column_offsets[k]), c, minus_a, BroadcastBlock<V>(terms[k]), w, n);
+    if (before > 0) {
+      Tap<V>(first, c, minus_a, BroadcastBlock<V>(TermOf(t.column_first[before - 1], row_term)), w,
+             n);
+    }
+    if (after < h.columns)
+      Tap<V>(last, c, minus_a, BroadcastBlock<V>(TermOf(t.column_last[after], row_term)), w, n);
     StoreBlock(weights + x, w);
     StoreBlock(differences + x, n);
   }
@@ -324,6 +333,17 @@ KIT_INLINE void ConvertRow(const uint8_t* src, int width, int pixel_bytes, float
   }
 }
 
+// The column groups of each vector of a row.
+KIT_INLINE void FillBlocks(const Header& h, const Layout& l, int* blocks) {
+  for (int b = 0; b < l.block_count; ++b) {
+    const int x = b * kLanes;
+    const Groups g =
+        GroupsFor(x, std::min(kLanes, h.width - x), h.width, h.window_width, h.step, h.columns);
+    blocks[2 * b] = g.before;
+    blocks[2 * b + 1] = g.after;
+  }
+}
+
 // Ring row of source row sy, from its first sample.
 KIT_INLINE float* RingRow(float* ring, const Layout& l, int sy) {
   return ring + static_cast<std::size_t>(sy % l.slots) * l.span + kPad;
@@ -339,13 +359,7 @@ KIT_INLINE void FilterImage(const uint8_t* src, int src_stride, uint8_t* dst, in
   auto* ring = reinterpret_cast<float*>(base + l.ring);
   float* weights = reinterpret_cast<float*>(base + l.sums);
   float* differences = weights + l.span;
-  for (int b = 0; b < l.block_count; ++b) {
-    const int x = b * kLanes;
-    const Groups g =
-        GroupsFor(x, std::min(kLanes, h.width - x), h.width, h.window_width, h.step, h.columns);
-    blocks[2 * b] = g.before;
-    blocks[2 * b + 1] = g.after;
-  }
+  FillBlocks(h, l, blocks);
   const int below = t.row_offsets[h.rows - 1];
   int converted = 0;
   for (int y = 0; y < h.height; ++y) {
@@ -369,22 +383,180 @@ KIT_INLINE void FilterImage(const uint8_t* src, int src_stride, uint8_t* dst, in
   }
 }
 
+// The paired form, for windows whose counted offsets come in opposite pairs: the weight
+// of pixels p and q is the same from either side, so each pair of the region is weighed
+// once and added to the sums of both. Output row y adds its pairs with itself (q right of
+// p) and with the rows below (q anywhere in the window row); the rows above added theirs
+// with y before. Taps past the region's edges have no pixel to pair with: they are summed
+// one-sided, the rows past the top and bottom as in the direct form, the columns past the
+// left and right as one tap per pixel and window row whose term groups them all.
+
+// Adds the pairs of row_p's pixels with row_q's at dx along the row, term t: the weight
+// goes to both pixels' sums, the difference q - p to p's and its opposite to q's. Only
+// pairs of two pixels of the region count.
+template <typename V>
+KIT_INLINE void SumPairs(const float* row_p, const float* row_q, int dx, float t,
+                         typename V::F minus_a, int width, float* pw, float* pn, float* qw,
+                         float* qn) {
+  using F = typename V::F;
+  using I = typename V::I;
+  const int from = std::max(0, -dx), to = std::min(width, width - dx);
+  const F term = Broadcast<F>(t);
+  for (int x = from / kLanes * kLanes; x < to; x += kLanes) {
+    const bool whole = x >= from && x + kLanes <= to;
+    for (int p = 0; p < V::kParts; ++p) {
+      const int at = x + p * V::kWidth;
+      const F d = Load<F>(row_q + at + dx) - Load<F>(row_p + at);
+      F w = Pow2<V>(d * d * minus_a - term);
+      if (!whole) {
+        I lane;
+        for (int i = 0; i < V::kWidth; ++i) lane[i] = at + i;
+        w = reinterpret_cast<F>(reinterpret_cast<I>(w) & ((lane >= from) & (lane < to)));
+      }
+      const F wd = w * d;
+      Store(pw + at, Load<F>(pw + at) + w);
+      Store(pn + at, Load<F>(pn + at) + wd);
+      Store(qw + at + dx, Load<F>(qw + at + dx) + w);
+      Store(qn + at + dx, Load<F>(qn + at + dx) - wd);
+    }
+  }
+}
+
+// Per pixel of a row, the terms of its window columns past the left and the right edge,
+// grouped, or kFarTerm where there are none.
+KIT_INLINE void FillEdgeTerms(const Tables& t, float* left, float* right) {
+  const Header& h = t.h;
+  const int centre = h.window_width / 2;
+  for (int x = 0; x < h.width + kLanes; ++x) {
+    const int reach = centre - x;
+    const int before = reach > 0 ? std::min(h.columns, (reach + h.step - 1) / h.step) : 0;
+    const int after = (h.width - 1 - x + centre) / h.step + 1;
+    const bool inside = x < h.width;
+    left[x] = inside && before > 0 ? static_cast<float>(t.column_first[before - 1]) : kFarTerm;
+    right[x] = inside && after < h.columns ? static_cast<float>(t.column_last[after]) : kFarTerm;
+  }
+}
+
+// The weights of row sy in the paired form's ring of sums; its differences follow.
+KIT_INLINE float* PairSums(float* pair_sums, const Layout& l, int sy) {
+  return pair_sums + static_cast<std::size_t>(sy % l.pair_slots) * 2 * l.span + kPad;
+}
+
+template <typename V>
+KIT_INLINE void FilterImagePaired(const uint8_t* src, int src_stride, uint8_t* dst, int dst_stride,
+                                  int pixel_bytes, const Layout& l, uint8_t* base) {
+  using F = typename V::F;
+  const Tables t = TablesOf(base, l);
+  const Header& h = t.h;
+  auto* terms = reinterpret_cast<float*>(base + l.row_terms);
+  auto* blocks = reinterpret_cast<int*>(base + l.blocks);
+  auto* ring = reinterpret_cast<float*>(base + l.ring);
+  auto* pair_sums = reinterpret_cast<float*>(base + l.pair_sums);
+  float* left = reinterpret_cast<float*>(base + l.edge_terms);
+  float* right = left + l.span;
+  FillBlocks(h, l, blocks);
+  FillEdgeTerms(t, left, right);
+  float* beside_weights = pair_sums + static_cast<std::size_t>(l.pair_slots) * 2 * l.span + kPad;
+  float* beside_differences = beside_weights + l.span;
+  std::fill_n(pair_sums, static_cast<std::size_t>(l.pair_slots) * 2 * l.span, 0.0f);
+  const F minus_a = Broadcast<F>(-h.a);
+  const int above = h.window_height / 2, half = h.window_width / 2;
+  const int edge_blocks_left = std::min(l.block_count, (half + kLanes - 1) / kLanes);
+  const int edge_blocks_right = std::max(edge_blocks_left, (h.width - half) / kLanes);
+  int converted = 0;
+  for (int y = 0; y < h.height; ++y) {
+    for (const int last = std::min(h.height - 1, y + above); converted <= last; ++converted) {
+      ConvertRow(RowOf<uint8_t>(src, src_stride, converted), h.width, pixel_bytes,
+                 RingRow(ring, l, converted));
+    }
+    const float* row = RingRow(ring, l, y);
+    float* weights = PairSums(pair_sums, l, y);
+    float* differences = weights + l.span;
+    for (int x = 0; x < h.width; ++x) weights[x] += 1.0f;  // the centre
+    // Pairs within the row: q right of p, its sums apart so that no store overlaps a load.
+    std::fill_n(beside_weights - kPad, 2 * l.span, 0.0f);
+    for (int k = h.columns / 2 + 1; k < h.columns; ++k) {
+      SumPairs<V>(row, row, t.column_offsets[k], TermOf(t.column_terms[k], 0.0), minus_a, h.width,
+                  weights, differences, beside_weights, beside_differences);
+    }
+    for (int x = 0; x < h.width; ++x) {
+      weights[x] += beside_weights[x];
+      differences[x] += beside_differences[x];
+    }
+    // Pairs with the rows below inside the region.
+    for (int r = h.rows / 2 + 1; r < h.rows && y + t.row_offsets[r] < h.height; ++r) {
+      const int below = y + t.row_offsets[r];
+      float* below_weights = PairSums(pair_sums, l, below);
+      for (int k = 0; k < h.columns; ++k) {
+        SumPairs<V>(row, RingRow(ring, l, below), t.column_offsets[k],
+                    TermOf(t.column_terms[k], t.row_terms[r]), minus_a, h.width, weights,
+                    differences, below_weights, below_weights + l.span);
+      }
+    }
+    // Window rows past the top and the bottom edge, one-sided.
+    const int past_top = above - y > 0 ? std::min(h.rows, (above - y + h.step - 1) / h.step) : 0;
+    if (past_top > 0) {
+      SumWindowRow<V>(RingRow(ring, l, 0), t.row_first[past_top - 1], row, t, blocks, l.block_count,
+                      terms, weights, differences);
+    }
+    const int past_bottom = (h.height - 1 - y + above) / h.step + 1;
+    if (past_bottom < h.rows) {
+      SumWindowRow<V>(RingRow(ring, l, h.height - 1), t.row_last[past_bottom], row, t, blocks,
+                      l.block_count, terms, weights, differences);
+    }
+    // Window columns past the left and the right edge in the rows inside, one-sided.
+    for (int r = past_top; r < std::min(h.rows, past_bottom); ++r) {
+      const float* window_row = RingRow(ring, l, y + t.row_offsets[r]);
+      const Block<V> first = BroadcastBlock<V>(window_row[0]);
+      const Block<V> last = BroadcastBlock<V>(window_row[h.width - 1]);
+      const Block<V> row_term = BroadcastBlock<V>(static_cast<float>(t.row_terms[r]));
+      for (int b = 0; b < l.block_count;
+           b = b + 1 == edge_blocks_left ? std::max(b + 1, edge_blocks_right) : b + 1) {
+        const int x = b * kLanes;
+        const Block<V> c = LoadBlock<V>(row + x);
+        Block<V> w = LoadBlock<V>(weights + x), n = LoadBlock<V>(differences + x);
+        Block<V> lt = LoadBlock<V>(left + x), rt = LoadBlock<V>(right + x);
+        for (int p = 0; p < V::kParts; ++p) {
+          lt.part[p] += row_term.part[p];
+          rt.part[p] += row_term.part[p];
+        }
+        Tap<V>(first, c, minus_a, lt, w, n);
+        Tap<V>(last, c, minus_a, rt, w, n);
+        StoreBlock(weights + x, w);
+        StoreBlock(differences + x, n);
+      }
+    }
+    WriteMeans<V>(row, weights, differences, h.width, RowOf<uint8_t>(dst, dst_stride, y),
+                  pixel_bytes);
+    std::fill_n(weights - kPad, 2 * l.span, 0.0f);
+  }
+}
+
 [[gnu::target("avx512f,avx512bw,fma")]] void FilterAvx512(const uint8_t* src, int src_stride,
                                                           uint8_t* dst, int dst_stride,
                                                           int pixel_bytes, const Layout& l,
                                                           uint8_t* base) {
-  FilterImage<Vectors512>(src, src_stride, dst, dst_stride, pixel_bytes, l, base);
+  if (reinterpret_cast<const Header*>(base)->symmetric)
+    FilterImagePaired<Vectors512>(src, src_stride, dst, dst_stride, pixel_bytes, l, base);
+  else
+    FilterImage<Vectors512>(src, src_stride, dst, dst_stride, pixel_bytes, l, base);
 }
 
 [[gnu::target("avx2,fma")]] void FilterAvx2(const uint8_t* src, int src_stride, uint8_t* dst,
                                             int dst_stride, int pixel_bytes, const Layout& l,
                                             uint8_t* base) {
-  FilterImage<Vectors256>(src, src_stride, dst, dst_stride, pixel_bytes, l, base);
+  if (reinterpret_cast<const Header*>(base)->symmetric)
+    FilterImagePaired<Vectors256>(src, src_stride, dst, dst_stride, pixel_bytes, l, base);
+  else
+    FilterImage<Vectors256>(src, src_stride, dst, dst_stride, pixel_bytes, l, base);
 }
 
 void FilterPortable(const uint8_t* src, int src_stride, uint8_t* dst, int dst_stride,
                     int pixel_bytes, const Layout& l, uint8_t* base) {
-  FilterImage<Vectors128>(src, src_stride, dst, dst_stride, pixel_bytes, l, base);
+  if (reinterpret_cast<const Header*>(base)->symmetric)
+    FilterImagePaired<Vectors128>(src, src_stride, dst, dst_stride, pixel_bytes, l, base);
+  else
+    FilterImage<Vectors128>(src, src_stride, dst, dst_stride, pixel_bytes, l, base);
 }
 
 // A = log2(e) / (2 value_sigma2), at most 64: beyond, every difference of 1 or more
@@ -426,7 +598,7 @@ Status BilateralFilterBufferSize(int width, int height, int window_width, int wi
   if (!WindowOk(width, height, window_width, window_height)) return kBadSize;
   // The largest layout, that of kernel step 1.
   const Header h{kMagic,       width,         height, window_width, window_height,
-                 window_width, window_height, 1,      0.0f};
+                 window_width, window_height, 1,      0.0f,         1};
   const std::size_t bytes = LayoutFor(h).size;
   if (bytes > static_cast<std::size_t>(INT_MAX)) return kBadSize;
   *size = static_cast<int>(bytes);
@@ -446,15 +618,19 @@ Status InitBilateralFilter(int width, int height, int window_width, int window_h
       std::isinf(position_sigma2) || kernel_step < 1) {
     return kBadArgument;
   }
-  const Header header{kMagic,
-                      width,
-                      height,
-                      window_width,
-                      window_height,
-                      TapsFor(window_width, kernel_step),
-                      TapsFor(window_height, kernel_step),
-                      kernel_step,
-                      RangeFactor(value_sigma2)};
+  Header header{kMagic,
+                width,
+                height,
+                window_width,
+                window_height,
+                TapsFor(window_width, kernel_step),
+                TapsFor(window_height, kernel_step),
+                kernel_step,
+                RangeFactor(value_sigma2),
+                0};
+  const int left = window_width / 2, above = window_height / 2;
+  header.symmetric = left % kernel_step == 0 && (header.columns - 1) * kernel_step == 2 * left &&
+                     above % kernel_step == 0 && (header.rows - 1) * kernel_step == 2 * above;
   const Layout l = LayoutFor(header);
   auto* base = static_cast<uint8_t*>(buffer);
   std::memcpy(base, &header, sizeof header);
