@@ -176,6 +176,19 @@ void FfmpegTouchUpFrame(benchmark::State& state, float smoothing) {
   });
 }
 
+// Touch Up on tall frames, whose window follows the height: 91 x 91 at 4096 lines, 1093 x
+// 1093 at 65535. The taps of a window past the frame's edges read its edge pixels and
+// count as one per window row, so a pixel costs the part of its window inside the frame:
+// the 1-pixel column filters 1 x 1093 taps per pixel, not 1093 x 1093. No peer has a
+// bilateral filter that finishes windows like these in a comparable time, so they stand
+// alone, as the figures of the cost.
+void TouchUpTallFrame(benchmark::State& state, int width, int height) {
+  const bench::Frame source(kFormatBGRA8, 0, width, height);
+  bench::Frame destination(kFormatBGRA8, 0, width, height);
+  bench::EffectRun effect("Touch Up", {"Smoothing=20"});
+  bench::Run(state, destination.Bytes(), [&] { effect.Process(source, destination); });
+}
+
 }  // namespace
 
 BENCHMARK_CAPTURE(KitBilateral, default, 0.2f)
@@ -217,4 +230,10 @@ BENCHMARK_CAPTURE(FfmpegTouchUpFrame, default, 0.2f)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FfmpegTouchUpFrame, strongest, 1.0f)
     ->Name("touch_up_frame_recursive_strongest/ffmpeg")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TouchUpTallFrame, 256x4096, 256, 4096)
+    ->Name("touch_up_frame_256x4096_default/kestrova")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TouchUpTallFrame, 1x65535, 1, 65535)
+    ->Name("touch_up_frame_1x65535_default/kestrova")
     ->Unit(benchmark::kMillisecond);

@@ -281,7 +281,10 @@ KIT_INLINE void SumWindowRow(const float* row, double row_term, const float* cen
                              const Tables& t, const int* blocks, int block_count, float* terms,
                              float* weights, float* differences) {
   const Header& h = t.h;
-  for (int k = 0; k < h.columns; ++k) terms[k] = TermOf(t.column_terms[k], row_term);
+  // The taps some vector reads one by one: the first vector's groups are the widest on
+  // the left, the last one's on the right.
+  const int from = blocks[2 * (block_count - 1)], to = blocks[1];
+  for (int k = from; k < to; ++k) terms[k] = TermOf(t.column_terms[k], row_term);
   const typename V::F minus_a = Broadcast<typename V::F>(-h.a);
   const Block<V> first = BroadcastBlock<V>(row[0]), last = BroadcastBlock<V>(row[h.width - 1]);
   for (int b = 0; b < block_count; ++b) {
@@ -461,6 +464,9 @@ KIT_INLINE void FilterImagePaired(const uint8_t* src, int src_stride, uint8_t* d
   std::fill_n(pair_sums, static_cast<std::size_t>(l.pair_slots) * 2 * l.span, 0.0f);
   const F minus_a = Broadcast<F>(-h.a);
   const int above = h.window_height / 2, half = h.window_width / 2;
+  // Columns at or beyond this one lie a row's width or more from the centre: no pixel of
+  // the row has a partner there.
+  const int nearest_beyond = std::min(h.columns, (half + h.width - 1) / h.step + 1);
   const int edge_blocks_left = std::min(l.block_count, (half + kLanes - 1) / kLanes);
   const int edge_blocks_right = std::max(edge_blocks_left, (h.width - half) / kLanes);
   int converted = 0;
@@ -475,7 +481,7 @@ KIT_INLINE void FilterImagePaired(const uint8_t* src, int src_stride, uint8_t* d
     for (int x = 0; x < h.width; ++x) weights[x] += 1.0f;  // the centre
     // Pairs within the row: q right of p, its sums apart so that no store overlaps a load.
     std::fill_n(beside_weights - kPad, 2 * l.span, 0.0f);
-    for (int k = h.columns / 2 + 1; k < h.columns; ++k) {
+    for (int k = h.columns / 2 + 1; k < nearest_beyond; ++k) {
       SumPairs<V>(row, row, t.column_offsets[k], TermOf(t.column_terms[k], 0.0), minus_a, h.width,
                   weights, differences, beside_weights, beside_differences);
     }
@@ -487,7 +493,7 @@ KIT_INLINE void FilterImagePaired(const uint8_t* src, int src_stride, uint8_t* d
     for (int r = h.rows / 2 + 1; r < h.rows && y + t.row_offsets[r] < h.height; ++r) {
       const int below = y + t.row_offsets[r];
       float* below_weights = PairSums(pair_sums, l, below);
-      for (int k = 0; k < h.columns; ++k) {
+      for (int k = h.columns - nearest_beyond; k < nearest_beyond; ++k) {
         SumPairs<V>(row, RingRow(ring, l, below), t.column_offsets[k],
                     TermOf(t.column_terms[k], t.row_terms[r]), minus_a, h.width, weights,
                     differences, below_weights, below_weights + l.span);
