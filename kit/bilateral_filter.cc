@@ -352,34 +352,56 @@ KIT_INLINE float* RingRow(float* ring, const Layout& l, int sy) {
   return ring + static_cast<std::size_t>(sy % l.slots) * l.span + kPad;
 }
 
+// What both forms work with: the tables, the terms of one window row, the column groups
+// of each vector (filled here) and the ring of converted rows.
+struct Work {
+  Tables t;
+  float* terms;
+  int* blocks;
+  float* ring;
+};
+
+KIT_INLINE Work WorkOf(uint8_t* base, const Layout& l) {
+  const Work work{TablesOf(base, l), reinterpret_cast<float*>(base + l.row_terms),
+                  reinterpret_cast<int*>(base + l.blocks), reinterpret_cast<float*>(base + l.ring)};
+  FillBlocks(work.t.h, l, work.blocks);
+  return work;
+}
+
+// Converts the source rows from `converted` through `last` into the ring; returns the
+// next row to convert.
+KIT_INLINE int ConvertThrough(const uint8_t* src, int src_stride, int width, int pixel_bytes,
+                              const Layout& l, float* ring, int converted, int last) {
+  for (; converted <= last; ++converted) {
+    ConvertRow(RowOf<uint8_t>(src, src_stride, converted), width, pixel_bytes,
+               RingRow(ring, l, converted));
+  }
+  return converted;
+}
+
 template <typename V>
 KIT_INLINE void FilterImage(const uint8_t* src, int src_stride, uint8_t* dst, int dst_stride,
                             int pixel_bytes, const Layout& l, uint8_t* base) {
-  const Tables t = TablesOf(base, l);
+  const Work work = WorkOf(base, l);
+  const Tables& t = work.t;
   const Header& h = t.h;
-  auto* terms = reinterpret_cast<float*>(base + l.row_terms);
-  auto* blocks = reinterpret_cast<int*>(base + l.blocks);
-  auto* ring = reinterpret_cast<float*>(base + l.ring);
   float* weights = reinterpret_cast<float*>(base + l.sums);
   float* differences = weights + l.span;
-  FillBlocks(h, l, blocks);
   const int below = t.row_offsets[h.rows - 1];
   int converted = 0;
   for (int y = 0; y < h.height; ++y) {
-    for (const int last = std::min(h.height - 1, y + below); converted <= last; ++converted) {
-      ConvertRow(RowOf<uint8_t>(src, src_stride, converted), h.width, pixel_bytes,
-                 RingRow(ring, l, converted));
-    }
+    converted = ConvertThrough(src, src_stride, h.width, pixel_bytes, l, work.ring, converted,
+                               std::min(h.height - 1, y + below));
     std::fill_n(weights, 2 * l.span, 0.0f);
-    const float* centre = RingRow(ring, l, y);
+    const float* centre = RingRow(work.ring, l, y);
     const Groups g = GroupsFor(y, 1, h.height, h.window_height, h.step, h.rows);
     for (int r = g.before > 0 ? g.before - 1 : 0; r < std::min(h.rows, g.after + 1); ++r) {
       // The top group stands at its last row, the bottom one at its first.
       const bool top = r < g.before, bottom = r >= g.after;
       const int sy = top ? 0 : bottom ? h.height - 1 : y + t.row_offsets[r];
       const double term = top ? t.row_first[r] : bottom ? t.row_last[r] : t.row_terms[r];
-      SumWindowRow<V>(RingRow(ring, l, sy), term, centre, t, blocks, l.block_count, terms, weights,
-                      differences);
+      SumWindowRow<V>(RingRow(work.ring, l, sy), term, centre, t, work.blocks, l.block_count,
+                      work.terms, weights, differences);
     }
     WriteMeans<V>(centre, weights, differences, h.width, RowOf<uint8_t>(dst, dst_stride, y),
                   pixel_bytes);
@@ -449,15 +471,12 @@ template <typename V>
 KIT_INLINE void FilterImagePaired(const uint8_t* src, int src_stride, uint8_t* dst, int dst_stride,
                                   int pixel_bytes, const Layout& l, uint8_t* base) {
   using F = typename V::F;
-  const Tables t = TablesOf(base, l);
+  const Work work = WorkOf(base, l);
+  const Tables& t = work.t;
   const Header& h = t.h;
-  auto* terms = reinterpret_cast<float*>(base + l.row_terms);
-  auto* blocks = reinterpret_cast<int*>(base + l.blocks);
-  auto* ring = reinterpret_cast<float*>(base + l.ring);
   auto* pair_sums = reinterpret_cast<float*>(base + l.pair_sums);
   float* left = reinterpret_cast<float*>(base + l.edge_terms);
   float* right = left + l.span;
-  FillBlocks(h, l, blocks);
   FillEdgeTerms(t, left, right);
   float* beside_weights = pair_sums + static_cast<std::size_t>(l.pair_slots) * 2 * l.span + kPad;
   float* beside_differences = beside_weights + l.span;
@@ -471,11 +490,9 @@ KIT_INLINE void FilterImagePaired(const uint8_t* src, int src_stride, uint8_t* d
   const int edge_blocks_right = std::max(edge_blocks_left, (h.width - half) / kLanes);
   int converted = 0;
   for (int y = 0; y < h.height; ++y) {
-    for (const int last = std::min(h.height - 1, y + above); converted <= last; ++converted) {
-      ConvertRow(RowOf<uint8_t>(src, src_stride, converted), h.width, pixel_bytes,
-                 RingRow(ring, l, converted));
-    }
-    const float* row = RingRow(ring, l, y);
+    converted = ConvertThrough(src, src_stride, h.width, pixel_bytes, l, work.ring, converted,
+                               std::min(h.height - 1, y + above));
+    const float* row = RingRow(work.ring, l, y);
     float* weights = PairSums(pair_sums, l, y);
     float* differences = weights + l.span;
     for (int x = 0; x < h.width; ++x) weights[x] += 1.0f;  // the centre
@@ -494,7 +511,7 @@ KIT_INLINE void FilterImagePaired(const uint8_t* src, int src_stride, uint8_t* d
       const int below = y + t.row_offsets[r];
       float* below_weights = PairSums(pair_sums, l, below);
       for (int k = h.columns - nearest_beyond; k < nearest_beyond; ++k) {
-        SumPairs<V>(row, RingRow(ring, l, below), t.column_offsets[k],
+        SumPairs<V>(row, RingRow(work.ring, l, below), t.column_offsets[k],
                     TermOf(t.column_terms[k], t.row_terms[r]), minus_a, h.width, weights,
                     differences, below_weights, below_weights + l.span);
       }
@@ -502,17 +519,17 @@ KIT_INLINE void FilterImagePaired(const uint8_t* src, int src_stride, uint8_t* d
     // Window rows past the top and the bottom edge, one-sided.
     const int past_top = above - y > 0 ? std::min(h.rows, (above - y + h.step - 1) / h.step) : 0;
     if (past_top > 0) {
-      SumWindowRow<V>(RingRow(ring, l, 0), t.row_first[past_top - 1], row, t, blocks, l.block_count,
-                      terms, weights, differences);
+      SumWindowRow<V>(RingRow(work.ring, l, 0), t.row_first[past_top - 1], row, t, work.blocks,
+                      l.block_count, work.terms, weights, differences);
     }
     const int past_bottom = (h.height - 1 - y + above) / h.step + 1;
     if (past_bottom < h.rows) {
-      SumWindowRow<V>(RingRow(ring, l, h.height - 1), t.row_last[past_bottom], row, t, blocks,
-                      l.block_count, terms, weights, differences);
+      SumWindowRow<V>(RingRow(work.ring, l, h.height - 1), t.row_last[past_bottom], row, t,
+                      work.blocks, l.block_count, work.terms, weights, differences);
     }
     // Window columns past the left and the right edge in the rows inside, one-sided.
     for (int r = past_top; r < std::min(h.rows, past_bottom); ++r) {
-      const float* window_row = RingRow(ring, l, y + t.row_offsets[r]);
+      const float* window_row = RingRow(work.ring, l, y + t.row_offsets[r]);
       const Block<V> first = BroadcastBlock<V>(window_row[0]);
       const Block<V> last = BroadcastBlock<V>(window_row[h.width - 1]);
       const Block<V> row_term = BroadcastBlock<V>(static_cast<float>(t.row_terms[r]));
