@@ -1,5 +1,7 @@
 #include "imageops/image_copies.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 
 #include "imageops/pixel_formats.h"
@@ -221,14 +223,45 @@ namespace {
 
 // The bytes that the three channel copies and the alpha set write, in one pass: every
 // pixel becomes the mask byte in each colour channel and 255 in the alpha channel.
-KIT_HOT void SpreadByteRows(const uint8_t* src, int src_stride, uint8_t* dst, int dst_stride,
-                            int width, int height, int alpha) {
-  const uint32_t colour = ~(0xFFu << (8 * alpha)), opaque = 0xFFu << (8 * alpha);
+inline uint32_t SpreadWord(uint8_t mask, int alpha) {
+  return (mask * 0x01010101u & ~(0xFFu << (8 * alpha))) | 0xFFu << (8 * alpha);
+}
+
+void SpreadByteRows(const uint8_t* src, int src_stride, uint8_t* dst, int dst_stride, int width,
+                    int height, int alpha) {
   for (int y = 0; y < height; ++y) {
     const uint8_t* s = kit::RowOf<uint8_t>(src, src_stride, y);
     uint8_t* d = kit::RowOf<uint8_t>(dst, dst_stride, y);
-    for (int x = 0; x < width; ++x)
-      kit::StoreWord(d + 4 * x, (s[x] * 0x01010101u & colour) | opaque);
+    for (int x = 0; x < width; ++x) kit::StoreWord(d + 4 * x, SpreadWord(s[x], alpha));
+  }
+}
+
+// Sixteen pixels a step: one byte shuffle per eight pixels puts each mask byte in the
+// colour bytes of its pixel's word and zero in the alpha byte, which an OR then makes 255.
+[[gnu::target("avx2")]] void SpreadByteRowsAvx2(const uint8_t* src, int src_stride, uint8_t* dst,
+                                                int dst_stride, int width, int height, int alpha) {
+  alignas(32) int8_t first[32], second[32];
+  for (int i = 0; i < 32; ++i) {
+    const int pixel = i / 16 * 4 + i % 16 / 4;
+    first[i] = static_cast<int8_t>(i % 4 == alpha ? -128 : pixel);
+    second[i] = static_cast<int8_t>(i % 4 == alpha ? -128 : pixel + 8);
+  }
+  const __m256i low = _mm256_load_si256(reinterpret_cast<const __m256i*>(first));
+  const __m256i high = _mm256_load_si256(reinterpret_cast<const __m256i*>(second));
+  const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFFu << (8 * alpha)));
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* s = kit::RowOf<uint8_t>(src, src_stride, y);
+    uint8_t* d = kit::RowOf<uint8_t>(dst, dst_stride, y);
+    int x = 0;
+    for (; x + 16 <= width; x += 16) {
+      const __m256i v =
+          _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x)));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * x),
+                          _mm256_or_si256(_mm256_shuffle_epi8(v, low), opaque));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * x + 32),
+                          _mm256_or_si256(_mm256_shuffle_epi8(v, high), opaque));
+    }
+    for (; x < width; ++x) kit::StoreWord(d + 4 * x, SpreadWord(s[x], alpha));
   }
 }
 
@@ -248,7 +281,8 @@ bool AlphaToColor(const ImageBuffer* src, ImageBuffer* dst) {
   if (src == nullptr || dst == nullptr) return false;
   const int alpha = imageops::IsAlphaLast(dst->format) ? 3 : 0;
   if (SpreadsInOnePass(*src, *dst)) {
-    SpreadByteRows(src->data, src->stride, dst->data, dst->stride, dst->width, dst->height, alpha);
+    (kit::HasAvx2() ? SpreadByteRowsAvx2 : SpreadByteRows)(
+        src->data, src->stride, dst->data, dst->stride, dst->width, dst->height, alpha);
     return true;
   }
   for (int c = 0; c < 4; ++c)
