@@ -515,7 +515,7 @@ PEER("MultiplyConstant", MultiplyColourCv);
 JOB("ColorTwist", Twist);
 PEER("ColorTwist", TwistCv);
 JOB("RGBToYCbCr", ToYCbCr);
-PEER("RGBToYCbCr", (bench::FromRgbCv<CV_32F, cv::COLOR_BGR2YCrCb>));
+PEER("RGBToYCbCr", (bench::FromRgbKeepingAlphaCv<CV_32F, cv::COLOR_BGR2YCrCb>));
 JOB("YCbCrToRGB", FromYCbCr);
 PEER("YCbCrToRGB", (bench::ToRgbCv<CV_32F, cv::COLOR_YCrCb2BGR>));
 JOB("RGBToHSV bgra8", ToHsv<kFormatBGRA8>);
