@@ -9,6 +9,7 @@
 #include "kit/fill.h"
 #include "kit/hot_loop.h"
 #include "kit/image_rows.h"
+#include "kit/prefetch.h"
 #include "kit/samples.h"
 
 using imageops::Area;
@@ -236,8 +237,9 @@ void SpreadByteRows(const uint8_t* src, int src_stride, uint8_t* dst, int dst_st
   }
 }
 
-// Sixteen pixels a step: one byte shuffle per eight pixels puts each mask byte in the
-// colour bytes of its pixel's word and zero in the alpha byte, which an OR then makes 255.
+// Thirty-two pixels a step: one byte shuffle per eight pixels puts each mask byte in the
+// colour bytes of its pixel's word and zero in the alpha byte, which an OR then makes 255;
+// the output lines ahead are asked for before they are written.
 [[gnu::target("avx2")]] void SpreadByteRowsAvx2(const uint8_t* src, int src_stride, uint8_t* dst,
                                                 int dst_stride, int width, int height, int alpha) {
   alignas(32) int8_t first[32], second[32];
@@ -253,13 +255,16 @@ void SpreadByteRows(const uint8_t* src, int src_stride, uint8_t* dst, int dst_st
     const uint8_t* s = kit::RowOf<uint8_t>(src, src_stride, y);
     uint8_t* d = kit::RowOf<uint8_t>(dst, dst_stride, y);
     int x = 0;
-    for (; x + 16 <= width; x += 16) {
-      const __m256i v =
-          _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x)));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * x),
-                          _mm256_or_si256(_mm256_shuffle_epi8(v, low), opaque));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * x + 32),
-                          _mm256_or_si256(_mm256_shuffle_epi8(v, high), opaque));
+    for (; x + 32 <= width; x += 32) {
+      if (x % 64 == 0) kit::PrefetchBlockAheadForWriting(d + 4 * x);
+      const __m256i both = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x));
+      const __m256i v0 = _mm256_permute2x128_si256(both, both, 0x00);
+      const __m256i v1 = _mm256_permute2x128_si256(both, both, 0x11);
+      auto* out = reinterpret_cast<__m256i*>(d + 4 * x);
+      _mm256_storeu_si256(out, _mm256_or_si256(_mm256_shuffle_epi8(v0, low), opaque));
+      _mm256_storeu_si256(out + 1, _mm256_or_si256(_mm256_shuffle_epi8(v0, high), opaque));
+      _mm256_storeu_si256(out + 2, _mm256_or_si256(_mm256_shuffle_epi8(v1, low), opaque));
+      _mm256_storeu_si256(out + 3, _mm256_or_si256(_mm256_shuffle_epi8(v1, high), opaque));
     }
     for (; x < width; ++x) kit::StoreWord(d + 4 * x, SpreadWord(s[x], alpha));
   }
