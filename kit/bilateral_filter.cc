@@ -416,33 +416,43 @@ KIT_INLINE void FilterImage(const uint8_t* src, int src_stride, uint8_t* dst, in
 // one-sided, the rows past the top and bottom as in the direct form, the columns past the
 // left and right as one tap per pixel and window row whose term groups them all.
 
-// Adds the pairs of row_p's pixels with row_q's at dx along the row, term t: the weight
-// goes to both pixels' sums, the difference q - p to p's and its opposite to q's. Only
-// pairs of two pixels of the region count.
-template <typename V>
-KIT_INLINE void SumPairs(const float* row_p, const float* row_q, int dx, float t,
-                         typename V::F minus_a, int width, float* pw, float* pn, float* qw,
-                         float* qn) {
+// Adds the pairs of row_p's pixels with those of each row of rows_q at dx along the row,
+// terms t: the weight goes to both pixels' sums, the difference q - p to p's and its
+// opposite to q's. Only pairs of two pixels of the region count. Several rows at once
+// share the reads and writes of p's sums.
+template <typename V, int kRows>
+KIT_INLINE void SumPairs(const float* row_p, const float* const (&rows_q)[kRows], int dx,
+                         const float (&t)[kRows], typename V::F minus_a, int width, float* pw,
+                         float* pn, float* const (&qw)[kRows], float* const (&qn)[kRows]) {
   using F = typename V::F;
   using I = typename V::I;
   const int from = std::max(0, -dx), to = std::min(width, width - dx);
-  const F term = Broadcast<F>(t);
+  F terms[kRows];
+  for (int r = 0; r < kRows; ++r) terms[r] = Broadcast<F>(t[r]);
   for (int x = from / kLanes * kLanes; x < to; x += kLanes) {
     const bool whole = x >= from && x + kLanes <= to;
     for (int p = 0; p < V::kParts; ++p) {
       const int at = x + p * V::kWidth;
-      const F d = Load<F>(row_q + at + dx) - Load<F>(row_p + at);
-      F w = Pow2<V>(d * d * minus_a - term);
+      I inside = I{} - 1;
       if (!whole) {
         I lane;
         for (int i = 0; i < V::kWidth; ++i) lane[i] = at + i;
-        w = reinterpret_cast<F>(reinterpret_cast<I>(w) & ((lane >= from) & (lane < to)));
+        inside = (lane >= from) & (lane < to);
       }
-      const F wd = w * d;
-      Store(pw + at, Load<F>(pw + at) + w);
-      Store(pn + at, Load<F>(pn + at) + wd);
-      Store(qw + at + dx, Load<F>(qw + at + dx) + w);
-      Store(qn + at + dx, Load<F>(qn + at + dx) - wd);
+      const F vp = Load<F>(row_p + at);
+      F sw = Load<F>(pw + at), sn = Load<F>(pn + at);
+      for (int r = 0; r < kRows; ++r) {
+        const F d = Load<F>(rows_q[r] + at + dx) - vp;
+        F w = Pow2<V>(d * d * minus_a - terms[r]);
+        if (!whole) w = reinterpret_cast<F>(reinterpret_cast<I>(w) & inside);
+        const F wd = w * d;
+        sw += w;
+        sn += wd;
+        Store(qw[r] + at + dx, Load<F>(qw[r] + at + dx) + w);
+        Store(qn[r] + at + dx, Load<F>(qn[r] + at + dx) - wd);
+      }
+      Store(pw + at, sw);
+      Store(pn + at, sn);
     }
   }
 }
@@ -499,21 +509,35 @@ KIT_INLINE void FilterImagePaired(const uint8_t* src, int src_stride, uint8_t* d
     // Pairs within the row: q right of p, its sums apart so that no store overlaps a load.
     std::fill_n(beside_weights - kPad, 2 * l.span, 0.0f);
     for (int k = h.columns / 2 + 1; k < nearest_beyond; ++k) {
-      SumPairs<V>(row, row, t.column_offsets[k], TermOf(t.column_terms[k], 0.0), minus_a, h.width,
-                  weights, differences, beside_weights, beside_differences);
+      SumPairs<V, 1>(row, {row}, t.column_offsets[k], {TermOf(t.column_terms[k], 0.0)}, minus_a,
+                     h.width, weights, differences, {beside_weights}, {beside_differences});
     }
     for (int x = 0; x < h.width; ++x) {
       weights[x] += beside_weights[x];
       differences[x] += beside_differences[x];
     }
-    // Pairs with the rows below inside the region.
-    for (int r = h.rows / 2 + 1; r < h.rows && y + t.row_offsets[r] < h.height; ++r) {
+    // Pairs with the rows below inside the region, two rows at a time.
+    int r = h.rows / 2 + 1;
+    for (; r + 1 < h.rows && y + t.row_offsets[r + 1] < h.height; r += 2) {
+      const int first = y + t.row_offsets[r], second = y + t.row_offsets[r + 1];
+      float* first_weights = PairSums(pair_sums, l, first);
+      float* second_weights = PairSums(pair_sums, l, second);
+      for (int k = h.columns - nearest_beyond; k < nearest_beyond; ++k) {
+        SumPairs<V, 2>(row, {RingRow(work.ring, l, first), RingRow(work.ring, l, second)},
+                       t.column_offsets[k],
+                       {TermOf(t.column_terms[k], t.row_terms[r]),
+                        TermOf(t.column_terms[k], t.row_terms[r + 1])},
+                       minus_a, h.width, weights, differences, {first_weights, second_weights},
+                       {first_weights + l.span, second_weights + l.span});
+      }
+    }
+    if (r < h.rows && y + t.row_offsets[r] < h.height) {
       const int below = y + t.row_offsets[r];
       float* below_weights = PairSums(pair_sums, l, below);
       for (int k = h.columns - nearest_beyond; k < nearest_beyond; ++k) {
-        SumPairs<V>(row, RingRow(work.ring, l, below), t.column_offsets[k],
-                    TermOf(t.column_terms[k], t.row_terms[r]), minus_a, h.width, weights,
-                    differences, below_weights, below_weights + l.span);
+        SumPairs<V, 1>(row, {RingRow(work.ring, l, below)}, t.column_offsets[k],
+                       {TermOf(t.column_terms[k], t.row_terms[r])}, minus_a, h.width, weights,
+                       differences, {below_weights}, {below_weights + l.span});
       }
     }
     // Window rows past the top and the bottom edge, one-sided.
