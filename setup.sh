@@ -8,6 +8,10 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev
   libtinyxml-dev uuid-dev libpng-dev
+  # the locale sources from which the tests compile a decimal-comma locale
+  locales
+  # the update check's HTTP request
+  libcurl4-openssl-dev
   # the reference host's headless GL context (Mesa, llvmpipe)
   libegl-dev libgl-dev libglu1-mesa-dev libegl-mesa0 libgl1-mesa-dri
   # fuzz targets and sanitizer runtimes

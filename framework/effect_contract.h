@@ -111,6 +111,7 @@ struct HostFrame {
 static_assert(sizeof(HostFrame) == 40);
 
 enum FrameInfoFlags : uint32_t {
+  kFrameRateValid = 0x8,
   kFrameFieldBased = 0x20,
   kFramePixelAspectValid = 0x40,
 };
@@ -122,10 +123,11 @@ struct FrameInfo {
   double progress;  // 0..1 through the effect, used when duration <= 0
   double time;      // seconds from the start of the effect
   double duration;  // seconds
-  double host_value1;
+  double
+      frame_rate;  // frames per unit of time (one frame lasts 1 / rate), valid with kFrameRateValid
   double pixel_aspect;  // pixel width / height, valid with kFramePixelAspectValid
   uint32_t host_value2;
-  int16_t field_code;  // 3: not field-based
+  int16_t field_code;  // 3: a whole frame; 1 and 2: one field
 };
 static_assert(sizeof(FrameInfo) == 56);
 

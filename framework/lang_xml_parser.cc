@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <cstdlib>
 #include <new>
 #include <optional>
 #include <string>
 
 #include "framework/xml_file.h"
+#include "framework/xml_numbers.h"
 #include "platform/code_page.h"
 
 namespace {
@@ -35,15 +35,12 @@ const char* SectionOf(uint32_t kind) {
 
 // A decimal attribute; 0 when absent or not a number.
 double DecimalAttribute(const TiXmlElement* element, const char* name) {
-  const char* text = element->Attribute(name);
-  return text != nullptr ? std::strtod(text, nullptr) : 0.0;
+  return ReadXmlDecimal(element->Attribute(name));
 }
 
 // An integer attribute, clamped to the range of int32_t; 0 when absent or not a number.
 int32_t IntegerAttribute(const TiXmlElement* element, const char* name) {
-  const char* text = element->Attribute(name);
-  if (text == nullptr) return 0;
-  const long long value = std::strtoll(text, nullptr, 10);
+  const long long value = ReadXmlInteger(element->Attribute(name));
   return static_cast<int32_t>(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
 }
 

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "effects/motion/auto_pan.h"
 #include "framework/effect_identity.h"
 #include "framework/preset_saver.h"
 #include "framework/product_manager.h"
@@ -16,7 +17,7 @@ using EffectCreator = IVideoGPUEffect* (*)();
 // One creator per index of effect_identity::kLibraryEffects; an index whose effect
 // class is not part of this build creates nothing.
 constexpr EffectCreator kEffectCreators[effect_identity::kLibraryEffectCount] = {
-    nullptr,  // "Auto Pan"
+    &EffectObject<CPanNScan>::Create,
     nullptr,  // "Detail by Chroma"
     nullptr,  // "Detail by Luma"
     nullptr,  // "Flying PiP"

@@ -18,8 +18,9 @@ bool CMultiLingualBase::LoadLanguageFileFrom(const wchar_t* path) {
   loaded_ = false;
   if (parser_ == nullptr) parser_ = CreateLangXMLParser();
   if (parser_ == nullptr) return false;
+  // Only the plug-in's own folder: a file of that name in whatever folder the host runs in
+  // is never taken for it.
   loaded_ = parser_->LoadFile(path);
-  if (!loaded_) loaded_ = parser_->LoadFile(ZVUnicodeString(kLanguageFileName).c_str());
   return loaded_;
 }
 

@@ -35,8 +35,8 @@ class CMultiLingualBase : public IMultiLingual {
   CMultiLingualBase(const CMultiLingualBase&) = delete;
   CMultiLingualBase& operator=(const CMultiLingualBase&) = delete;
 
-  // Loads "ZVKestrova7Lang.xml" from this module's folder, else from the current folder;
-  // call once. Returns whether a file was loaded.
+  // Loads "ZVKestrova7Lang.xml" from this module's folder and nowhere else; call once.
+  // Returns whether a file was loaded.
   bool LoadLanguageFile();
 
   uint32_t GetEffectString(const char* language, uint32_t kind, const char* effect,
@@ -49,7 +49,7 @@ class CMultiLingualBase : public IMultiLingual {
  protected:
   ~CMultiLingualBase();
 
-  // LoadLanguageFile with the path to try before the bare file name.
+  // LoadLanguageFile from the path given.
   bool LoadLanguageFileFrom(const wchar_t* path);
 
  private:

@@ -1,9 +1,13 @@
 // The product manager's dialogs: the options dialog, and the procedures of the update and
 // GPU report dialogs.
 
+#include <cctype>
+#include <mutex>
 #include <string>
 
+#include "framework/lang_xml_parser.h"
 #include "framework/product_manager.h"
+#include "framework/registry_access.h"
 #include "platform/dialog_window.h"
 #include "platform/user_interface.h"
 #include "resources/resource_ids.h"
@@ -11,8 +15,18 @@
 namespace {
 
 constexpr char kRestartNotice[] = "The change takes effect when the host application is restarted.";
-// The update dialog's text, in its template.
-constexpr int kUpdateMessageItem = 1001;
+// The handler of the download address is asked to open it with the address in a command
+// line of at most 259 characters; a longer address would be cut into another one.
+constexpr size_t kMaxDownloadAddress = 259 - sizeof "url.dll,FileProtocolHandler " + 1;
+
+// Only an address of the web is opened: a feed's path could name anything else.
+bool IsWebAddress(const ZVString& path) {
+  const std::string text = path.c_str();
+  if (text.size() > kMaxDownloadAddress) return false;
+  std::string scheme = text.substr(0, text.find("://") == std::string::npos ? 0 : text.find("://"));
+  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return (scheme == "http" || scheme == "https") && text.size() > scheme.size() + 3;
+}
 
 // OK and Cancel end a dialog with their own id; true when the message was one of them.
 bool EndOnOkOrCancel(HWND dialog, uint32_t message, uintptr_t wparam) {
@@ -117,13 +131,64 @@ void CProductManager::StoreOptionsDialog(HWND dialog) {
   platform::ShowMessageBox(box);
 }
 
+bool CProductManager::ShowUpdateDialog(HWND parent) {
+  // A dialog that could not be shown started no download either.
+  return platform::RunDialog(resource_library_, kUpdateDialogId, parent, &UpdateDialogEntry,
+                             reinterpret_cast<intptr_t>(this)) > 0;
+}
+
+intptr_t CProductManager::UpdateDialogEntry(HWND dialog, uint32_t message, uintptr_t wparam,
+                                            intptr_t lparam) {
+  if (message == platform::kDialogInit) platform::SetDialogData(dialog, lparam);
+  auto* manager = reinterpret_cast<CProductManager*>(platform::DialogData(dialog));
+  return manager != nullptr ? manager->UpdateDialogProc(dialog, message, wparam, lparam) : 0;
+}
+
+ZVString CProductManager::UpdateServer() const {
+  const ZVString server = ReadSetting(GetProductKey(), ZVString("Update Server"));
+  return server.NotEmpty() ? server : ZVString(kDefaultUpdateServer);
+}
+
+void CProductManager::InitUpdateDialog(HWND dialog) {
+  const std::wstring title = Translate(kDialogUpdate, "Title", "Update %s");
+  const size_t slot = title.find(L"%s");
+  ZVUnicodeString product;
+  product.AssignUTF8(product_name_);
+  platform::SetDialogTitle(dialog,
+                           slot == std::wstring::npos
+                               ? title
+                               : title.substr(0, slot) + product.c_str() + title.substr(slot + 2));
+  ZVString host;
+  {
+    std::lock_guard hold(host_lock_);
+    host = host_info_.host_name;
+  }
+  update_result_.SetServer(UpdateServer());
+  update_result_.Check(GetUpdateFeedName().c_str(), host.c_str(),
+                       static_cast<int32_t>(version_.build));
+  platform::SetDialogItemText(dialog, kUpdateMessage, update_result_.message().c_str());
+  if (!update_result_.update_available()) platform::ShowDialogItem(dialog, kUpdateDownload, false);
+}
+
 intptr_t CProductManager::UpdateDialogProc(HWND dialog, uint32_t message, uintptr_t wparam,
                                            intptr_t) {
   if (message == platform::kDialogInit) {
-    platform::SetDialogItemText(dialog, kUpdateMessageItem, update_result_.message().c_str());
+    InitUpdateDialog(dialog);
+    return 0;
+  }
+  if (message != platform::kDialogCommand) return 0;
+  if (static_cast<int>(wparam) == kUpdateClose) {
+    platform::EndDialog(dialog, 0);
     return 1;
   }
-  return EndOnOkOrCancel(dialog, message, wparam) ? 1 : 0;
+  if (static_cast<int>(wparam) != kUpdateDownload) return 0;
+  if (!IsWebAddress(update_result_.download_path())) return 1;
+  platform::ShellOpenRequest open;
+  open.owner = dialog;
+  open.target = update_result_.download_path().ToUnicode().c_str();
+  platform::ShellOpen(open);
+  platform::EndDialog(dialog, 1);
+  return 1;
 }
 
 intptr_t CProductManager::GPUReportDialogProc(HWND dialog, uint32_t message, uintptr_t wparam,

@@ -11,7 +11,9 @@
 #include <string>
 
 #include "framework/xml_file.h"
+#include "framework/xml_numbers.h"
 #include "framework/zv_string.h"
+#include "platform/code_page.h"
 #include "platform/replace_file.h"
 
 namespace {
@@ -33,14 +35,14 @@ const char* AttributeText(const TiXmlElement& element, const char* name) {
 }
 
 // atoi's reading, without its undefined result for numbers out of range: the value is
-// taken modulo 2^32 of what strtol gives.
+// taken modulo 2^32 of the number held at the range of long long.
 int32_t ReadInt(const TiXmlElement& element, const char* name) {
-  return static_cast<int32_t>(std::strtol(AttributeText(element, name), nullptr, 10));
+  return static_cast<int32_t>(ReadXmlInteger(AttributeText(element, name)));
 }
 
 // atof's reading, narrowed to single precision; numbers beyond its range become infinite.
 float ReadFloat(const TiXmlElement& element, const char* name) {
-  const double value = std::strtod(AttributeText(element, name), nullptr);
+  const double value = ReadXmlDecimal(AttributeText(element, name));
   if (value > FLT_MAX) return INFINITY;
   if (value < -FLT_MAX) return -INFINITY;
   return static_cast<float>(value);
@@ -151,9 +153,7 @@ ParamPayload ReadPayload(const TiXmlElement& element, uint32_t type, IEffectData
 }
 
 std::string FormatFloat(float value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%f", static_cast<double>(value));
-  return text;
+  return FormatXmlDecimal(static_cast<double>(value));
 }
 
 void WriteValue(TiXmlElement& element, const ParamValue& value) {
@@ -185,10 +185,15 @@ void WriteValue(TiXmlElement& element, const ParamValue& value) {
   }
 }
 
+// The number of values of a list that are read or written: its count, at most 100.
+int32_t StoredCount(const PresetRecord& list) {
+  return list.count < kPresetMaxValues ? list.count : kPresetMaxValues;
+}
+
 // A point or float value that is not a finite number would reach the effect's arithmetic
-// as NaN or infinity; such a preset file is refused as a whole.
+// as NaN or infinity; such a preset file is refused as a whole, and never written.
 bool ValuesAreFinite(const PresetRecord& record) {
-  for (int32_t i = 0; i < record.count; ++i) {
+  for (int32_t i = 0; i < StoredCount(record); ++i) {
     const ParamValue& value = record.values[i];
     if (value.type == kParamPoint &&
         !(std::isfinite(value.payload.point[0]) && std::isfinite(value.payload.point[1])))
@@ -249,8 +254,7 @@ bool ReadLink(const TiXmlElement* element, EffectLinkRecord* link) {
 
 void WriteParameters(TiXmlElement* element, const PresetRecord* list) {
   if (element == nullptr || list == nullptr) return;
-  const int32_t count = list->count < kPresetMaxValues ? list->count : kPresetMaxValues;
-  for (int32_t i = 0; i < count; ++i) {
+  for (int32_t i = 0; i < StoredCount(*list); ++i) {
     TiXmlElement value("parameter");
     WriteValue(value, list->values[i]);
     element->InsertEndChild(value);
@@ -285,11 +289,14 @@ bool Write(const char* path, const PresetRecord* record) {
     document.Parse(kPresetTemplate);
     TiXmlElement* root = document.FirstChildElement("Preset");
     if (root == nullptr) return false;
+    // What the reader refuses is not written: a saved preset always loads again.
+    if (!ValuesAreFinite(*record)) return false;
     const char* fields[] = {record->Name, record->LibraryName, record->EffectName};
     for (size_t i = 0; i < std::size(kNameAttributes); ++i) {
       // A host's field that lacks its terminator is taken up to the field's end.
-      root->SetAttribute(kNameAttributes[i],
-                         std::string(fields[i], strnlen(fields[i], kPresetTextSize)));
+      const std::string name(fields[i], strnlen(fields[i], kPresetTextSize));
+      if (!platform::Utf8ToWide(name)) return false;
+      root->SetAttribute(kNameAttributes[i], name);
     }
     WriteParameters(root, record);
     std::string text;

@@ -16,7 +16,9 @@
 //   9 effect link    LibraryName, EffectName, Visible and its own parameter children
 //   11 effect list   link elements as children
 //
-// Numbers are read like atoi and atof: the longest leading number, 0 when there is none.
+// Numbers are read like atoi and atof: the longest leading number, 0 when there is none;
+// "%d" and "%f" and the readers always take '.' as the decimal point, whatever the locale
+// of the process (xml_numbers.h).
 // Text, media, link and list values live in a block store; without one (every preset-file
 // path) they read as block index -1, size 0, and are written by type alone.
 
@@ -40,8 +42,9 @@ inline constexpr size_t kMaxPresetFileBytes = 256 * 1024;
 bool Read(const char* path, PresetRecord* record);
 
 // Writes record as a preset file, replacing any file of that name in one step: a failed
-// write leaves no partial file and the old one unchanged. False for a null path or record
-// and when the file cannot be written.
+// write leaves no partial file and the old one unchanged. False for a null path or record,
+// for a record that Read would refuse (a name that is not UTF-8, a point or float value
+// that is not a finite number), and when the file cannot be written.
 bool Write(const char* path, const PresetRecord* record);
 
 // Appends the values of element's first "parameter" child and of every element after it,

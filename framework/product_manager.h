@@ -77,6 +77,14 @@ class CProductManager final : public IProductManager,
 
   bool IsCPUForced() override;
 
+  // The update dialog, modal over parent: true when the user started a download.
+  bool ShowUpdateDialog(HWND parent);
+  // The update server that the update check asks: the product's "Update Server" setting,
+  // else kDefaultUpdateServer.
+  ZVString UpdateServer() const;
+  static constexpr char kDefaultUpdateServer[] = "update.zorvane.com";
+  const UpdateResult& update_result() const { return update_result_; }
+
   // At most 99 characters, added to help addresses.
   void SetHelpCollection(const char* name) override;
   void ShowOptionsDialog(void* unused, HWND parent, uint8_t flag) override;
@@ -118,9 +126,12 @@ class CProductManager final : public IProductManager,
   struct OptionControl;
   std::vector<OptionControl> OptionControls() const;
   void InitOptionsDialog(HWND dialog);
+  void InitUpdateDialog(HWND dialog);
   void StoreOptionsDialog(HWND dialog);
   static intptr_t OptionsDialogEntry(HWND dialog, uint32_t message, uintptr_t wparam,
                                      intptr_t lparam);
+  static intptr_t UpdateDialogEntry(HWND dialog, uint32_t message, uintptr_t wparam,
+                                    intptr_t lparam);
 
   HMODULE module_ = nullptr;
   std::unique_ptr<platform::Bitmap> logo_;

@@ -8,6 +8,7 @@
 
 #include "framework/xml_input_limits.h"
 #include "platform/code_page.h"
+#include "platform/regular_file.h"
 
 namespace {
 
@@ -26,17 +27,6 @@ void RefuseText(TiXmlDocument& document) {
   SetDocumentError(document, TiXmlBase::TIXML_ERROR);
 }
 
-// The whole file, or nothing when it is longer than max_bytes.
-bool ReadWhole(FILE* file, size_t max_bytes, std::string* contents) {
-  char chunk[64 * 1024];
-  for (;;) {
-    const size_t got = std::fread(chunk, 1, sizeof chunk, file);
-    contents->append(chunk, got);
-    if (contents->size() > max_bytes) return false;
-    if (got < sizeof chunk) return std::ferror(file) == 0;
-  }
-}
-
 }  // namespace
 
 bool LoadXmlFile(TiXmlDocument& document, const wchar_t* path) {
@@ -51,18 +41,28 @@ bool LoadXmlFile(TiXmlDocument& document, const wchar_t* path) {
 
 bool LoadXmlFile(TiXmlDocument& document, const char* path, size_t max_bytes) {
   if (path == nullptr) return false;
-  File file(std::fopen(path, "rb"));
-  if (!file) {
-    SetDocumentError(document, TiXmlBase::TIXML_ERROR_OPENING_FILE);
-    return false;
-  }
   std::string contents;
-  if (!ReadWhole(file.get(), std::min(max_bytes, kMaxXmlBytes), &contents) ||
-      !XmlTextWithinLimits(contents.c_str())) {
+  switch (platform::ReadRegularFile(path, std::min(max_bytes, kMaxXmlBytes), &contents)) {
+    case platform::FileReadResult::kRead:
+      break;
+    case platform::FileReadResult::kMissing:
+    case platform::FileReadResult::kUnreadable:
+      SetDocumentError(document, TiXmlBase::TIXML_ERROR_OPENING_FILE);
+      return false;
+    case platform::FileReadResult::kTooLarge:
+      RefuseText(document);
+      return false;
+  }
+  if (!XmlTextWithinLimits(contents.c_str())) {
     RefuseText(document);
     return false;
   }
-  if (contents.empty()) return document.LoadFile(file.get());
+  if (contents.empty()) {
+    // What TinyXML's LoadFile answers for an empty file.
+    document.Clear();
+    SetDocumentError(document, TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY);
+    return false;
+  }
   // TinyXML loads exactly the bytes that were checked, not the file read a second time.
   File checked(fmemopen(contents.data(), contents.size(), "rb"));
   if (!checked) {

@@ -7,10 +7,11 @@
 
 #include <cstddef>
 
-// False for a null path, leaving the document as it was. A file that cannot be opened
-// sets TinyXML's "Failed to open file" error; a file that is too large or fails the
-// check leaves an empty document with a parsing error. Otherwise the result of
-// TinyXML's LoadFile on the file's contents.
+// False for a null path, leaving the document as it was. The file is opened without
+// blocking and read only when it is a regular file: a file that cannot be opened or is not
+// a regular file (a FIFO, a device, a folder) sets TinyXML's "Failed to open file" error; a file
+// that is too large or fails the check leaves an empty document with a parsing error. Otherwise the
+// result of TinyXML's LoadFile on the file's contents.
 bool LoadXmlFile(TiXmlDocument& document, const wchar_t* path);
 
 // The same for a narrow path (UTF-8), refusing as too large any file of more than

@@ -190,6 +190,12 @@ bool GPUHelper::CreateTexture(GPUFrame* out, int32_t width, int32_t height, uint
                               0);
 }
 
+bool GPUHelper::CreateNamedTexture(GPUFrame* out, const char* name, int32_t width, int32_t height,
+                                   uint32_t format, const void* pixels, int32_t bytes_per_row) {
+  if (host_ == nullptr || out == nullptr || name == nullptr || pixels == nullptr) return false;
+  return host_->CreateTexture(context_, out, name, width, height, format, pixels, bytes_per_row, 0);
+}
+
 bool GPUHelper::ReleaseTexture(GPUFrame* frame) {
   if (host_ != nullptr && frame != nullptr) host_->ReleaseTexture(frame);
   return true;

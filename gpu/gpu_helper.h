@@ -58,6 +58,9 @@ class GPUHelper : public ARBHelper, private GLGuard {
 
   bool CreateTexture(GPUFrame* out, int32_t width, int32_t height, uint32_t format,
                      const void* pixels = nullptr, int32_t bytes_per_row = 0);
+  // A host texture of a fixed image under its upper-case name, made from the pixels.
+  bool CreateNamedTexture(GPUFrame* out, const char* name, int32_t width, int32_t height,
+                          uint32_t format, const void* pixels, int32_t bytes_per_row);
   bool ReleaseTexture(GPUFrame* frame);
   // Creates a program through the host and attaches it to the binder; false when the
   // host cannot make it (the binder then holds nothing).

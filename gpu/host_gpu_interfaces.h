@@ -121,8 +121,8 @@ class IGLContext : public IUnknown {
   virtual bool BlendEquationSeparate(uint32_t colour_mode, uint32_t alpha_mode) = 0;
   virtual bool BlendFuncSeparate(uint32_t source_colour, uint32_t destination_colour,
                                  uint32_t source_alpha, uint32_t destination_alpha) = 0;
-  // Made before each change of render target around a pass.
-  virtual void ResetState(int32_t flags) = 0;
+  // Called with 0 after the last pass of a frame, before the render target is unbound.
+  virtual void EndDrawing(int32_t flags) = 0;
 
  protected:
   ~IGLContext() = default;
@@ -166,7 +166,7 @@ class IVideoGPUHost : public IUnknown {
   virtual bool SetRenderTarget(IGLContext* context, GPUFrame* target, int64_t samples,
                                uint8_t reserved0, uint8_t reserved1) = 0;
   // After drawing into a multisampled target: the target's texture holds the image.
-  virtual void ResolveRenderTarget(IGLContext* context, GPUFrame* target) = 0;
+  virtual void ResolveMultisample(IGLContext* context, GPUFrame* target) = 0;
   // The region's pixels in the frame's format, row by row.
   virtual bool ReadTexture(IGLContext* context, const GPUFrame* source, int32_t width,
                            int32_t height, int32_t bytes_per_row, void* pixels) = 0;

@@ -11,7 +11,7 @@ namespace {
 
 // Starts a composite or matte drawing: the host's state reset and no binder bound.
 void ResetForPass(GPUHelper& effect) {
-  if (IGLContext* context = effect.context(); context != nullptr) context->ResetState(0);
+  if (IGLContext* context = effect.context(); context != nullptr) context->EndDrawing(0);
   effect.set_bound_binder(nullptr);
 }
 

@@ -11,7 +11,7 @@ namespace {
 constexpr int32_t kCoverageChannel = 1;
 
 void ResetForStep(GPUHelper& effect) {
-  if (IGLContext* context = effect.context(); context != nullptr) context->ResetState(0);
+  if (IGLContext* context = effect.context(); context != nullptr) context->EndDrawing(0);
   effect.set_bound_binder(nullptr);
 }
 

@@ -235,6 +235,26 @@ bool ParameterSet::SetAssignment(const std::string& assignment, std::string* err
   return Set(assignment.substr(0, equals), assignment.substr(equals + 1), error);
 }
 
+void ParameterSet::ApplyPreset(IVideoEffect* effect, uint32_t preset) {
+  for (size_t k = 0; k < values_.size(); ++k)
+    effect->GetPresetValue(preset, static_cast<uint32_t>(k), &values_[k].payload);
+}
+
+bool ParameterSet::ApplyPreset(IVideoEffect* effect, const std::string& name, std::string* error) {
+  const std::string wanted = Lower(Trim(name));
+  std::string names;
+  for (uint32_t p = 0; const char* preset = effect->GetPresetName(p); ++p) {
+    if (Lower(preset) == wanted) {
+      ApplyPreset(effect, p);
+      return true;
+    }
+    names += (names.empty() ? "\"" : ", \"") + std::string(preset) + "\"";
+  }
+  *error = "the effect has no preset \"" + Trim(name) + "\"" +
+           (names.empty() ? std::string(" (it has none)") : "; its presets are " + names);
+  return false;
+}
+
 std::string DescribeParameter(const ParamInfo& info) {
   const ParamPayload& value = info.default_value;
   switch (info.type) {

@@ -28,6 +28,12 @@ class ParameterSet {
   // The same from "NAME=VALUE".
   bool SetAssignment(const std::string& assignment, std::string* error);
 
+  // Every value from the effect's preset (its slot of each parameter), as a host loads a
+  // preset before the user's own changes. By name, letter case ignored: false with a
+  // one-line reason (naming the effect's presets) when it has none of that name.
+  void ApplyPreset(IVideoEffect* effect, uint32_t preset);
+  bool ApplyPreset(IVideoEffect* effect, const std::string& name, std::string* error);
+
  private:
   std::vector<ParamInfo> infos_;
   std::vector<ParamValue> values_;

@@ -1,16 +1,17 @@
 #include "host/png_io.h"
 
 #include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <new>
+
+#include "platform/replace_file.h"
 
 namespace host {
 namespace {
@@ -49,57 +50,19 @@ std::string SystemError(const std::string& what, const std::string& path) {
   return what + " " + path + ": " + std::strerror(errno);
 }
 
-// A temporary file beside the target, renamed over it once complete and removed
-// otherwise.
-class AtomicFile {
- public:
-  explicit AtomicFile(const std::string& path) : path_(path), temp_(path + ".tmp-XXXXXX") {}
-  AtomicFile(const AtomicFile&) = delete;
-  AtomicFile& operator=(const AtomicFile&) = delete;
-  ~AtomicFile() {
-    if (file_ != nullptr) {
-      std::fclose(file_);
-    } else if (fd_ >= 0) {
-      close(fd_);
-    }
-    if (created_ && !committed_) unlink(temp_.c_str());
-  }
-
-  FILE* Open(std::string* error) {
-    fd_ = mkstemp(temp_.data());
-    created_ = fd_ >= 0;
-    if (created_) {
-      // mkstemp makes the file private; give it the permissions of a file made by open.
-      const mode_t mask = umask(0);
-      umask(mask);
-      fchmod(fd_, 0666 & ~mask);
-      file_ = fdopen(fd_, "wb");
-    }
-    if (file_ == nullptr) *error = SystemError("cannot write", path_);
-    return file_;
-  }
-
-  bool Commit(std::string* error) {
-    bool written = std::fflush(file_) == 0 && fsync(fd_) == 0;
-    written = std::fclose(file_) == 0 && written;
-    file_ = nullptr;
-    fd_ = -1;
-    if (!written || std::rename(temp_.c_str(), path_.c_str()) != 0) {
-      *error = SystemError("cannot write", path_);
-      return false;
-    }
-    committed_ = true;
-    return true;
-  }
-
- private:
-  std::string path_;
-  std::string temp_;
-  int fd_ = -1;
-  FILE* file_ = nullptr;
-  bool created_ = false;
-  bool committed_ = false;
-};
+// The PNG file of an image, compressed in memory.
+bool EncodePng(png_image* image, const uint8_t* pixels, std::string* file) {
+  char* buffer = nullptr;
+  size_t size = 0;
+  FILE* stream = open_memstream(&buffer, &size);
+  if (stream == nullptr) return false;
+  const bool encoded = png_image_write_to_stdio(image, stream, 0, pixels, 0, nullptr) != 0;
+  const bool closed = std::fclose(stream) == 0;
+  const std::unique_ptr<char, decltype(&std::free)> owned(buffer, &std::free);
+  if (!encoded || !closed) return false;
+  file->assign(buffer, size);
+  return true;
+}
 
 }  // namespace
 
@@ -189,15 +152,15 @@ bool WritePng(const std::string& path, const HostFrame& frame, std::string* erro
   image.width = static_cast<png_uint_32>(frame.width);
   image.height = static_cast<png_uint_32>(frame.height);
   image.format = PngFormatOf(frame.format);
-  AtomicFile file(path);
-  FILE* stream = file.Open(error);
-  if (stream == nullptr) return false;
-  if (!png_image_write_to_stdio(&image, stream, 0, bytes.get(), 0, nullptr)) {
-    *error = "cannot write " + path + " (" + image.message + ")";
+  std::string file;
+  if (!EncodePng(&image, bytes.get(), &file)) {
+    *error = "cannot write " + path + " (" +
+             (image.message[0] != '\0' ? image.message : "not enough memory") + ")";
     png_image_free(&image);
     return false;
   }
-  return file.Commit(error);
+  bytes.reset();
+  return platform::ReplaceFile(path, file, error);
 }
 
 }  // namespace host

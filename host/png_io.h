@@ -17,8 +17,10 @@ bool ReadPng(const std::string& path, uint32_t format, RowOrder order, Frame* ou
              std::string* error);
 
 // Writes frame as an 8-bit RGBA PNG. Float samples become bytes as trunc(clamp(f, 0, 1)
-// x 255 + 0.5), NaN giving 0; 8-bit frames are written unchanged. The file appears
-// complete or not at all: on failure path is left as it was.
+// x 255 + 0.5), NaN giving 0; 8-bit frames are written unchanged. The file is put in place
+// as platform::ReplaceFile does it (replace_file.h): a regular file appears complete or
+// not at all, a link is followed, a FIFO or character device is written directly; on
+// failure path is left as it was.
 bool WritePng(const std::string& path, const HostFrame& frame, std::string* error);
 
 }  // namespace host

@@ -1,5 +1,7 @@
 #include "imageops/affine_warp.h"
 
+#include <cmath>
+
 #include "imageops/pixel_formats.h"
 #include "kit/affine_warp.h"
 
@@ -43,4 +45,24 @@ bool WarpAffine(const Matrix3* m, const ImageBuffer* src, ImageBuffer* dst,
           : kit::WarpAffine8u(src->data, src->stride, src->width, src->height, dst->data,
                               dst->stride, dst->width, dst->height, channels, map, how, smooth);
   return status == kit::kOk;
+}
+
+bool WarpCoversDestination(const Matrix3* m, const ImageBuffer* src, const ImageBuffer* dst) {
+  if (m == nullptr || src == nullptr || dst == nullptr || src->width < 1 || src->height < 1 ||
+      dst->width < 1 || dst->height < 1) {
+    return false;
+  }
+  const double a = m->m[0], b = m->m[3], c = m->m[6], d = m->m[1], e = m->m[4], f = m->m[7];
+  const double det = a * e - b * d;
+  if (!std::isfinite(det) || det == 0.0) return false;
+  // The source is convex and the map affine: when the four corner pixel centres map back
+  // inside, every pixel centre between them does.
+  const double xs[2] = {0.5, dst->width - 0.5}, ys[2] = {0.5, dst->height - 0.5};
+  for (const double x : xs)
+    for (const double y : ys) {
+      const double px = x - c, py = y - f;
+      const double u = (e * px - b * py) / det, v = (a * py - d * px) / det;
+      if (!(u >= 0.5 && u <= src->width - 0.5 && v >= 0.5 && v <= src->height - 0.5)) return false;
+    }
+  return true;
 }

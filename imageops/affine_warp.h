@@ -19,3 +19,9 @@ constexpr uint32_t kWarpSmoothEdges = 0x80000000u;
 // unknown interpolation, a pixel format it does not warp, different bytes per pixel, or
 // a matrix with a non-finite entry; a singular matrix writes nothing and gives true.
 bool WarpAffine(const Matrix3* m, const ImageBuffer* src, ImageBuffer* dst, uint32_t interpolation);
+
+// True when WarpAffine through m writes every pixel of dst from the source alone: every
+// pixel centre of dst maps back at least half a source pixel inside src, so that neither
+// the uncovered rest nor the smoothed edges keep anything of what dst held. False for a
+// null argument, an empty image or a singular or non-finite matrix.
+bool WarpCoversDestination(const Matrix3* m, const ImageBuffer* src, const ImageBuffer* dst);

@@ -9,6 +9,7 @@
 #include <limits>
 #include <type_traits>
 
+#include "kit/copy.h"
 #include "kit/cubic_weights.h"
 #include "kit/hot_loop.h"
 #include "kit/image_rows.h"
@@ -465,11 +466,28 @@ Status Warp(const S* src, int src_stride, int width, int height, S* dst, int dst
     return s;
   for (int i = 0; i < 6; ++i)
     if (!std::isfinite(map[i])) return kBadArgument;
+  const auto* s = reinterpret_cast<const uint8_t*>(src);
+  auto* d = reinterpret_cast<uint8_t*>(dst);
+  // A shift by whole pixels samples every covered pixel at a source pixel's centre, where
+  // both interpolations give that pixel itself, and no covered pixel lies within half a
+  // pixel of the source's edge: the covered rectangle is copied.
+  if (map[0] == 1.0 && map[1] == 0.0 && map[3] == 0.0 && map[4] == 1.0 &&
+      map[2] == std::floor(map[2]) && map[5] == std::floor(map[5])) {
+    const double x0 = std::max(0.0, map[2]), y0 = std::max(0.0, map[5]);
+    const double x1 = std::min<double>(dst_width, width + map[2]);
+    const double y1 = std::min<double>(dst_height, height + map[5]);
+    if (!(x0 < x1 && y0 < y1)) return kOk;
+    const int dx = static_cast<int>(x0), dy = static_cast<int>(y0);
+    const int sx = static_cast<int>(x0 - map[2]), sy = static_cast<int>(y0 - map[5]);
+    const size_t pixel = sizeof(S) * channels;
+    return CopyPixels(s + static_cast<ptrdiff_t>(sy) * src_stride + sx * pixel, src_stride,
+                      d + static_cast<ptrdiff_t>(dy) * dst_stride + dx * pixel, dst_stride,
+                      static_cast<int>(x1 - x0), static_cast<int>(y1 - y0),
+                      static_cast<int>(pixel));
+  }
   Inverse inv;
   // A singular map flattens the source onto a line: no pixel centre has a preimage.
   if (!Invert(map, &inv)) return kOk;
-  const auto* s = reinterpret_cast<const uint8_t*>(src);
-  auto* d = reinterpret_cast<uint8_t*>(dst);
   const bool cubic = interpolation == WarpInterpolation::kCubic;
   WarpRows(sizeof(S), channels, cubic, smooth, s, src_stride, width, height, d, dst_stride,
            dst_width, dst_height, inv);

@@ -34,8 +34,51 @@ ZVUnicodeString InstallFolder(const ZVString& registryName) {
 
 }  // namespace
 
-CLibLink::~CLibLink() {
+CLibLinkBase::~CLibLinkBase() {
   Unload();
+}
+
+bool CLibLinkBase::Load(HMODULE callerModule) {
+  const ZVString bare_name = GetFileName();
+  if (!IsBareFileName(bare_name)) return false;
+  const ZVUnicodeString file_name = bare_name.ToUnicode();
+  if (file_name.IsEmpty()) return false;
+  // A relative folder would make the load depend on the current folder.
+  const ZVUnicodeString folder = InstallFolder(GetLibraryName());
+  if (folder.NotEmpty() && folder.Data()[0] == L'/' && LoadFromPath((folder + file_name).c_str()))
+    return true;
+  return LoadFromPath(PathLibrary().GetPathBesideModule(callerModule, file_name).c_str());
+}
+
+bool CLibLinkBase::LoadFromPath(const wchar_t* path) {
+  Unload();
+  if (path == nullptr) return false;
+  const ZVString name = ZVUnicodeString(path).ToUTF8();
+  if (name.IsEmpty()) return false;
+  module_ = platform::LoadModule(std::string(name.c_str(), name.Length()));
+  if (module_ == nullptr) return false;
+  const auto entry = reinterpret_cast<GetEffectsLibraryFunction>(
+      platform::ModuleSymbol(module_, "GetEffectsLibrary"));
+  if (entry == nullptr) return false;
+  library_ = entry();
+  if (library_ == nullptr) return false;
+  IProductManager* manager = library_->GetProductManager();
+  if (manager != nullptr) {
+    const HostInfo host = GetHostInfo();
+    manager->SetHostInfo(&host);
+  }
+  return true;
+}
+
+bool CLibLinkBase::Unload() {
+  if (library_ != nullptr) library_->Release();
+  library_ = nullptr;
+  if (module_ == nullptr) return true;
+  const auto can_unload =
+      reinterpret_cast<CanUnloadDLLNowFunction>(platform::ModuleSymbol(module_, "CanUnloadDLLNow"));
+  if (can_unload == nullptr || can_unload()) platform::FreeModule(module_);
+  module_ = nullptr;
+  return true;
 }
 
 bool CLibLink::Open(const ZVString& registryName, const ZVString& libraryName) {
@@ -57,59 +100,17 @@ int32_t CLibLink::IndexOfEffect(const ZVString& effectName) const {
 }
 
 IVideoGPUEffect* CLibLink::CreateEffect(uint32_t index) {
-  return library_ != nullptr ? library_->CreateEffect(index) : nullptr;
-}
-
-bool CLibLink::Load(HMODULE callerModule) {
-  if (!IsBareFileName(file_name_)) return false;
-  const ZVUnicodeString file_name = file_name_.ToUnicode();
-  if (file_name.IsEmpty()) return false;
-  // A relative folder would make the load depend on the current folder.
-  const ZVUnicodeString folder = InstallFolder(registry_name_);
-  if (folder.NotEmpty() && folder.Data()[0] == L'/' && LoadFromPath(folder + file_name))
-    return true;
-  return LoadFromPath(PathLibrary().GetPathBesideModule(callerModule, file_name));
-}
-
-bool CLibLink::LoadFromPath(const ZVUnicodeString& path) {
-  Unload();
-  const ZVString name = path.ToUTF8();
-  if (name.IsEmpty()) return false;
-  module_ = platform::LoadModule(std::string(name.c_str(), name.Length()));
-  if (module_ == nullptr) return false;
-  // A module without the export, or whose export gives no library object, stays loaded
-  // until the link unloads it.
-  const auto entry = reinterpret_cast<GetEffectsLibraryFunction>(
-      platform::ModuleSymbol(module_, "GetEffectsLibrary"));
-  if (entry == nullptr) return false;
-  library_ = entry();
-  if (library_ == nullptr) return false;
-  IProductManager* manager = library_->GetProductManager();
-  if (manager != nullptr) {
-    const HostInfo host = GetHostInfo();
-    manager->SetHostInfo(&host);
-  }
-  return true;
+  return library() != nullptr ? library()->CreateEffect(index) : nullptr;
 }
 
 HostInfo CLibLink::GetHostInfo() {
   return HostInfo{"Overlay", L"", 0, 0};
 }
 
-void CLibLink::Unload() {
-  if (library_ != nullptr) library_->Release();
-  library_ = nullptr;
-  if (module_ == nullptr) return;
-  const auto can_unload =
-      reinterpret_cast<CanUnloadDLLNowFunction>(platform::ModuleSymbol(module_, "CanUnloadDLLNow"));
-  if (can_unload == nullptr || can_unload()) platform::FreeModule(module_);
-  module_ = nullptr;
-}
-
 void CLibLink::ListEffects() {
-  if (library_ == nullptr) return;
+  if (library() == nullptr) return;
   for (uint32_t index = 0;; ++index) {
-    const std::unique_ptr<IVideoGPUEffect, ReleaseInterface> effect(library_->CreateEffect(index));
+    const std::unique_ptr<IVideoGPUEffect, ReleaseInterface> effect(library()->CreateEffect(index));
     if (effect == nullptr) return;
     effect_names_.emplace_back(effect->GetName());
   }

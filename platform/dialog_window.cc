@@ -91,6 +91,13 @@ intptr_t DialogData(HWND dialog) {
   return window != nullptr ? window->data : 0;
 }
 
+bool SetDialogTitle(HWND dialog, const std::wstring& title) {
+  DialogWindow* window = Find(dialog);
+  if (window == nullptr) return false;
+  window->set_title(title);
+  return true;
+}
+
 bool SetDialogItemText(HWND dialog, int id, const std::wstring& text) {
   DialogControl* control = FindControl(dialog, id);
   if (control == nullptr) return false;

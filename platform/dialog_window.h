@@ -39,6 +39,7 @@ class DialogWindow {
   HWND handle() { return this; }
   HWND parent() const { return parent_; }
   const DialogTemplate& contents() const { return contents_; }
+  void set_title(const std::wstring& title) { contents_.title = title; }
   bool ended() const { return result_.has_value(); }
   intptr_t result() const { return result_.value_or(kDialogNotShown); }
 
@@ -73,6 +74,7 @@ intptr_t RunDialog(HMODULE module, uint32_t template_id, HWND parent, DialogProc
 bool EndDialog(HWND dialog, intptr_t result);
 void SetDialogData(HWND dialog, intptr_t data);
 intptr_t DialogData(HWND dialog);
+bool SetDialogTitle(HWND dialog, const std::wstring& title);
 bool SetDialogItemText(HWND dialog, int id, const std::wstring& text);
 bool SetDialogItemChecked(HWND dialog, int id, bool checked);
 bool IsDialogItemChecked(HWND dialog, int id);

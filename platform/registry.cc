@@ -10,13 +10,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <tuple>
 #include <vector>
 
 #include "platform/file_handle.h"
+#include "platform/file_path.h"
 #include "platform/hive_format.h"
+#include "platform/regular_file.h"
 #include "platform/replace_file.h"
 
 namespace platform {
@@ -67,30 +70,22 @@ struct LoadedHive {
   struct stat identity {};
 };
 
-bool ReadAll(int fd, std::string* out) {
-  char chunk[65536];
-  for (;;) {
-    const ssize_t n = read(fd, chunk, sizeof chunk);
-    if (n == 0) return true;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    out->append(chunk, static_cast<size_t>(n));
-  }
-}
-
 LoadedHive LoadHive(const std::string& path) {
   LoadedHive loaded;
-  FileHandle file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.get() < 0) {
-    loaded.result = errno == ENOENT ? LoadResult::kMissing : LoadResult::kUnreadable;
-    return loaded;
-  }
   std::string text;
-  if (fstat(file.get(), &loaded.identity) != 0 || !ReadAll(file.get(), &text)) {
-    loaded.result = LoadResult::kUnreadable;
-    return loaded;
+  switch (ReadRegularFile(path, kMaxHiveFileBytes, &text, &loaded.identity)) {
+    case FileReadResult::kRead:
+      break;
+    case FileReadResult::kMissing:
+      loaded.result = LoadResult::kMissing;
+      return loaded;
+    case FileReadResult::kUnreadable:
+      loaded.result = LoadResult::kUnreadable;
+      return loaded;
+    case FileReadResult::kTooLarge:
+      loaded.result = LoadResult::kCorrupt;
+      loaded.error = "larger than 1 MiB";
+      return loaded;
   }
   std::optional<HiveContents> contents = HiveContents::Parse(text, &loaded.error);
   if (!contents) {
@@ -102,10 +97,49 @@ LoadedHive LoadHive(const std::string& path) {
   return loaded;
 }
 
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
+bool SameVersion(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+// The hive last read from each file, so that a file is read and parsed again only when it
+// has changed: another file in its place (every write renames one there), another size or
+// another modification time. A corrupt file that could not be set aside is kept as a
+// version to ignore.
+class HiveCache {
+ public:
+  using Contents = std::shared_ptr<const HiveContents>;
+
+  // Whether the file whose status is now was read last; contents then receives what it
+  // gave (null for a version to ignore).
+  bool Find(Hive hive, const std::string& path, const struct stat& now, Contents* contents) {
+    std::lock_guard lock(mutex_);
+    const Entry& entry = entries_[Slot(hive)];
+    if (entry.path != path || !SameVersion(entry.identity, now)) return false;
+    *contents = entry.contents;
+    return true;
+  }
+
+  void Keep(Hive hive, const std::string& path, const struct stat& identity, Contents contents) {
+    std::lock_guard lock(mutex_);
+    entries_[Slot(hive)] = Entry{path, identity, std::move(contents)};
+  }
+
+ private:
+  struct Entry {
+    std::string path;
+    struct stat identity {};
+    Contents contents;
+  };
+  static size_t Slot(Hive hive) { return hive == Hive::kCurrentUser ? 0 : 1; }
+
+  std::mutex mutex_;
+  Entry entries_[2];
+};
+
+HiveCache& Cache() {
+  static HiveCache cache;
+  return cache;
 }
 
 // Creates the folder and its parents as needed.
@@ -155,22 +189,31 @@ void ReportCorruptFile(const std::string& path, const LoadedHive& loaded) {
   }
 }
 
-// The contents of a hive for reading. A corrupt file is set aside, under the writers' lock
-// so that a file a writer has just put in place is never taken for it.
-std::optional<HiveContents> ReadableHive(Hive hive) {
+// The contents of a hive for reading; null when there are none. A corrupt file is set
+// aside, under the writers' lock so that a file a writer has just put in place is never
+// taken for it.
+std::shared_ptr<const HiveContents> ReadableHive(Hive hive) {
   const std::string path = HiveFilePath(hive);
-  if (path.empty()) return std::nullopt;
+  struct stat now {};
+  if (path.empty() || stat(path.c_str(), &now) != 0) return nullptr;
+  HiveCache::Contents contents;
+  if (Cache().Find(hive, path, now, &contents)) return contents;
   LoadedHive loaded = LoadHive(path);
   if (loaded.result == LoadResult::kCorrupt) {
     HiveLock lock(path);
     if (lock.held()) loaded = LoadHive(path);
     if (loaded.result == LoadResult::kCorrupt) {
-      if (!lock.held() || !MoveAside(path, loaded.error)) ReportCorruptFile(path, loaded);
-      return std::nullopt;
+      if (!lock.held() || !MoveAside(path, loaded.error)) {
+        ReportCorruptFile(path, loaded);
+        Cache().Keep(hive, path, loaded.identity, nullptr);
+      }
+      return nullptr;
     }
   }
-  if (loaded.result != LoadResult::kLoaded) return std::nullopt;
-  return std::move(loaded.contents);
+  if (loaded.result != LoadResult::kLoaded) return nullptr;
+  contents = std::make_shared<const HiveContents>(std::move(loaded.contents));
+  Cache().Keep(hive, path, loaded.identity, contents);
+  return contents;
 }
 
 }  // namespace
@@ -194,8 +237,8 @@ std::string HiveFilePath(Hive hive) {
 
 std::optional<std::string> ReadRegistryText(Hive hive, std::string_view key_path,
                                             std::string_view value_name) {
-  const std::optional<HiveContents> contents = ReadableHive(hive);
-  if (!contents) return std::nullopt;
+  const std::shared_ptr<const HiveContents> contents = ReadableHive(hive);
+  if (contents == nullptr) return std::nullopt;
   const std::string* text = contents->Find(key_path, value_name);
   if (text == nullptr) return std::nullopt;
   return *text;
@@ -220,12 +263,14 @@ bool WriteRegistryText(Hive hive, std::string_view key_path, std::string_view va
       break;
   }
   loaded.contents.Set(key_path, value_name, text);
-  return ReplaceFile(path, loaded.contents.Serialize());
+  // A larger file would be refused as corrupt on its next read, losing every value in it.
+  const std::string file = loaded.contents.Serialize();
+  return file.size() <= kMaxHiveFileBytes && ReplaceFile(path, file);
 }
 
 std::vector<std::string> RegistrySubkeys(Hive hive, std::string_view key_path) {
-  const std::optional<HiveContents> contents = ReadableHive(hive);
-  if (!contents) return {};
+  const std::shared_ptr<const HiveContents> contents = ReadableHive(hive);
+  if (contents == nullptr) return {};
   return contents->Subkeys(key_path);
 }
 

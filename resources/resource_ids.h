@@ -5,6 +5,14 @@
 
 inline constexpr uint32_t kLogoBitmapId = 237;
 inline constexpr uint32_t kOptionsDialogId = 115;
+inline constexpr uint32_t kUpdateDialogId = 259;
+
+// Controls of the update dialog.
+enum UpdateDialogItem : int {
+  kUpdateMessage = 1008,
+  kUpdateDownload = 260,
+  kUpdateClose = 2,
+};
 
 // Controls of the options dialog.
 enum OptionsDialogItem : int {

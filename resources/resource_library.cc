@@ -45,9 +45,16 @@ constexpr char kOptionsDialog[] =
     "button 1 OK\n"
     "button 2 Cancel\n";
 
+constexpr char kUpdateDialog[] =
+    "dialog Update\n"
+    "text 1008 \n"
+    "button 260 Download\n"
+    "button 2 Close\n";
+
 constexpr platform::ResourceEntry kEntries[] = {
     {platform::ResourceKind::kBitmap, kLogoBitmapId, kLogo.data(), kLogo.size()},
     {platform::ResourceKind::kDialog, kOptionsDialogId, kOptionsDialog, sizeof kOptionsDialog - 1},
+    {platform::ResourceKind::kDialog, kUpdateDialogId, kUpdateDialog, sizeof kUpdateDialog - 1},
 };
 
 constexpr platform::ResourceTable kTable = {std::size(kEntries), kEntries};

@@ -5,7 +5,7 @@
 
 #include "effects/builtin/builtin_programs.h"
 #include "effects/builtin/frame_geometry.h"
-#include "effects/builtin/gpu_scratch.h"
+#include "effects/shell/gpu_scratch.h"
 #include "gpu/gpu_pass_helper.h"
 #include "gpu/pass_programs.h"
 #include "imageops/channel_arithmetic.h"

@@ -2,7 +2,7 @@
 
 #include <GL/gl.h>
 
-#include "effects/builtin/gpu_scratch.h"
+#include "effects/shell/gpu_scratch.h"
 #include "gpu/gpu_pass_helper.h"
 #include "gpu/pass_programs.h"
 
@@ -85,7 +85,7 @@ void GpuFrameWork::ShowMask() {
 }
 
 void GpuFrameWork::Output(const GPUFrame* source, GPUFrame* destination) {
-  OutputResult(helper_, current(), source, destination);
+  effect_shell::OutputResult(helper_, current(), source, destination);
 }
 
 void GpuFrameWork::Finish(const GPUFrame* source, GPUFrame* destination, int32_t blur,

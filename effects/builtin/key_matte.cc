@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "imageops/channel_arithmetic.h"
 #include "imageops/image_copies.h"
 #include "imageops/morphology.h"
 #include "kit/low_pass.h"
@@ -55,6 +56,20 @@ void ShrinkAndSoftenAlpha(ImageBuffer* destination, int32_t width, int32_t heigh
     kit::RepeatedLowPass3x3_8u(p.data, p.stride, q.data, q.stride, width, height, passes);
   }
   CopyChannel(&p, destination, 0, alpha);
+}
+
+void ShowMask(ImageBuffer* destination) {
+  const uint32_t format = destination->format;
+  if (format != kFormatBGRA8 && format != kFormatARGB8 && format != kFormatBGRAF &&
+      format != kFormatARGBF) {
+    return;
+  }
+  const int alpha = AlphaChannelOf(format);
+  InvertImage(destination, destination);
+  for (int channel = 0; channel < 4; ++channel) {
+    if (channel != alpha) CopyChannel(destination, destination, alpha, channel);
+  }
+  SetChannel(destination, alpha, 255);
 }
 
 }  // namespace builtin

@@ -25,4 +25,8 @@ void ShrinkAndSoftenAlpha(ImageBuffer* destination, int32_t width, int32_t heigh
                           int32_t erode_width, int32_t erode_height, int32_t passes,
                           MemoryAllocator* allocator);
 
+// The mask view of a keyed frame: every channel inverted, the alpha copied into the colour
+// channels and the alpha made opaque: keyed-out areas white, kept areas black.
+void ShowMask(ImageBuffer* destination);
+
 }  // namespace builtin

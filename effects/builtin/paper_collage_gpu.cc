@@ -321,7 +321,7 @@ bool CEmbossedPaper::OnProcessFrameGPU(IVideoHost* host, const GPUFrame* source,
   RenderPaperLayersGPU(this, source, &A, destination, s.balance, paper::LayerCountOf(s.layers), d,
                        s.shadow_colour, s.foreground, s.background, s.blend,
                        paper::ShadowAngleOf(s.angle), s.contrast, 1.0f - s.shadow_strength, info);
-  if (IGLContext* gl = context(); gl != nullptr) gl->ResetState(0);
+  if (IGLContext* gl = context(); gl != nullptr) gl->EndDrawing(0);
   SetRenderTarget(nullptr);
   return true;
 }

@@ -9,7 +9,7 @@
 #include <limits>
 #include <type_traits>
 
-#include "effects/builtin/gpu_scratch.h"
+#include "effects/shell/gpu_scratch.h"
 #include "gpu/pass_programs.h"
 #include "imageops/convolution_filters.h"
 #include "imageops/image_copies.h"

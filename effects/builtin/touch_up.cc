@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "effects/builtin/frame_geometry.h"
-#include "effects/builtin/gpu_scratch.h"
+#include "effects/shell/gpu_scratch.h"
 #include "gpu/gpu_pass_helper.h"
 #include "gpu/pass_programs.h"
 #include "imageops/format_conversion.h"

@@ -17,7 +17,10 @@
 #include "effects/builtin/builtin_catalogue.h"
 #include "framework/effect_factory.h"
 #include "host/com_ptr.h"
+#include "host/gallery/clip_strips.h"
+#include "host/gallery/gallery_page.h"
 #include "host/gallery/sample_frames.h"
+#include "host/gallery/scope_section.h"
 #include "host/gpu/gpu_session.h"
 #include "host/parameters.h"
 #include "host/png_io.h"
@@ -66,8 +69,9 @@ std::vector<GalleryEntry> Entries() {
         {"curved-feathered",
          {"Top Left=0.12,0.08", "Top Right=0.8,0.18", "Bottom Left=0.2,0.92",
           "Bottom Right=0.9,0.85", "Curve=60", "Feather=8"}},
-        {"oval-inverted", {"Top Left=0.05,0.05", "Top Right=0.95,0.05", "Bottom Left=0.05,0.95",
-                           "Bottom Right=0.95,0.95", "Curve=100", "Feather=15", "Invert=on"}},
+        {"oval-inverted",
+         {"Top Left=0.05,0.05", "Top Right=0.95,0.05", "Bottom Left=0.05,0.95",
+          "Bottom Right=0.95,0.95", "Curve=100", "Feather=15", "Invert=on"}},
         {"mask", {"Curve=40", "Feather=5", "Show Mask=on"}}}},
       {"Luma Key",
        {{"default", {}},
@@ -95,67 +99,6 @@ std::vector<GalleryEntry> Entries() {
       {"Paper Collage", WithPresets("Paper Collage", {{"default", {}}})},
       {"Touch Up", {{"default", {}}, {"painted", {"Smoothing=100"}}}},
   };
-}
-
-double Milliseconds(std::chrono::steady_clock::duration d) {
-  return std::chrono::duration<double, std::milli>(d).count();
-}
-
-struct Comparison {
-  int max_difference = 0;  // largest per-channel difference, 0..255
-  double within_2 = 0;     // share of samples within 2/255
-};
-
-// The absolute difference of two frames, scaled by 8 so that small errors show, opaque.
-Comparison Compare(const Frame& a, const Frame& b, Frame* difference) {
-  difference->Allocate(a.width(), a.height(), kFormatBGRA8, RowOrder::kTopDown);
-  Comparison result;
-  int64_t close = 0, total = 0;
-  for (int32_t y = 0; y < a.height(); ++y) {
-    const uint8_t* pa = a.PictureRow(y);
-    const uint8_t* pb = b.PictureRow(y);
-    uint8_t* pd = difference->PictureRow(y);
-    for (int32_t i = 0; i < 4 * a.width(); ++i) {
-      const int d = std::abs(pa[i] - pb[i]);
-      result.max_difference = std::max(result.max_difference, d);
-      close += d <= 2 ? 1 : 0;
-      ++total;
-      pd[i] = (i % 4 == 3) ? 255 : static_cast<uint8_t>(std::min(255, d * 8));
-    }
-  }
-  result.within_2 = total > 0 ? 100.0 * static_cast<double>(close) / static_cast<double>(total) : 0;
-  return result;
-}
-
-std::string Escape(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '<')
-      out += "&lt;";
-    else if (c == '>')
-      out += "&gt;";
-    else if (c == '&')
-      out += "&amp;";
-    else if (c == '"')
-      out += "&quot;";
-    else
-      out += c;
-  }
-  return out;
-}
-
-std::string FileStem(const std::string& text) {
-  std::string out;
-  for (char c : text)
-    out += (std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(c)) : '-');
-  return out;
-}
-
-bool Save(const std::filesystem::path& path, const Frame& frame) {
-  std::string error;
-  if (WritePng(path.string(), frame.ToHostFrame(), &error)) return true;
-  std::fprintf(stderr, "gallery: %s\n", error.c_str());
-  return false;
 }
 
 int DrawSamples(const std::filesystem::path& folder) {
@@ -319,6 +262,8 @@ int Render(const std::filesystem::path& samples, const std::filesystem::path& ou
     }
     page << "</table>\n";
   }
+  if (!AppendScopeSection(frames, session.get(), out, page)) return 1;
+  if (!RenderClipStrips(frames, session.get(), out, page)) return 1;
   page << "</body></html>\n";
   std::ofstream index(out / "index.html");
   index << page.str();

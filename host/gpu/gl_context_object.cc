@@ -79,7 +79,7 @@ bool GLContextObject::BlendFuncSeparate(uint32_t source_colour, uint32_t destina
   });
 }
 
-void GLContextObject::ResetState(int32_t) {
+void GLContextObject::EndDrawing(int32_t) {
   glUseProgram(0);
   glActiveTexture(GL_TEXTURE0);
 }

@@ -33,7 +33,7 @@ class GLContextObject : public IGLContext {
   bool BlendFuncSeparate(uint32_t source_colour, uint32_t destination_colour, uint32_t source_alpha,
                          uint32_t destination_alpha) override;
   // Leaves the current program and selects texture unit 0.
-  void ResetState(int32_t flags) override;
+  void EndDrawing(int32_t flags) override;
 
   // True when every required extension group loaded.
   bool complete() const { return complete_; }

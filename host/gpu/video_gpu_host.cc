@@ -80,8 +80,9 @@ uint32_t VideoGPUHost::Release() {
 bool VideoGPUHost::CreateTexture(IGLContext*, GPUFrame* out, const char* name, int32_t width,
                                  int32_t height, uint32_t format, const void* pixels,
                                  int32_t bytes_per_row, int32_t) {
-  // No fixed images are known to this host.
-  if (out == nullptr || name != nullptr) return false;
+  // A named fixed image is made from the pixels it comes with; this host keeps no images
+  // of its own under a name.
+  if (out == nullptr || (name != nullptr && pixels == nullptr)) return false;
   auto* texture = new GPUTexture(width, height, format);
   if (!texture->IsValid() || (pixels != nullptr && !texture->Upload(pixels, bytes_per_row))) {
     texture->Release();
@@ -177,7 +178,7 @@ bool VideoGPUHost::SetRenderTarget(IGLContext*, GPUFrame* target, int64_t sample
   return true;
 }
 
-void VideoGPUHost::ResolveRenderTarget(IGLContext*, GPUFrame* target) {
+void VideoGPUHost::ResolveMultisample(IGLContext*, GPUFrame* target) {
   if (!IsDrawableRegion(target) || multisample_framebuffer_ == 0) return;
   if (framebuffer_ == 0) glGenFramebuffers(1, &framebuffer_);
   AttachColour(framebuffer_, GL_DRAW_FRAMEBUFFER, TextureOf(target)->id());

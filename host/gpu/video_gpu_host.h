@@ -48,7 +48,7 @@ class VideoGPUHost : public IVideoGPUHost {
   void DeleteProgram(IGPUProgram* program) override;
   bool SetRenderTarget(IGLContext* context, GPUFrame* target, int64_t samples, uint8_t,
                        uint8_t) override;
-  void ResolveRenderTarget(IGLContext* context, GPUFrame* target) override;
+  void ResolveMultisample(IGLContext* context, GPUFrame* target) override;
   bool ReadTexture(IGLContext* context, const GPUFrame* source, int32_t width, int32_t height,
                    int32_t bytes_per_row, void* pixels) override;
   bool TestEffect(IVideoGPUEffect* effect, GPUCaps* out) override;

@@ -22,7 +22,10 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"info", "info", host::tool::RunInfo},
-    {"render", "render EFFECT IN.png OUT.png [--param NAME=VALUE ...] [--gpu] [--format 0|1|3|4]",
+    {"render",
+     "render EFFECT IN.png OUT.png [--preset NAME] [--param NAME=VALUE ...] [--gpu]\n"
+     "        [--format 0|1|3|4] [--time T] [--duration D] [--rate R] [--progress P]\n"
+     "        [--aspect A] [--field 1|2|3] [--frames N]",
      host::tool::RunRender},
     {"frame",
      "frame OP IN.png OUT.png [--size WxH] [--mode nearest|linear|cubic] [--rect L,T,R,B]\n"

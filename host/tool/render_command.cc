@@ -24,6 +24,7 @@ struct RenderOptions {
   std::vector<std::string> parameters;
   bool gpu = false;
   uint32_t format = kFormatBGRA8;
+  ClipOptions clip;
 };
 
 RenderOptions ParseOptions(const std::vector<std::string>& arguments) {
@@ -40,6 +41,7 @@ RenderOptions ParseOptions(const std::vector<std::string>& arguments) {
       options.format = ParseFormatOption(arguments[++i]);
     } else if (argument == "--gpu") {
       options.gpu = true;
+    } else if (ParseClipOption(arguments, &i, &options.clip)) {
     } else if (argument.starts_with("--")) {
       throw ToolError("unknown option \"" + argument + "\" for render");
     } else {
@@ -86,6 +88,10 @@ int RunRender(const CommandLine& command) {
   if (!effect) throw ToolError(MissingEffectMessage(options.effect, names));
 
   ParameterSet parameters(effect.get());
+  if (!options.clip.preset.empty() &&
+      !parameters.ApplyPreset(effect.get(), options.clip.preset, &error)) {
+    throw ToolError(error);
+  }
   for (const std::string& assignment : options.parameters)
     if (!parameters.SetAssignment(assignment, &error)) throw ToolError(error);
 
@@ -100,20 +106,23 @@ int RunRender(const CommandLine& command) {
   }
   const ComPtr<VideoHost> video_host(new VideoHost());
   video_host->SetParamValues(parameters.values());
-  const FrameInfo info = StillFrameInfo();
-  if (session != nullptr) {
-    video_host->Offer(IID_IVideoGPUHost, &session->services());
-    if (!session->Render(effect.get(), video_host.get(), source, &destination, info, &error))
-      throw ToolError("\"" + options.effect + "\" on the GPU: " + error);
-  } else {
-    const HostFrame source_frame = source.ToHostFrame();
-    HostFrame destination_frame = destination.ToHostFrame();
-    if (!effect->ProcessFrame(video_host.get(), &source_frame, nullptr, &destination_frame, &info))
-      throw ToolError("\"" + options.effect + "\" could not render the frame");
+  if (session != nullptr) video_host->Offer(IID_IVideoGPUHost, &session->services());
+  for (const ClipFrame& frame : ClipFrames(options.clip, options.output)) {
+    if (session != nullptr) {
+      if (!session->Render(effect.get(), video_host.get(), source, &destination, frame.info,
+                           &error))
+        throw ToolError("\"" + options.effect + "\" on the GPU: " + error);
+    } else {
+      const HostFrame source_frame = source.ToHostFrame();
+      HostFrame destination_frame = destination.ToHostFrame();
+      if (!effect->ProcessFrame(video_host.get(), &source_frame, nullptr, &destination_frame,
+                                &frame.info))
+        throw ToolError("\"" + options.effect + "\" could not render the frame");
+    }
+    // Written from the host's own record of the frame, whatever the effect did to its copy.
+    if (!WritePng(frame.path, destination.ToHostFrame(), &error)) throw ToolError(error);
   }
-
-  // Written from the host's own record of the frame, whatever the effect did to its copy.
-  if (!WritePng(options.output, destination.ToHostFrame(), &error)) throw ToolError(error);
+  video_host->Offer<IUnknown>(IID_IVideoGPUHost, nullptr);
   return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "framework/lang_xml_parser.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <sstream>
@@ -8,6 +9,8 @@
 
 #include "framework/xml_file.h"
 #include "framework/xml_input_limits.h"
+#include "tests/support/decimal_comma_locale.h"
+#include "tests/support/temporary_folder.h"
 
 namespace {
 
@@ -169,6 +172,17 @@ TEST(LangXMLParser, DialogScaleStoresOnlyUsableValues) {
   EXPECT_FALSE(parser->GetDialogScale(nullptr));
 }
 
+TEST(LangXMLParser, DialogScaleIgnoresALocaleWithADecimalComma) {
+  const test_support::DecimalCommaLocale locale;
+  if (!locale.active()) GTEST_SKIP() << locale.reason();
+  Parser parser;
+  ASSERT_TRUE(parser->Parse("<Root><UIDialog scaleX='1.5' scaleY='1.25' lines='2'/></Root>"));
+  DialogScale scale{};
+  EXPECT_TRUE(parser->GetDialogScale(&scale));
+  EXPECT_EQ(scale.scaleX, 1.5f);
+  EXPECT_EQ(scale.scaleY, 1.25f);
+}
+
 TEST(LangXMLParser, LoadFileFailsCleanly) {
   Parser parser;
   EXPECT_FALSE(parser->LoadFile(nullptr));
@@ -184,6 +198,20 @@ TEST(LangXMLParser, LoadFileFailsCleanly) {
   EXPECT_FALSE(LoadXmlFile(document, L"/nonexistent/ZVKestrova7Lang.xml"));
   EXPECT_EQ(document.ErrorId(), TiXmlBase::TIXML_ERROR_OPENING_FILE);
   EXPECT_STREQ(document.ErrorDesc(), "Failed to open file");
+}
+
+TEST(LangXMLParser, OpensOnlyRegularFilesAndNeverWaits) {
+  test_support::TemporaryFolder folder;
+  const std::string fifo = folder.File("ZVKestrova7Lang.xml");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // A FIFO without a writer, a device that never ends, a folder.
+  for (const std::string& path : {fifo, std::string("/dev/zero"), folder.path()}) {
+    Parser parser;
+    EXPECT_FALSE(parser->LoadFile(std::wstring(path.begin(), path.end()).c_str())) << path;
+    TiXmlDocument document;
+    EXPECT_FALSE(LoadXmlFile(document, path.c_str(), kMaxXmlBytes)) << path;
+    EXPECT_EQ(document.ErrorId(), TiXmlBase::TIXML_ERROR_OPENING_FILE) << path;
+  }
 }
 
 // Hostile or broken text: refused before or by TinyXML, and every look-up answers 0.

@@ -61,10 +61,14 @@ TEST(LibraryObject, AnswersUnknownAndEffectLibraryOnly) {
   EXPECT_EQ(library->Release(), 0u);
 }
 
-TEST(LibraryObject, NamesTheLibraryAndCreatesNothingNotBuilt) {
+TEST(LibraryObject, NamesTheLibraryAndCreatesTheEffectsBuilt) {
   IEffectLibrary* library = NewLibrary();
   EXPECT_STREQ(library->GetName(), "Zorvane Kestrova VII");
-  for (uint32_t index : {0u, 1u, 5u, 9u, 10u, 0xFFFFFFFFu})
+  IVideoGPUEffect* pan = library->CreateEffect(0);
+  ASSERT_NE(pan, nullptr);
+  EXPECT_STREQ(pan->GetName(), "Auto Pan");
+  EXPECT_EQ(pan->Release(), 0u);
+  for (uint32_t index : {1u, 5u, 9u, 10u, 0xFFFFFFFFu})
     EXPECT_EQ(library->CreateEffect(index), nullptr) << index;
   EXPECT_EQ(library->GetProductManager(), GetProductManager());
   EXPECT_STREQ(GetProductManager()->GetProductName(), "Zorvane Kestrova VII for Windows 3.0");

@@ -96,11 +96,11 @@ TEST(MultiLingualBase, LoadsTheShippedFileBesideTheModule) {
   EXPECT_TRUE(library.GetDialogScale(&scale));
 }
 
-TEST_F(InTemporaryFolder, FallsBackToTheCurrentFolder) {
+TEST_F(InTemporaryFolder, NeverTakesAFileFromTheCurrentFolder) {
   std::filesystem::copy_file(kFixtures + "two_languages.xml", folder_ / kLanguageFileName);
   Library library;
-  EXPECT_TRUE(library.LoadFrom((folder_ / "missing" / kLanguageFileName).string()));
-  EXPECT_EQ(Dialog(&library, "de", kDialogInfo, "Cancel"), L"Abbrechen");
+  EXPECT_FALSE(library.LoadFrom((folder_ / "missing" / kLanguageFileName).string()));
+  EXPECT_EQ(Dialog(&library, "de", kDialogInfo, "Cancel"), L"");
 }
 
 TEST_F(InTemporaryFolder, BrokenFileEverywhereLeavesEnglish) {

@@ -1,6 +1,7 @@
 #include "framework/preset_xml.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <tinyxml.h>
 
 #include <cmath>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "host/effect_data.h"
+#include "tests/support/decimal_comma_locale.h"
 #include "tests/support/temporary_folder.h"
 
 namespace {
@@ -148,6 +150,72 @@ TEST(PresetXmlWrite, EveryValueComesBack) {
   }
 }
 
+TEST(PresetXmlWrite, NumbersIgnoreALocaleWithADecimalComma) {
+  const test_support::DecimalCommaLocale locale;
+  if (!locale.active()) GTEST_SKIP() << locale.reason();
+  TemporaryFolder folder;
+  const PresetRecord record = Record({Point(0.25f, -1.5f), Slider(0.1234567f)});
+  const std::string path = folder.File("comma.prs");
+  ASSERT_TRUE(PresetXml::Write(path.c_str(), &record));
+  const std::string text = ReadText(path);
+  EXPECT_NE(text.find("x=\"0.250000\" y=\"-1.500000\""), std::string::npos) << text;
+  EXPECT_NE(text.find("value=\"0.123457\""), std::string::npos) << text;
+  PresetRecord read{};
+  ASSERT_TRUE(PresetXml::Read(path.c_str(), &read));
+  EXPECT_EQ(read.values[0].payload.point[0], 0.25f);
+  EXPECT_EQ(read.values[0].payload.point[1], -1.5f);
+  EXPECT_EQ(read.values[1].payload.slider, 0.123457f);
+}
+
+TEST(PresetXmlWrite, RefusesWhatCouldNotBeReadBack) {
+  struct Case {
+    const char* what;
+    PresetRecord record;
+  };
+  const auto named = [](int field, const char* name) {
+    PresetRecord record = Record({Slider(0.5f)});
+    char* fields[] = {record.Name, record.LibraryName, record.EffectName};
+    std::strcpy(fields[field], name);
+    return record;
+  };
+  const Case refused[] = {
+      {"Latin-1 name", named(0, "Caf\xe9")},
+      {"Latin-1 library name", named(1, "Zorvane \xc4")},
+      {"cut UTF-8 effect name", named(2, "Detail \xc3")},
+      {"NaN float", Record({Slider(0.5f), Slider(NAN)})},
+      {"infinite float", Record({Slider(-INFINITY)})},
+      {"infinite point", Record({Point(0.5f, INFINITY)})},
+      {"NaN point", Record({Point(NAN, 0.5f)})},
+  };
+  TemporaryFolder folder;
+  const std::string path = folder.Write("kept.prs", "old contents");
+  for (const Case& c : refused) {
+    EXPECT_FALSE(PresetXml::Write(path.c_str(), &c.record)) << c.what;
+    EXPECT_EQ(ReadText(path), "old contents") << c.what;
+  }
+
+  // What is written loads again, names as they were.
+  const Case kept[] = {
+      {"UTF-8 names", named(0, "Caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xac")},
+      {"markup and blanks", named(1, "a<b>&'\"c\"' \t\n\r end")},
+      {"longest name", named(2, std::string(259, 'n').c_str())},
+      {"a count past the hundred values",
+       [] {
+         PresetRecord record = Record({Slider(0.5f)});
+         record.count = 150;
+         return record;
+       }()},
+  };
+  for (const Case& c : kept) {
+    ASSERT_TRUE(PresetXml::Write(path.c_str(), &c.record)) << c.what;
+    PresetRecord read{};
+    ASSERT_TRUE(PresetXml::Read(path.c_str(), &read)) << c.what;
+    EXPECT_STREQ(read.Name, c.record.Name) << c.what;
+    EXPECT_STREQ(read.LibraryName, c.record.LibraryName) << c.what;
+    EXPECT_STREQ(read.EffectName, c.record.EffectName) << c.what;
+  }
+}
+
 TEST(PresetXmlWrite, EmptyRecordWritesNoValuesAndDoesNotLoadBack) {
   TemporaryFolder folder;
   const PresetRecord record = Record({});
@@ -254,6 +322,11 @@ TEST(PresetXmlRead, RefusesBadFilesWithoutTouchingTheRecord) {
   PresetRecord record{};
   EXPECT_FALSE(PresetXml::Read(folder.File("missing.prs").c_str(), &record));
   EXPECT_FALSE(PresetXml::Read(folder.path().c_str(), &record));
+  // Neither a FIFO without a writer nor a device makes the reader wait.
+  const std::string fifo = folder.File("fifo.prs");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_FALSE(PresetXml::Read(fifo.c_str(), &record));
+  EXPECT_FALSE(PresetXml::Read("/dev/zero", &record));
   EXPECT_FALSE(PresetXml::Read(nullptr, &record));
   EXPECT_FALSE(PresetXml::Read(folder.Write("ok.prs", Preset(value)).c_str(), nullptr));
 }

@@ -127,7 +127,7 @@ class FakeContext : public IGLContext {
                     std::to_string(sa) + " " + std::to_string(da));
     return true;
   }
-  void ResetState(int32_t) override {}
+  void EndDrawing(int32_t) override {}
 
   const void* block = nullptr;
   int32_t max_samples = 0;
@@ -169,7 +169,7 @@ class FakeGPUHost : public IVideoGPUHost {
     samples_tried.push_back(samples);
     return samples <= accepted_samples;
   }
-  void ResolveRenderTarget(IGLContext*, GPUFrame*) override {}
+  void ResolveMultisample(IGLContext*, GPUFrame*) override {}
   bool ReadTexture(IGLContext*, const GPUFrame*, int32_t, int32_t, int32_t, void*) override {
     return false;
   }

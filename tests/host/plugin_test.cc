@@ -106,8 +106,10 @@ TEST(Plugin, LibraryObjectAsAHostSeesIt) {
   EXPECT_EQ(queried.get(), library.get());
   EXPECT_FALSE(host::ComPtr<IVideoEffect>::Query(library.get(), IID_IVideoEffect));
 
-  // The host-visible effects come with their own classes; until then every index is empty.
-  EXPECT_TRUE(host::CreateAllEffects(library.get()).empty());
+  // A host enumerates until the first null: the effects built so far, in index order.
+  const auto effects = host::CreateAllEffects(library.get());
+  ASSERT_EQ(effects.size(), 1u);
+  EXPECT_STREQ(effects[0]->GetName(), "Auto Pan");
   for (uint32_t index : {9u, 10u, 0xFFFFFFFFu}) EXPECT_EQ(library->CreateEffect(index), nullptr);
 }
 

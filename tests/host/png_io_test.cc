@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -202,6 +205,35 @@ TEST(Png, FailedWritesLeaveTheTargetAsItWas) {
         << entry.path();
   }
   EXPECT_EQ(entries, 2);
+}
+
+TEST(Png, WritesThroughLinksKeepsModesAndWritesDevicesInPlace) {
+  const TempDir dir;
+  Frame frame;
+  ASSERT_TRUE(frame.Allocate(3, 2, kFormatBGRA8, RowOrder::kTopDown));
+  Fill(frame);
+  const std::string target = dir.File("private.png");
+  test_support::WriteFile(target, "old content");
+  ASSERT_EQ(chmod(target.c_str(), 0600), 0);
+  std::filesystem::create_symlink("private.png", dir.File("link.png"));
+  std::string error;
+  ASSERT_TRUE(host::WritePng(dir.File("link.png"), frame.ToHostFrame(), &error)) << error;
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.png")));
+  png_uint_32 width = 0;
+  EXPECT_EQ(ReadRgba(target, &width).size(), 3u * 2 * 4);
+  struct stat info {};
+  ASSERT_EQ(stat(target.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+
+  // A character device (a null device of our own as root) stays one.
+  std::string device = "/dev/null";
+  if (geteuid() == 0) {
+    device = dir.File("null");
+    ASSERT_EQ(mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+  }
+  ASSERT_TRUE(host::WritePng(device, frame.ToHostFrame(), &error)) << error;
+  ASSERT_EQ(stat(device.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISCHR(info.st_mode));
 }
 
 TEST(Frame, RefusesFormatsAndSizesItCannotHold) {

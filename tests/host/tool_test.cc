@@ -49,7 +49,11 @@ TEST(Tool, InfoPrintsTheLibrarysIdentity) {
   EXPECT_EQ(info.err, "");
   EXPECT_NE(info.out.find("library  Zorvane Kestrova VII\n"), std::string::npos) << info.out;
   EXPECT_NE(info.out.find("version  3.0, build "), std::string::npos) << info.out;
-  EXPECT_NE(info.out.find("effects  none"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("effect 0  \"Auto Pan\"  flags 0x63C5\n"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("  parameter 12  \"Velocity\"  choice Ease In|Ease Out|Smooth|Linear, "
+                          "default Ease Out\n"),
+            std::string::npos)
+      << info.out;
 }
 
 TEST(Tool, InfoListsEachEffectWithFlagsAndParameters) {
@@ -142,7 +146,7 @@ TEST(Tool, ErrorsOfTheRealLibraryAndTheCommandLine) {
     const char* reason;
   };
   const Case cases[] = {
-      {{"render", "Auto Pan", in, out}, "creates no effects yet"},
+      {{"render", "Gamma Corrector", in, out}, "the library has \"Auto Pan\""},
       {{"--library", dir.File("none.so"), "info"}, "cannot load"},
       {{"--library", in, "info"}, "cannot load"},
       {{"--library"}, "--library needs the path"},

@@ -164,6 +164,34 @@ TEST(WarpAffine, SmoothEdgesBlendTheBorderWithThePreviousValues) {
   EXPECT_FLOAT_EQ(dst.At<float>(0, 3), 1.0f);
 }
 
+TEST(WarpAffine, CoversTheDestinationWhenEveryPixelCentreMapsHalfAPixelInside) {
+  TestImage src = MakeImage(20, 10, kFormatBGRA8), dst = MakeImage(20, 10, kFormatBGRA8);
+  TestImage small = MakeImage(10, 10, kFormatBGRA8);
+  struct Case {
+    float scale, angle, tx, ty;
+    const TestImage* destination;
+    bool covered;
+  };
+  const Case cases[] = {
+      {1, 0, 0, 0, &dst, true},         {1, 0, 0.4f, 0, &dst, false},
+      {1, 0, -1, 0, &dst, false},       {1.2f, 0, -1, -1, &dst, true},
+      {1.2f, 0, 0.5f, -1, &dst, false}, {1, 0, -3, 0, &small, true},
+      {3, 0.1f, -20, -10, &dst, true},  {1, 0.3f, 0, 0, &dst, false},
+      {0, 0, 0, 0, &dst, false},
+  };
+  for (const Case& c : cases) {
+    Matrix3 m;
+    MatrixPostScaleUniform(&m, c.scale);
+    MatrixPostRotate(&m, c.angle);
+    MatrixPostTranslate(&m, c.tx, c.ty);
+    EXPECT_EQ(WarpCoversDestination(&m, &src.view, &c.destination->view), c.covered)
+        << c.scale << " " << c.angle << " " << c.tx << " " << c.ty;
+  }
+  Matrix3 m;
+  EXPECT_FALSE(WarpCoversDestination(nullptr, &src.view, &dst.view));
+  EXPECT_FALSE(WarpCoversDestination(&m, &src.view, nullptr));
+}
+
 TEST(WarpAffine, RefusalsWriteNothing) {
   TestImage src = MakeImage(6, 6, kFormatBGRA8), dst = MakeImage(6, 6, kFormatBGRA8);
   TestImage code2 = MakeImage(6, 6, 2), wide = MakeImage(6, 6, kFormatBGRAF);

@@ -37,7 +37,8 @@ TEST(LibLink, FindsTheSiblingBesideThisModuleAndListsItsEffects) {
     bool opened = false;
     std::unique_ptr<CLibLink> link = OpenLink(&opened);
     ASSERT_TRUE(opened);
-    EXPECT_EQ(link->registry_name(), ZVString(kProduct));
+    EXPECT_EQ(link->GetLibraryName(), ZVString(kProduct));
+    EXPECT_EQ(link->GetFileName(), ZVString(FileNameOf(KESTROVA_SIBLING).c_str()));
     EXPECT_EQ(link->library_name(), ZVString(kLibrary));
     EXPECT_EQ(link->IndexOfEffect("Glow"), 0);
     EXPECT_EQ(link->IndexOfEffect("chroma key"), 1);
@@ -92,16 +93,18 @@ TEST(LibLink, ASiblingThatCannotBeUsedLeavesAnEmptyLink) {
   folder.Write("libbroken.so", "not a shared object");
   struct Case {
     const char* what;
-    std::string file_name;  // empty: no value
+    std::string file_name;     // empty: no value
+    const char* stays_loaded;  // the module the link keeps loaded until it goes
   };
   const Case cases[] = {
-      {"no registry value", ""},
-      {"no such file", "libmissing.so"},
-      {"broken module", "libbroken.so"},
-      {"no GetEffectsLibrary export", FileNameOf(KESTROVA_SIBLING_NO_EXPORT)},
-      {"no library object", FileNameOf(KESTROVA_SIBLING_NO_LIBRARY)},
-      {"a path instead of a file name", KESTROVA_SIBLING},
-      {"a file name with a folder", "../bin/" + FileNameOf(KESTROVA_SIBLING)},
+      {"no registry value", "", nullptr},
+      {"no such file", "libmissing.so", nullptr},
+      {"broken module", "libbroken.so", nullptr},
+      {"no GetEffectsLibrary export", FileNameOf(KESTROVA_SIBLING_NO_EXPORT),
+       KESTROVA_SIBLING_NO_EXPORT},
+      {"no library object", FileNameOf(KESTROVA_SIBLING_NO_LIBRARY), KESTROVA_SIBLING_NO_LIBRARY},
+      {"a path instead of a file name", KESTROVA_SIBLING, nullptr},
+      {"a file name with a folder", "../bin/" + FileNameOf(KESTROVA_SIBLING), nullptr},
   };
   for (const Case& c : cases) {
     if (!c.file_name.empty())
@@ -111,11 +114,44 @@ TEST(LibLink, ASiblingThatCannotBeUsedLeavesAnEmptyLink) {
     EXPECT_FALSE(opened) << c.what;
     EXPECT_EQ(link->IndexOfEffect("Glow"), -1) << c.what;
     EXPECT_EQ(link->CreateEffect(0), nullptr) << c.what;
+    if (c.stays_loaded != nullptr) {
+      EXPECT_TRUE(IsModuleLoaded(c.stays_loaded)) << c.what;
+    }
     link.reset();
     for (const char* module :
          {KESTROVA_SIBLING, KESTROVA_SIBLING_NO_EXPORT, KESTROVA_SIBLING_NO_LIBRARY})
       EXPECT_FALSE(IsModuleLoaded(module)) << c.what << ": " << module;
   }
+}
+
+TEST(LibLink, LoadsAndUnloadsAModuleByPath) {
+  CLibLink link;
+  EXPECT_FALSE(link.LoadFromPath(nullptr));
+  EXPECT_FALSE(link.LoadFromPath(L""));
+  EXPECT_FALSE(link.LoadFromPath(L"/no/such/folder/libsibling.so"));
+  const ZVUnicodeString path = ZVString(KESTROVA_SIBLING).ToUnicode();
+  ASSERT_TRUE(link.LoadFromPath(path.c_str()));
+  EXPECT_TRUE(IsModuleLoaded(KESTROVA_SIBLING));
+  EXPECT_EQ(SiblingLiveObjects(KESTROVA_SIBLING), 1);
+  // Loading again first lets go of what was loaded.
+  ASSERT_TRUE(link.LoadFromPath(path.c_str()));
+  EXPECT_EQ(SiblingLiveObjects(KESTROVA_SIBLING), 1);
+  EXPECT_TRUE(link.Unload());
+  EXPECT_FALSE(IsModuleLoaded(KESTROVA_SIBLING));
+  EXPECT_TRUE(link.Unload());
+}
+
+TEST(LibLink, TheListEndsAtTheFirstEffectTheSiblingRefuses) {
+  TemporaryRegistry registry;
+  RegisterSibling(Hive::kCurrentUser, kProduct, FileNameOf(KESTROVA_SIBLING_NO_FIRST_EFFECT));
+  bool opened = false;
+  std::unique_ptr<CLibLink> link = OpenLink(&opened);
+  EXPECT_TRUE(opened);
+  for (const char* name : test_support::kSiblingEffectNames)
+    EXPECT_EQ(link->IndexOfEffect(name), -1) << name;
+  IVideoGPUEffect* later = link->CreateEffect(1);
+  ASSERT_NE(later, nullptr) << "the sibling still makes its later effects";
+  later->Release();
 }
 
 TEST(LibLink, ASiblingWithoutAProductManagerIsLinked) {

@@ -4,6 +4,7 @@
 //   SIBLING_NO_EXPORT   no GetEffectsLibrary
 //   SIBLING_NO_LIBRARY  GetEffectsLibrary gives null
 //   SIBLING_NO_MANAGER  its library object has no product manager
+//   SIBLING_NO_FIRST_EFFECT  its effect 0 is null, its later effects exist
 // Its effects are named by kSiblingEffectNames (sibling_plugin.h) and do nothing.
 // SiblingLiveObjects tells the tests how many of its objects are alive, SiblingHostName
 // which host its product manager was last told of.
@@ -80,6 +81,9 @@ class SiblingLibrary final : public RefCounted<IEffectLibrary> {
   const char* GetName() override { return "Sibling Library"; }
   IVideoGPUEffect* CreateEffect(uint32_t index) override {
     if (index >= std::size(test_support::kSiblingEffectNames)) return nullptr;
+#ifdef SIBLING_NO_FIRST_EFFECT
+    if (index == 0) return nullptr;
+#endif
     return new (std::nothrow) SiblingEffect(test_support::kSiblingEffectNames[index]);
   }
   void ShowHelp(HWND, uint32_t) override {}

@@ -7,7 +7,8 @@ function(kestrova_use_siblings target)
     KESTROVA_SIBLING_STICKY="$<TARGET_FILE:kestrova_sibling_sticky>"
     KESTROVA_SIBLING_NO_EXPORT="$<TARGET_FILE:kestrova_sibling_no_export>"
     KESTROVA_SIBLING_NO_LIBRARY="$<TARGET_FILE:kestrova_sibling_no_library>"
-    KESTROVA_SIBLING_NO_MANAGER="$<TARGET_FILE:kestrova_sibling_no_manager>")
+    KESTROVA_SIBLING_NO_MANAGER="$<TARGET_FILE:kestrova_sibling_no_manager>"
+    KESTROVA_SIBLING_NO_FIRST_EFFECT="$<TARGET_FILE:kestrova_sibling_no_first_effect>")
   add_dependencies(${target} kestrova_sibling kestrova_sibling_sticky kestrova_sibling_no_export
-    kestrova_sibling_no_library kestrova_sibling_no_manager)
+    kestrova_sibling_no_library kestrova_sibling_no_manager kestrova_sibling_no_first_effect)
 endfunction()

@@ -121,8 +121,8 @@ class RefusingGPUHost final : public IVideoGPUHost {
                        uint8_t b) override {
     return inner_.SetRenderTarget(context, target, samples, a, b);
   }
-  void ResolveRenderTarget(IGLContext* context, GPUFrame* target) override {
-    inner_.ResolveRenderTarget(context, target);
+  void ResolveMultisample(IGLContext* context, GPUFrame* target) override {
+    inner_.ResolveMultisample(context, target);
   }
   bool ReadTexture(IGLContext* context, const GPUFrame* source, int32_t width, int32_t height,
                    int32_t bytes_per_row, void* pixels) override {

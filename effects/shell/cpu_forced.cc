@@ -1,7 +1,7 @@
-#include "effects/builtin/builtin_effect.h"
+#include "effects/shell/effect_tables.h"
 #include "framework/product_manager_interfaces.h"
 
-namespace builtin {
+namespace effect_shell {
 
 bool IsCPUForcedByUser() {
   IProductManager* manager = GetProductManager();
@@ -14,4 +14,4 @@ bool IsCPUForcedByUser() {
   return forced;
 }
 
-}  // namespace builtin
+}  // namespace effect_shell

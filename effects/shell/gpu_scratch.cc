@@ -1,8 +1,8 @@
-#include "effects/builtin/gpu_scratch.h"
+#include "effects/shell/gpu_scratch.h"
 
 #include <GL/gl.h>
 
-namespace builtin {
+namespace effect_shell {
 
 GpuScratch::~GpuScratch() {
   helper_->set_bound_binder(nullptr);
@@ -34,9 +34,9 @@ ShaderParamHelper& GpuScratch::BeginPass(int i, GPUFrame* target) {
 bool OutputResult(GPUHelper* helper, GPUFrame* result, const GPUFrame* source,
                   GPUFrame* destination) {
   result->orientation = source->orientation;
-  if (IGLContext* context = helper->context(); context != nullptr) context->ResetState(0);
+  if (IGLContext* context = helper->context(); context != nullptr) context->EndDrawing(0);
   helper->SetRenderTarget(nullptr);
   return helper->OutputCopy(result, destination);
 }
 
-}  // namespace builtin
+}  // namespace effect_shell

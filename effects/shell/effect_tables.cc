@@ -1,17 +1,16 @@
-#include "effects/builtin/builtin_effect.h"
+#include "effects/shell/effect_tables.h"
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "gpu/pass_programs.h"
-#include "imageops/channel_arithmetic.h"
-#include "imageops/image_copies.h"
 
-namespace builtin {
+namespace effect_shell {
 
-bool ReadParam(IVideoHost* host, const BuiltinTables& tables, uint32_t index, ParamValue* out) {
-  const BuiltinParam& param = tables.params[index];
+bool ReadParam(IVideoHost* host, const EffectTables& tables, uint32_t index, ParamValue* out) {
+  const EffectParam& param = tables.params[index];
   out->payload = param.default_value;
   out->type = param.type;
   ParamValue value{};
@@ -20,14 +19,14 @@ bool ReadParam(IVideoHost* host, const BuiltinTables& tables, uint32_t index, Pa
   return true;
 }
 
-float HeldSlider(const BuiltinTables& tables, uint32_t index, float value) {
+float HeldSlider(const EffectTables& tables, uint32_t index, float value) {
   if (std::isnan(value)) return tables.params[index].default_value.slider;
   return std::clamp(value, 0.0f, 1.0f);
 }
 
-bool FillParamInfo(const BuiltinTables& tables, uint32_t index, ParamInfo* out) {
+bool FillParamInfo(const EffectTables& tables, uint32_t index, ParamInfo* out) {
   if (out == nullptr || index >= tables.params.size()) return false;
-  const BuiltinParam& param = tables.params[index];
+  const EffectParam& param = tables.params[index];
   out->type = param.type;
   out->default_value = param.default_value;
   if (param.type == kParamFloat) {
@@ -36,6 +35,14 @@ bool FillParamInfo(const BuiltinTables& tables, uint32_t index, ParamInfo* out) 
     out->data.range.display_format = param.precision;
   }
   if (param.type == kParamGroup) out->data.group_end = param.group_end;
+  if (param.type == kParamChoice) {
+    const size_t count = std::min(param.choices.size(), std::size(out->data.choice.names));
+    out->data.choice.count = static_cast<int32_t>(count);
+    for (size_t i = 0; i < count; ++i) {
+      std::strncpy(out->data.choice.names[i], param.choices[i],
+                   sizeof out->data.choice.names[i] - 1);
+    }
+  }
   std::strncpy(out->name, param.name, sizeof out->name - 1);
   out->x = param.x;
   out->y = param.y;
@@ -45,11 +52,11 @@ bool FillParamInfo(const BuiltinTables& tables, uint32_t index, ParamInfo* out) 
   return true;
 }
 
-const char* PresetName(const BuiltinTables& tables, uint32_t preset) {
+const char* PresetName(const EffectTables& tables, uint32_t preset) {
   return preset < tables.preset_names.size() ? tables.preset_names[preset] : nullptr;
 }
 
-bool PresetValue(const BuiltinTables& tables, uint32_t preset, uint32_t parameter, void* out) {
+bool PresetValue(const EffectTables& tables, uint32_t preset, uint32_t parameter, void* out) {
   if (out == nullptr || preset >= tables.preset_names.size() || parameter >= tables.params.size()) {
     return false;
   }
@@ -58,29 +65,35 @@ bool PresetValue(const BuiltinTables& tables, uint32_t preset, uint32_t paramete
   return true;
 }
 
-const char* ToolTip(const BuiltinTables& tables, uint32_t index) {
+const char* ToolTip(const EffectTables& tables, uint32_t index) {
   return index < tables.tool_tips.size() ? tables.tool_tips[index] : nullptr;
 }
 
-float ReadSlider(IVideoHost* host, const BuiltinTables& tables, uint32_t index) {
+float ReadSlider(IVideoHost* host, const EffectTables& tables, uint32_t index) {
   ParamValue value;
   ReadParam(host, tables, index, &value);
   return HeldSlider(tables, index, value.payload.slider);
 }
 
-uint32_t ReadColour(IVideoHost* host, const BuiltinTables& tables, uint32_t index) {
+uint32_t ReadColour(IVideoHost* host, const EffectTables& tables, uint32_t index) {
   ParamValue value;
   ReadParam(host, tables, index, &value);
   return value.payload.colour & 0x00FFFFFFu;
 }
 
-bool ReadFlag(IVideoHost* host, const BuiltinTables& tables, uint32_t index) {
+bool ReadFlag(IVideoHost* host, const EffectTables& tables, uint32_t index) {
   ParamValue value;
   ReadParam(host, tables, index, &value);
   return value.payload.flag != 0;
 }
 
-void ReadPoint(IVideoHost* host, const BuiltinTables& tables, uint32_t index, float* x, float* y) {
+int32_t ReadChoice(IVideoHost* host, const EffectTables& tables, uint32_t index) {
+  ParamValue value;
+  ReadParam(host, tables, index, &value);
+  return value.payload.choice;
+}
+
+void ReadPoint(IVideoHost* host, const EffectTables& tables, uint32_t index, float* x, float* y) {
   ParamValue value;
   ReadParam(host, tables, index, &value);
   const ParamPayload& fallback = tables.params[index].default_value;
@@ -90,20 +103,6 @@ void ReadPoint(IVideoHost* host, const BuiltinTables& tables, uint32_t index, fl
 
 bool CpuFrame::Attach(const HostFrame* source_frame, HostFrame* destination_frame) {
   return source.AttachHostFrame(source_frame) && destination.AttachHostFrame(destination_frame);
-}
-
-void ShowMask(ImageBuffer* destination) {
-  const uint32_t format = destination->format;
-  if (format != kFormatBGRA8 && format != kFormatARGB8 && format != kFormatBGRAF &&
-      format != kFormatARGBF) {
-    return;
-  }
-  const int alpha = AlphaChannelOf(format);
-  InvertImage(destination, destination);
-  for (int channel = 0; channel < 4; ++channel) {
-    if (channel != alpha) CopyChannel(destination, destination, alpha, channel);
-  }
-  SetChannel(destination, alpha, 255);
 }
 
 bool InitializeGPUPrograms(GPUHelper* helper, IVideoHost* host, GPUCaps* caps,
@@ -133,4 +132,4 @@ bool InitializeGPUPrograms(GPUHelper* helper, IVideoHost* host, GPUCaps* caps,
   return InitializeGPUPrograms(helper, host, caps, vertices.data(), fragment_list.data());
 }
 
-}  // namespace builtin
+}  // namespace effect_shell

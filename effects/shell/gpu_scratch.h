@@ -1,5 +1,5 @@
 #pragma once
-// What one GPU frame of a built-in effect makes through the host and must give back:
+// What one GPU frame of an effect makes through the host and must give back:
 // programs, each on its own binder, and working textures, all released when the object
 // goes, on every path out of the frame. Also the steps every such frame repeats: a pass
 // begun on a target, and the output copy of the result into the host's destination.
@@ -10,7 +10,7 @@
 #include "gpu/gpu_helper.h"
 #include "gpu/shader_param_helper.h"
 
-namespace builtin {
+namespace effect_shell {
 
 // The last step of every GPU frame: result, in the source frame's orientation, copied into
 // the host's destination with the host's state reset and no render target bound; false
@@ -53,4 +53,4 @@ class GpuScratch {
   std::array<GPUFrame, kTextures> textures_ = {};
 };
 
-}  // namespace builtin
+}  // namespace effect_shell

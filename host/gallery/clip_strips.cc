@@ -1,0 +1,184 @@
+#include "host/gallery/clip_strips.h"
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "host/gallery/gallery_page.h"
+#include "host/parameters.h"
+#include "host/plugin_library.h"
+#include "host/video_host.h"
+
+namespace host::gallery {
+namespace {
+
+struct ClipSetting {
+  std::string name;
+  const char* preset;
+  std::vector<std::string> assignments;  // NAME=VALUE in the panel's units, after the preset
+};
+
+struct ClipEntry {
+  const char* effect;
+  std::vector<ClipSetting> settings;
+};
+
+// Holds of half a second (the sliders show tenths of the clip's unit of time).
+std::vector<ClipEntry> Entries() {
+  const std::vector<std::string> holds = {"Start Hold=0.5", "End Hold=0.5"};
+  return {
+      {"Auto Pan",
+       {{"rotate-big", "Rotate Big", holds},
+        {"swoop-down", "Swoop Down", holds},
+        {"opposite-corners", "Opposite Corners", holds},
+        {"twist-in", "Twist In", {"Start Hold=0.5"}}}},
+  };
+}
+
+constexpr double kDuration = 4.0;
+constexpr double kRate = 25.0;
+
+struct StripFrame {
+  const char* label;
+  double time;
+};
+constexpr StripFrame kStrip[] = {
+    {"start", 0.0}, {"start hold", 0.25}, {"middle", 2.0}, {"end hold", 3.75}, {"end", 4.0},
+};
+
+FrameInfo ClipInfo(double time) {
+  FrameInfo info = StillFrameInfo();
+  info.flags |= kFrameRateValid;
+  info.frame_rate = kRate;
+  info.time = time;
+  info.duration = kDuration;
+  info.progress = time / kDuration;
+  return info;
+}
+
+struct Rendered {
+  std::string stem;
+  bool gpu_ok = false;
+  double cpu_ms = 0, gpu_ms = 0;
+  Comparison comparison;
+};
+
+// One frame of the clip on both paths, saved as STEM-cpu.png and STEM-gpu.png.
+bool RenderFrame(IVideoGPUEffect* effect, const std::vector<ParamValue>& values,
+                 const Frame& source, const FrameInfo& info, GPUSession* session,
+                 const std::filesystem::path& out, Rendered* cell) {
+  const ComPtr<VideoHost> video_host(new VideoHost());
+  video_host->SetParamValues(values);
+  Frame cpu, gpu;
+  cpu.Allocate(source.width(), source.height(), kFormatBGRA8, RowOrder::kTopDown);
+  gpu.Allocate(source.width(), source.height(), kFormatBGRA8, RowOrder::kTopDown);
+  const HostFrame in = source.ToHostFrame();
+  HostFrame to = cpu.ToHostFrame();
+  const auto cpu_start = std::chrono::steady_clock::now();
+  if (!effect->ProcessFrame(video_host.get(), &in, nullptr, &to, &info))
+    std::fprintf(stderr, "gallery: %s: the CPU path failed\n", cell->stem.c_str());
+  cell->cpu_ms = Milliseconds(std::chrono::steady_clock::now() - cpu_start);
+  if (session != nullptr) {
+    std::string error;
+    video_host->Offer(IID_IVideoGPUHost, &session->services());
+    const auto gpu_start = std::chrono::steady_clock::now();
+    cell->gpu_ok = session->Render(effect, video_host.get(), source, &gpu, info, &error);
+    cell->gpu_ms = Milliseconds(std::chrono::steady_clock::now() - gpu_start);
+    video_host->Offer<IUnknown>(IID_IVideoGPUHost, nullptr);
+    if (!cell->gpu_ok) std::fprintf(stderr, "gallery: %s: %s\n", cell->stem.c_str(), error.c_str());
+  }
+  Frame difference;
+  cell->comparison = Compare(cpu, gpu, &difference);
+  return Save(out / (cell->stem + "-cpu.png"), cpu) &&
+         (!cell->gpu_ok || Save(out / (cell->stem + "-gpu.png"), gpu));
+}
+
+// One table row of images: the strip on one path and the overview at its end.
+void StripRow(std::ostream& page, const char* path, const std::vector<Rendered>& cells, bool gpu) {
+  page << "<tr><td>" << path << "</td>";
+  for (const Rendered& cell : cells) {
+    page << "<td>";
+    if (!gpu || cell.gpu_ok)
+      page << "<img src=\"" << cell.stem << (gpu ? "-gpu" : "-cpu") << ".png\" alt=\"" << path
+           << "\">";
+    page << "</td>";
+  }
+  page << "</tr>\n";
+}
+
+}  // namespace
+
+bool RenderClipStrips(const std::vector<SampleFrame>& samples, GPUSession* session,
+                      const std::filesystem::path& out, std::ostream& page) {
+  std::string error;
+  const std::unique_ptr<PluginLibrary> plugin = PluginLibrary::Open("", &error);
+  if (plugin == nullptr) {
+    std::fprintf(stderr, "gallery: %s\n", error.c_str());
+    return false;
+  }
+  const ComPtr<IEffectLibrary> library = plugin->CreateLibrary();
+  if (!library) return false;
+  page << "<h1>Animated effects</h1>\n<p>Through the plug-in as a host loads it: frames of a "
+       << kDuration << "-second clip at " << kRate
+       << " frames per second, on the CPU (upper row) and the GPU (lower row), with the "
+          "&quot;Set Up View&quot; overview (start view blue, end view red) last.</p>\n";
+  for (const ClipEntry& entry : Entries()) {
+    std::vector<std::string> names;
+    const ComPtr<IVideoGPUEffect> effect = FindEffect(library.get(), entry.effect, &names);
+    if (!effect) continue;
+    page << "<h2>" << Escape(entry.effect) << "</h2>\n";
+    for (const ClipSetting& setting : entry.settings) {
+      ParameterSet parameters(effect.get());
+      if (!parameters.ApplyPreset(effect.get(), setting.preset, &error)) {
+        std::fprintf(stderr, "gallery: %s: %s\n", entry.effect, error.c_str());
+        return false;
+      }
+      for (const std::string& assignment : setting.assignments) {
+        if (!parameters.SetAssignment(assignment, &error)) {
+          std::fprintf(stderr, "gallery: %s: %s\n", entry.effect, error.c_str());
+          return false;
+        }
+      }
+      ParameterSet overview = parameters;
+      if (!overview.Set("Set Up View", "on", &error)) return false;
+      std::string settings = std::string("preset ") + setting.preset;
+      for (const std::string& a : setting.assignments) settings += ", " + a;
+      for (const SampleFrame& sample : samples) {
+        const std::string stem =
+            FileStem(entry.effect) + "-" + FileStem(setting.name) + "-" + sample.name;
+        std::vector<Rendered> cells;
+        page << "<p><b>" << Escape(setting.name) << "</b> on " << sample.name << ": "
+             << Escape(settings) << "</p>\n<table>\n<tr><td></td>";
+        for (const StripFrame& frame : kStrip) {
+          Rendered cell;
+          cell.stem = stem + "-" + FileStem(frame.label);
+          if (!RenderFrame(effect.get(), parameters.values(), sample.frame, ClipInfo(frame.time),
+                           session, out, &cell)) {
+            return false;
+          }
+          page << "<td>" << frame.label << " (t = " << frame.time << ")<br>largest difference "
+               << cell.comparison.max_difference << "/255, " << cell.comparison.within_2
+               << " % within 2/255</td>";
+          std::printf("%-48s CPU %7.2f ms  GPU %7.2f ms  max diff %3d/255  %6.2f %% within 2/255\n",
+                      cell.stem.c_str(), cell.cpu_ms, cell.gpu_ms, cell.comparison.max_difference,
+                      cell.comparison.within_2);
+          cells.push_back(cell);
+        }
+        Rendered view;
+        view.stem = stem + "-set-up-view";
+        if (!RenderFrame(effect.get(), overview.values(), sample.frame, ClipInfo(0.0), session, out,
+                         &view)) {
+          return false;
+        }
+        page << "<td>Set Up View</td></tr>\n";
+        cells.push_back(view);
+        StripRow(page, "CPU", cells, false);
+        if (session != nullptr) StripRow(page, "GPU", cells, true);
+        page << "</table>\n";
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace host::gallery
