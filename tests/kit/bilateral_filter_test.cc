@@ -77,7 +77,9 @@ struct FilterCase {
   int pixel_bytes;
 };
 
-// A mean within this of one half may round either way in single precision.
+// A mean within this of one half may round either way in single precision. On a
+// photograph-like or a noisy 1920 x 1080 plane with the 27 x 27 window, 0 to 6 bytes of
+// the two million come out one off, each of a mean within 1e-5 of a half.
 constexpr double kHalfBand = 1e-4;
 
 TEST(KitBilateralFilter, MatchesTheDefinition) {
