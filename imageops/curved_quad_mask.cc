@@ -7,6 +7,7 @@
 #include "imageops/frame_shape.h"
 #include "imageops/image_copies.h"
 #include "imageops/resize.h"
+#include "kit/copy.h"
 #include "kit/work_buffer.h"
 
 namespace {
@@ -53,14 +54,32 @@ void DrawMatte(ImageBuffer* mask, const imageops::CurvedQuadCuts& q, uint32_t in
 }
 
 // Blurs the matte in place with the blur size s (sizes of at least 3 taps each way).
-void Feather(ImageBuffer* matte, float s, const imageops::FrameShape& shape,
+bool Feather(ImageBuffer* matte, float s, const imageops::FrameShape& shape,
              MemoryAllocator* allocator, bool whiteBorder) {
   const float across = shape.aspect * s;
   const float down = shape.field_based ? s * 0.5f : s;
   // FeatherMask reads its source whole before it writes the destination, so the two may
   // be one image.
-  FeatherMask(matte, matte, across > 3.0f ? across : 3.0f, down > 3.0f ? down : 3.0f, allocator,
-              whiteBorder);
+  return FeatherMask(matte, matte, across > 3.0f ? across : 3.0f, down > 3.0f ? down : 3.0f,
+                     allocator, whiteBorder);
+}
+
+// The soft edge over feather x 0.4 of the matte's height, on a reduced copy when that is
+// wide. False when memory for it runs out.
+bool SoftenMatte(ImageBuffer* mask, MemoryAllocator* allocator, const imageops::FrameShape& shape,
+                 float feather, bool keepInside) {
+  if (!(feather > 0.0001f)) return true;
+  const int32_t w = mask->width, h = mask->height;
+  const imageops::FeatherPlan plan = imageops::PlanFeather(w, h, shape, feather);
+  const int32_t ww = plan.width, wh = plan.height;
+  if (ww == w && wh == h) return Feather(mask, plan.full_size, shape, allocator, !keepInside);
+  ImageBuffer small;
+  if (!small.Allocate(ww, wh, mask->bytes_per_pixel, allocator, mask->format, mask->top_down))
+    return false;
+  const int32_t whole[4] = {0, 0, w, h}, reduced[4] = {0, 0, ww, wh};
+  return ResizeRect(mask, &small, whole, reduced) &&
+         Feather(&small, plan.size, shape, allocator, !keepInside) &&
+         ResizeRect(&small, mask, reduced, whole);
 }
 
 }  // namespace
@@ -73,8 +92,11 @@ bool BuildCurvedQuadMask(const ImageBuffer* src, ImageBuffer* mask, MemoryAlloca
   const imageops::FrameShape shape = imageops::FrameShapeOf(info);
   const int32_t w = src->width, h = src->height;
 
+  // The matte is drawn and softened top-down, in the picture's own rows, and turned over
+  // for a bottom-up source at the end: the outline's rows and the soft edge then fall on
+  // the same pixels of the picture in either row order.
   PointF corner[4];
-  imageops::CurvedQuadCorners(corners, !src->top_down, corner);
+  imageops::CurvedQuadCorners(corners, false, corner);
 
   uint32_t format;
   int32_t bpp;
@@ -91,23 +113,11 @@ bool BuildCurvedQuadMask(const ImageBuffer* src, ImageBuffer* mask, MemoryAlloca
                         mask->bytes_per_pixel == bpp && mask->format == format &&
                         mask->top_down == src->top_down &&
                         static_cast<int64_t>(w) * bpp <= mask->stride;
-  if (!reusable && !mask->Allocate(w, h, bpp, allocator, format, src->top_down)) return true;
+  if (!reusable && !mask->Allocate(w, h, bpp, allocator, format, src->top_down)) return false;
 
   const uint32_t inside = keepInside ? 0xFFFFFFFF : 0, outside = ~inside;
   DrawMatte(mask, imageops::CutCurvedQuad(corner, curve), inside, outside);
-
-  if (!(feather > 0.0001f)) return true;
-  const imageops::FeatherPlan plan = imageops::PlanFeather(w, h, shape, feather);
-  const int32_t ww = plan.width, wh = plan.height;
-  if (ww == w && wh == h) {
-    Feather(mask, plan.full_size, shape, allocator, !keepInside);
-    return true;
-  }
-  ImageBuffer small;
-  if (!small.Allocate(ww, wh, bpp, allocator, format, src->top_down)) return true;
-  const int32_t whole[4] = {0, 0, w, h}, reduced[4] = {0, 0, ww, wh};
-  ResizeRect(mask, &small, whole, reduced);
-  Feather(&small, plan.size, shape, allocator, !keepInside);
-  ResizeRect(&small, mask, reduced, whole);
+  if (!SoftenMatte(mask, allocator, shape, feather, keepInside)) return false;
+  if (!src->top_down) kit::FlipRows(mask->data, mask->stride, w, h, bpp);
   return true;
 }

@@ -10,8 +10,8 @@
 // keepInside, the reverse otherwise. corners are four (x, y) pairs in 0..1, top left, top
 // right, bottom left, bottom right, y counted down from the top edge; curve 0..1 rounds the
 // corners from none to four arcs between the edge midpoints; feather softens the border
-// over feather x 0.4 of the frame's height. Always true: a source format without a matte
-// format leaves mask untouched.
+// over feather x 0.4 of the frame's height. True, mask untouched, for a source format
+// without a matte format; false when memory for the matte or its feather runs out.
 bool BuildCurvedQuadMask(const ImageBuffer* src, ImageBuffer* mask, MemoryAllocator* allocator,
                          const FrameInfo* info, const float corners[8], float curve, float feather,
                          bool keepInside);

@@ -157,8 +157,15 @@ bool CSmootherKV1OpenGL::ProcessFrame(IVideoHost* host, const HostFrame* source,
   builtin::CpuFrame frame(host);
   const float s = SmoothingOf(host);
   if (!frame.Attach(source, destination)) return true;
-  SmoothChannelsBilateral(frame.source, frame.destination, s, s,
-                          builtin::IsFieldFrame(info) ? 1 : 0, &frame.allocator);
+  // Views the smoothing cannot take get only the source's alpha. A smoothing that fails
+  // (memory runs out) leaves the destination as the host gave it: the frame failed.
+  const bool smoothable = IsSmoothable(frame.source) && IsSmoothable(frame.destination) &&
+                          frame.source.format == frame.destination.format;
+  if (smoothable &&
+      !SmoothChannelsBilateral(frame.source, frame.destination, s, s,
+                               builtin::IsFieldFrame(info) ? 1 : 0, &frame.allocator)) {
+    return false;
+  }
   CopyAlpha(frame.source, frame.destination);
   return true;
 }

@@ -56,12 +56,15 @@ RenderOptions ParseOptions(const std::vector<std::string>& arguments) {
   return options;
 }
 
+// Names the effects that can be rendered: the library's own and the built-in ones.
 std::string MissingEffectMessage(const std::string& name, const std::vector<std::string>& names) {
-  if (names.empty())
-    return "no effect \"" + name + "\": this build of the library creates no effects yet";
   std::string list;
-  for (const std::string& known : names) list += (list.empty() ? "\"" : ", \"") + known + "\"";
-  return "no effect \"" + name + "\"; the library has " + list;
+  const auto add = [&list](const std::string& known) {
+    list += (list.empty() ? "\"" : ", \"") + known + "\"";
+  };
+  for (const std::string& known : names) add(known);
+  for (const BuiltinEffectEntry& builtin : BuiltinEffects()) add(builtin.name);
+  return "no effect \"" + name + "\"; the effects that can be rendered are " + list;
 }
 
 }  // namespace
