@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "effects/builtin/builtin_catalogue.h"
+#include "effects/motion/unlisted_effects.h"
 #include "framework/effect_factory.h"
 #include "host/com_ptr.h"
 #include "host/gallery/clip_strips.h"
@@ -128,7 +129,31 @@ std::vector<GalleryEntry> Entries() {
        {"The GPU's bilateral window is the pass library's (3 x 3 on the sample frames), where "
         "the CPU's grows as 7 x (H / 240)^0.9 (7 x 7).",
         {"Smoothing=0"}}},
+      // #10 to #15 are the inside's tint colour, tint, saturation, brightness, clarity and
+      // blur, #18 to #23 the outside's.
+      {"Shaped Spotlight",
+       {{"default", {}},
+        {"hard-tint-saturation", {"Curve=30", "Feather=0", "#10=#FF8020", "#11=60", "#20=-100"}},
+        {"hard-brightness-clarity-inverted",
+         {"Top Left=0.2,0.15", "Top Right=0.85,0.25", "Bottom Left=0.1,0.8",
+          "Bottom Right=0.75,0.9", "Curve=0", "Feather=0", "Invert=on", "#13=-100", "#14=80",
+          "#21=60", "#22=100"}},
+        {"soft-blurs",
+         {"Curve=100", "Feather=5", "#12=60", "#15=3", "#18=#2040FF", "#19=-70", "#23=8"}},
+        {"wide-feather", {"Feather=60", "#21=-80"}}},
+       {"The GPU feathers the region with a box, where the CPU uses a tent, and above 30 pixels "
+        "at a third of the size, where the CPU goes to the size that brings the blur to 30; it "
+        "fills the region by pixel centres, where the CPU leaves the outline outside; and the "
+        "CPU mixes 8-bit saturation with integer weights.",
+        {"Feather=0"}}},
   };
+}
+
+// A new object of the effect named, made as the library would make it.
+IVideoGPUEffect* CreateByName(const char* name) {
+  if (const BuiltinEffectEntry* entry = FindBuiltinEffect(name); entry != nullptr)
+    return GlobalEffectFactory().CreateEffect(entry->library, entry->name);
+  return CreateUnlistedEffect(name);
 }
 
 int DrawSamples(const std::filesystem::path& folder) {
@@ -198,12 +223,11 @@ struct Paths {
   Comparison comparison;
 };
 
-void RenderPaths(const BuiltinEffectEntry& entry, const std::vector<ParamValue>& values,
-                 const Frame& source, GPUSession* session, const std::string& no_gpu,
-                 const std::string& stem, Paths* out) {
+void RenderPaths(const char* name, const std::vector<ParamValue>& values, const Frame& source,
+                 GPUSession* session, const std::string& no_gpu, const std::string& stem,
+                 Paths* out) {
   const FrameInfo info = StillFrameInfo();
-  const ComPtr<IVideoGPUEffect> effect(
-      GlobalEffectFactory().CreateEffect(entry.library, entry.name));
+  const ComPtr<IVideoGPUEffect> effect(CreateByName(name));
   const ComPtr<VideoHost> video_host(new VideoHost());
   video_host->SetParamValues(values);
   out->cpu.Allocate(source.width(), source.height(), kFormatBGRA8, RowOrder::kTopDown);
@@ -270,8 +294,7 @@ int Render(const std::filesystem::path& samples, const std::filesystem::path& ou
           "say why and show the agreement with those stages switched off beside the "
           "difference measured with them on.</p>\n";
   for (const GalleryEntry& entry : Entries()) {
-    const BuiltinEffectEntry* effect_entry = FindBuiltinEffect(entry.effect);
-    if (effect_entry == nullptr) continue;
+    if (!ComPtr<IVideoGPUEffect>(CreateByName(entry.effect))) continue;
     page << "<h2>" << Escape(entry.effect) << "</h2>\n<table>\n";
     std::vector<SampleFrame> sources;
     for (const SampleFrame& sample : frames) {
@@ -288,8 +311,7 @@ int Render(const std::filesystem::path& samples, const std::filesystem::path& ou
     const Difference& difference = entry.difference;
     for (const Setting& setting : entry.settings) {
       for (const SampleFrame& sample : sources) {
-        const ComPtr<IVideoGPUEffect> effect(
-            GlobalEffectFactory().CreateEffect(effect_entry->library, effect_entry->name));
+        const ComPtr<IVideoGPUEffect> effect(CreateByName(entry.effect));
         if (!effect) return 1;
         const std::string stem =
             FileStem(entry.effect) + "-" + FileStem(setting.name) + "-" + sample.name;
@@ -306,10 +328,9 @@ int Render(const std::filesystem::path& samples, const std::filesystem::path& ou
           return 1;
         }
         Paths on, off;
-        RenderPaths(*effect_entry, values, sample.frame, session.get(), gpu_error, stem, &on);
+        RenderPaths(entry.effect, values, sample.frame, session.get(), gpu_error, stem, &on);
         if (switch_off)
-          RenderPaths(*effect_entry, off_values, sample.frame, session.get(), gpu_error, stem,
-                      &off);
+          RenderPaths(entry.effect, off_values, sample.frame, session.get(), gpu_error, stem, &off);
         if (!Save(out / (stem + "-cpu.png"), on.cpu) ||
             (on.gpu_ok && (!Save(out / (stem + "-gpu.png"), on.gpu) ||
                            !Save(out / (stem + "-diff.png"), on.difference)))) {

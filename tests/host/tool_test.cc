@@ -189,6 +189,22 @@ TEST(Tool, RenderSetsAParameterByItsIndex) {
   EXPECT_TRUE(std::filesystem::exists(out));
 }
 
+// The effect that nothing in the library creates is made by name, on both paths.
+TEST(Tool, RendersTheUnlistedSpotlight) {
+  const TempDir dir;
+  const std::string in = dir.File("in.png");
+  ASSERT_TRUE(WriteSample(in));
+  for (const bool gpu : {false, true}) {
+    const std::string out = dir.File(gpu ? "gpu.png" : "cpu.png");
+    std::vector<std::string> line = {"render", "shaped spotlight", in, out, "--param", "#21=-60"};
+    if (gpu) line.push_back("--gpu");
+    const ProcessResult run = Tool(line);
+    if (gpu && run.err.find("--gpu: ") != std::string::npos) GTEST_SKIP() << run.err;
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_TRUE(std::filesystem::exists(out));
+  }
+}
+
 // The frame operations through the real plug-in's frame processor.
 TEST(Tool, FrameRunsTheFrameProcessorsOperations) {
   const TempDir dir;
