@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "effects/color/gamma_corrector.h"
 #include "effects/motion/auto_pan.h"
 #include "effects/motion/flying_pip.h"
 #include "framework/effect_identity.h"
@@ -22,7 +23,7 @@ constexpr EffectCreator kEffectCreators[effect_identity::kLibraryEffectCount] = 
     nullptr,  // "Detail by Chroma"
     nullptr,  // "Detail by Luma"
     &EffectObject<CFlyingPiP>::Create,
-    nullptr,  // "Gamma Corrector"
+    &EffectObject<CGammaCorrector>::Create,
     nullptr,  // "Gradient Fill Pro"
     nullptr,  // "Legal Level"
     nullptr,  // "Quick Pixelator"

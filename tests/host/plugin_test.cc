@@ -106,11 +106,13 @@ TEST(Plugin, LibraryObjectAsAHostSeesIt) {
   EXPECT_EQ(queried.get(), library.get());
   EXPECT_FALSE(host::ComPtr<IVideoEffect>::Query(library.get(), IID_IVideoEffect));
 
-  // The effects built so far at their indices, null in the gaps.
+  // The effects built so far, at their indices, gaps null.
   const auto effects = host::CreateAllEffects(library.get());
-  ASSERT_EQ(effects.size(), 4u);
+  ASSERT_EQ(effects.size(), 5u);
   EXPECT_STREQ(effects[0]->GetName(), "Auto Pan");
+  for (uint32_t index : {1u, 2u}) EXPECT_FALSE(effects[index]) << index;
   EXPECT_STREQ(effects[3]->GetName(), "Flying PiP");
+  EXPECT_STREQ(effects[4]->GetName(), "Gamma Corrector");
   for (uint32_t index : {9u, 10u, 0xFFFFFFFFu}) EXPECT_EQ(library->CreateEffect(index), nullptr);
 }
 

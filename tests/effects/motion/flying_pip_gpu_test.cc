@@ -113,6 +113,12 @@ TEST(FlyingPiPGpuFrames, RendersTinyFramesAndLargeCanvases) {
   }
 }
 
+TEST(FlyingPiPGpuStart, ReportsItsProgramsReady) {
+  host::GPUSession* session = gputest::SessionSuite::Session();
+  if (session == nullptr) GTEST_SKIP() << "no GL context";
+  gputest::ExpectProgramsReady(session, piptest::MakePip().get());
+}
+
 GpuCase Case(const char* name, PipValues values, uint32_t format, host::RowOrder order,
              double close, float worst, bool premultiplied = false) {
   return GpuCase{name, std::move(values), format, order, close, worst, premultiplied};

@@ -14,6 +14,7 @@
 #include "host/frame.h"
 #include "tests/effects/builtin/key_test_support.h"
 #include "tests/effects/motion/flying_pip_test_support.h"
+#include "tests/support/effect_texts.h"
 
 namespace {
 
@@ -54,6 +55,10 @@ TEST(FlyingPiP, AnswersItsTables) {
   EXPECT_FALSE(effect->GetPresetValue(19, 0, &slot));
   EXPECT_FALSE(effect->GetPresetValue(0, 29, &slot));
   EXPECT_FALSE(effect->GetPresetValue(0, 0, nullptr));
+}
+
+TEST(FlyingPiP, ItsTextsAreInTheLanguageFile) {
+  test_support::ExpectTextsInLanguageFile(piptest::MakePip().get());
 }
 
 // A move across the frame that turns and shrinks, one second held at either end of a
