@@ -1,0 +1,62 @@
+#include "overlay/render_media.h"
+
+#include <GL/gl.h>
+
+#include "imageops/format_conversion.h"
+#include "imageops/resize.h"
+#include "overlay/flip_to_orientation.h"
+#include "overlay/media_cache.h"
+
+ImageBuffer* ReadMediaPicture(const ZVUnicodeString& path, const FrameInfo* info,
+                              const ImageBuffer& source, MemoryAllocator* allocator,
+                              ImageBuffer* resized, ImageBuffer* converted) {
+  ImageBuffer media;
+  if (!MediaCache::Instance()->GetFrame(path, info, &media)) return nullptr;
+  if (!resized->Allocate(source.width, source.height, media.bytes_per_pixel, allocator,
+                         media.format, media.top_down)) {
+    return nullptr;
+  }
+  ResizeImage(&media, resized);
+  ImageBuffer* picture = resized;
+  if (converted != nullptr && media.format != source.format) {
+    if (!converted->Allocate(source.width, source.height, source.bytes_per_pixel, allocator,
+                             source.format, media.top_down)) {
+      return nullptr;
+    }
+    ConvertFormat(resized, converted);
+    resized->Release();
+    picture = converted;
+  }
+  // The rows are compared in memory order: a source seen from its last row (a host frame
+  // of negative stride) has the opposite flag of its host frame.
+  if (picture->top_down != source.top_down) {
+    HostFrame frame;
+    picture->ToHostFrame(&frame);
+    FlipToOrientation(&frame, source.top_down);
+    picture->top_down = frame.top_down;
+  }
+  return picture;
+}
+
+bool DrawMediaPicture(const ZVUnicodeString& path, const FrameInfo* info, GPUPassHelper& passes,
+                      GPUFrame* target) {
+  ImageBuffer media;
+  if (!MediaCache::Instance()->GetFrame(path, info, &media)) return false;
+  GPUHelper* helper = passes.helper();
+  GPUFrame texture{};
+  if (!helper->CreateTexture(&texture, media.width, media.height, media.format, media.data,
+                             media.stride)) {
+    return false;
+  }
+  texture.orientation = media.top_down;
+  const bool mirrored = media.top_down != target->orientation;
+  if (mirrored) {
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glScalef(1.0f, -1.0f, 1.0f);
+  }
+  passes.ScaledCopy(&texture, target);
+  if (mirrored) glPopMatrix();
+  helper->ReleaseTexture(&texture);
+  return true;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The values of the render effects that name blocks of the host's block store: effect
+// lists and media file paths, resolved through the host's IEffectData.
+
+#include <cstdint>
+
+#include "effects/shell/effect_tables.h"
+#include "framework/allocators.h"
+#include "framework/zv_string.h"
+
+namespace render_values {
+
+// The effect list that parameter index names; null without a store, for a handle outside
+// the store or a block too small to hold a list.
+EffectLinkList* ReadEffectList(IVideoHost* host, const EffectTables& tables, uint32_t index);
+// Whether the list exists and holds records (enabled or not).
+bool HasEntries(const EffectLinkList* list);
+// The media path that parameter index names, read up to its terminator within the block;
+// false, *path empty, when there is none or it is empty.
+bool ReadMediaPath(IVideoHost* host, const EffectTables& tables, uint32_t index,
+                   ZVUnicodeString* path);
+// A "Blending Mode" choice; one outside the list of 10 is the table's default.
+int32_t ReadBlendingMode(IVideoHost* host, const EffectTables& tables, uint32_t index);
+
+}  // namespace render_values
