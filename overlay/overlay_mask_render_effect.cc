@@ -7,9 +7,10 @@
 #include "imageops/compositing.h"
 #include "imageops/format_conversion.h"
 #include "imageops/image_copies.h"
-#include "overlay/effect_param_helper.h"
 #include "overlay/mask_blend.h"
 #include "overlay/render_blend.h"
+#include "overlay/render_chain.h"
+#include "overlay/render_gpu.h"
 #include "overlay/render_media.h"
 #include "overlay/render_programs.h"
 #include "overlay/render_values.h"
@@ -24,19 +25,13 @@ constexpr const char* kBlendingModes[] = {
     "Lighten", "Darken", "Color Dodge", "Color Burn", "Negation",
 };
 
-constexpr ParamPayload NoBlock() {
-  ParamPayload p{};
-  p.block.index = -1;
-  return p;
-}
-
 constexpr EffectParam kParams[] = {
-    {kParamEffectList, "Source Effects", NoBlock(), 0, 0, 0, 0, 0, 198, 60},
+    {kParamEffectList, "Source Effects", render_values::NoBlock(), 0, 0, 0, 0, 0, 198, 60},
     {kParamChoice, "Mask Source", ChoiceValue(kMaskFromSource), 0, 0, 0, 214, 0, 114, 20, 0,
      kMaskSources},
-    {kParamWideText, "Media File", NoBlock(), 0, 0, 0, 214, 50, 114, 20},
+    {kParamWideText, "Media File", render_values::NoBlock(), 0, 0, 0, 214, 50, 114, 20},
     {kParamBool, "Invert", FlagValue(false), 0, 0, 0, 130, 170, 114, 10},
-    {kParamEffectList, "Mask Effects", NoBlock(), 0, 0, 0, 0, 84, 198, 30},
+    {kParamEffectList, "Mask Effects", render_values::NoBlock(), 0, 0, 0, 0, 84, 198, 30},
     {kParamFloat, "Mix", SliderValue(1.0f), 0, 100, 1, 214, 100, 66, 30},
     {kParamChoice, "Blending Mode", ChoiceValue(kMixing), 0, 0, 0, 0, 165, 114, 20, 0,
      kBlendingModes},
@@ -77,32 +72,6 @@ bool AllocateLike(ImageBuffer* image, const ImageBuffer& like, MemoryAllocator* 
                          like.top_down);
 }
 
-// Runs the chain from input into output; a chain that fails leaves output a copy of input,
-// so that no unwritten pixels go on.
-void RunChain(EffectLinkList* list, IVideoHost* host, const ImageBuffer& input, ImageBuffer& output,
-              const FrameInfo* info) {
-  HostFrame from, to;
-  input.ToHostFrame(&from);
-  output.ToHostFrame(&to);
-  CEffectParamHelper chain(list);
-  if (!chain.RunChainCPU(host, &from, nullptr, &to, info)) CopyImage(&input, &output);
-}
-
-// The same on the GPU: a failed chain copies its input when it is still intact.
-void RunChainGPU(EffectLinkList* list, GPUEffectHelper* owner, IVideoHost* host, GPUFrame* input,
-                 const GPUFrame* intact, GPUFrame* output, const FrameInfo* info) {
-  CEffectParamHelper chain(list);
-  if (!chain.RunChainGPU(owner->context(), owner, host, input, nullptr, output, info) &&
-      intact != nullptr) {
-    owner->SetupView(10.0f, 10.0f);
-    GPUPassHelper(owner).Copy(intact, output);
-  }
-}
-
-int32_t SwapFlag(const GPUFrame* frame) {
-  return IsSwappedFormat(frame->format) ? 1 : 0;
-}
-
 }  // namespace
 
 const EffectTables COverlayMaskRenderEffect::kTables = {
@@ -112,15 +81,12 @@ const EffectTables COverlayMaskRenderEffect::kTables = {
 bool COverlayMaskRenderEffect::ProcessFrame(IVideoHost* host, const HostFrame* source,
                                             const HostFrame*, HostFrame* destination,
                                             const FrameInfo* info) {
-  if (host == nullptr || source == nullptr || destination == nullptr) return false;
+  if (host == nullptr) return false;
   effect_shell::CpuFrame frame(host);
   MemoryAllocator* allocator = &frame.allocator;
   Settings settings;
   if (!ReadSettings(host, kTables, &settings)) return false;
-  if (!frame.Attach(source, destination) || !frame.source.IsUsable() ||
-      !frame.destination.IsUsable()) {
-    return false;
-  }
+  if (!render_values::AttachFrames(frame, source, destination)) return false;
   ImageBuffer& S = frame.source;
   ImageBuffer& D = frame.destination;
 
@@ -133,7 +99,7 @@ bool COverlayMaskRenderEffect::ProcessFrame(IVideoHost* host, const HostFrame* s
 
   ImageBuffer A, B;
   if (!AllocateLike(&A, S, allocator) || !AllocateLike(&B, S, allocator)) return false;
-  RunChain(settings.source_effects, host, S, A, info);
+  RunRenderChain(settings.source_effects, host, S, A, info);
 
   ImageBuffer* P = &A;
   if (settings.mode != kMixing) {
@@ -164,7 +130,7 @@ bool COverlayMaskRenderEffect::ProcessFrame(IVideoHost* host, const HostFrame* s
     ImageBuffer* spare = &K;
     mask = mask_source;
     if (render_values::HasEntries(settings.mask_effects)) {
-      RunChain(settings.mask_effects, host, *mask_source, K, info);
+      RunRenderChain(settings.mask_effects, host, *mask_source, K, info);
       mask = &K;
       spare = mask_source;
     }
@@ -188,22 +154,11 @@ bool COverlayMaskRenderEffect::ProcessFrame(IVideoHost* host, const HostFrame* s
 }
 
 bool COverlayMaskRenderEffect::OnInitializeGPU(IVideoHost* host, GPUCaps* caps, uint32_t option) {
-  const ProgramDescriptor vertex = render_programs::ThreeStageVertex();
-  const ProgramDescriptor fragment = render_programs::MaskMixFragment();
-  const ProgramDescriptor* const vertices[] = {&vertex, nullptr};
-  const ProgramDescriptor* const fragments[] = {&fragment, nullptr};
-  if (!effect_shell::InitializeGPUPrograms(this, host, caps, vertices, fragments)) return false;
-  bool ready = true;
-  if (EffectLinkList* list =
-          render_values::ReadEffectList(host, kTables, kMaskRenderSourceEffects)) {
-    ready = CEffectParamHelper(list).PrepareChainGPU(host, context(), caps, option);
-  }
-  if (EffectLinkList* list = render_values::ReadEffectList(host, kTables, kMaskRenderMaskEffects);
-      list != nullptr && ready) {
-    ready = CEffectParamHelper(list).PrepareChainGPU(host, context(), caps, option);
-  }
-  GPUPassHelper passes(this);
-  return ready && passes.CheckCopyPrograms() && passes.CheckMixProgram();
+  return render_gpu::Prepare(
+      this, host, caps, option, render_programs::ThreeStageVertex(),
+      render_programs::MaskMixFragment(),
+      {render_values::ReadEffectList(host, kTables, kMaskRenderSourceEffects),
+       render_values::ReadEffectList(host, kTables, kMaskRenderMaskEffects)});
 }
 
 bool COverlayMaskRenderEffect::OnProcessFrameGPU(IVideoHost* host, const GPUFrame* source,
@@ -218,11 +173,7 @@ bool COverlayMaskRenderEffect::OnProcessFrameGPU(IVideoHost* host, const GPUFram
   effect_shell::GpuScratch work(this);
   // The source-mask copy C lives beside the three working textures.
   effect_shell::GpuScratch copies(this);
-  const uint32_t format = UnswappedFormat(source->format);
-  for (int i = 0; i < 3; ++i) {
-    if (!work.MakeTexture(i, source->width, source->height, format)) return false;
-    work.texture(i)->orientation = source->orientation;
-  }
+  if (!render_gpu::MakeWorkingTextures(work, 3, source)) return false;
   if (!work.MakeProgram(kMaskMix, render_programs::ThreeStageVertex(),
                         render_programs::MaskMixFragment()) ||
       !work.MakeProgram(kMaskView, pass_programs::CommonVertex(),
@@ -233,7 +184,7 @@ bool COverlayMaskRenderEffect::OnProcessFrameGPU(IVideoHost* host, const GPUFram
   GPUPassHelper passes(this);
 
   passes.Copy(source, T[0]);
-  RunChainGPU(settings.source_effects, this, host, T[0], source, T[2], info);
+  RunRenderChainGPU(settings.source_effects, this, host, T[0], source, T[2], info);
   int p = 2;
   if (settings.mode != kMixing) {
     BlendWithSourceGPU(passes, T[2], source, T[0], settings.mode);
@@ -261,9 +212,8 @@ bool COverlayMaskRenderEffect::OnProcessFrameGPU(IVideoHost* host, const GPUFram
     mask_source = free_textures[0];
     spare = free_textures[1];
   } else if (settings.mask_source == kMaskFromSource) {
-    if (!copies.MakeTexture(0, source->width, source->height, format)) return false;
+    if (!render_gpu::MakeWorkingTextures(copies, 1, source)) return false;
     GPUFrame* C = copies.texture(0);
-    C->orientation = source->orientation;
     passes.Copy(source, C);
     mask_source = C;
     spare = free_textures[0];
@@ -272,7 +222,7 @@ bool COverlayMaskRenderEffect::OnProcessFrameGPU(IVideoHost* host, const GPUFram
   GPUFrame* mask = mask_source;
   if (mask_source != nullptr) {
     if (render_values::HasEntries(settings.mask_effects)) {
-      RunChainGPU(settings.mask_effects, this, host, mask_source, nullptr, spare, info);
+      RunRenderChainGPU(settings.mask_effects, this, host, mask_source, nullptr, spare, info);
       mask = spare;
       spare = mask_source;
     }
@@ -286,21 +236,19 @@ bool COverlayMaskRenderEffect::OnProcessFrameGPU(IVideoHost* host, const GPUFram
     passes.Copy(settings.show_mask ? source : P, destination);
   } else if (settings.show_mask) {
     ShaderParamHelper& program = work.BeginPass(kMaskView, destination);
-    program.SetInt("SwapChannelsSrc", SwapFlag(mask));
-    program.SetInt("SwapChannelsDst", SwapFlag(destination));
+    program.SetInt("SwapChannelsSrc", render_programs::SwapFlag(mask));
+    program.SetInt("SwapChannelsDst", render_programs::SwapFlag(destination));
     DrawQuad(mask);
     work.EndPass();
   } else {
     ShaderParamHelper& program = work.BeginPass(kMaskMix, destination);
-    program.SetInt("SwapChannelsSrc0", SwapFlag(source));
-    program.SetInt("SwapChannelsSrc1", SwapFlag(P));
-    program.SetInt("SwapChannelsSrc2", SwapFlag(mask));
-    program.SetInt("SwapChannelsDst", SwapFlag(destination));
+    program.SetInt("SwapChannelsSrc0", render_programs::SwapFlag(source));
+    program.SetInt("SwapChannelsSrc1", render_programs::SwapFlag(P));
+    program.SetInt("SwapChannelsSrc2", render_programs::SwapFlag(mask));
+    program.SetInt("SwapChannelsDst", render_programs::SwapFlag(destination));
     DrawQuad3(source, P, mask);
     work.EndPass();
   }
-  destination->orientation = source->orientation;
-  if (IGLContext* gl = context(); gl != nullptr) gl->EndDrawing(0);
-  SetRenderTarget(nullptr);
+  render_gpu::Finish(this, source, destination);
   return true;
 }

@@ -9,6 +9,11 @@
 
 namespace render_programs {
 
+// The value of a "SwapChannels..." flag for a texture or target.
+inline int32_t SwapFlag(const GPUFrame* frame) {
+  return IsSwappedFormat(frame->format) ? 1 : 0;
+}
+
 // Stages 0, 1 and 2 mapped onto their regions.
 ProgramDescriptor ThreeStageVertex();
 // Stages 0 (source), 1 (processed) and 2 (mask): source x (1 - m) + processed x m on every

@@ -50,6 +50,11 @@ bool ReadMediaPath(IVideoHost* host, const EffectTables& tables, uint32_t index,
   return true;
 }
 
+bool AttachFrames(effect_shell::CpuFrame& frame, const HostFrame* source, HostFrame* destination) {
+  return source != nullptr && destination != nullptr && frame.Attach(source, destination) &&
+         frame.source.IsUsable() && frame.destination.IsUsable();
+}
+
 int32_t ReadBlendingMode(IVideoHost* host, const EffectTables& tables, uint32_t index) {
   const int32_t mode = effect_shell::ReadChoice(host, tables, index);
   return mode >= 0 && mode < 10 ? mode : tables.params[index].default_value.choice;

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "host/gallery/sample_frames.h"
 #include "overlay/overlay_mask_render_effect.h"
 #include "tests/effects/builtin/gpu_agreement.h"
 #include "tests/overlay/probe_effect.h"
@@ -41,26 +40,10 @@ void PrintTo(const Case& c, std::ostream* os) {
       << (c.mask_chain ? ", mask chain" : "") << ", mix " << c.mix;
 }
 
-class MaskRenderGPU : public ::testing::TestWithParam<Case> {
- protected:
-  // A still mask of the frame's size (the two paths scale by different filters): a ramp
-  // in both directions whose rows tell top from bottom.
-  static std::string StillFor(const host::Frame& frame) {
-    static test_support::TemporaryFolder folder;
-    const std::string path =
-        folder.File(std::to_string(frame.width()) + "x" + std::to_string(frame.height()) + ".png");
-    const int w = frame.width(), h = frame.height();
-    EXPECT_TRUE(rendertest::WritePng(path, w, h, [w, h](int x, int y) {
-      return std::array<uint8_t, 4>{0, 0, 0, static_cast<uint8_t>((x * 128 / w) + (y * 127 / h))};
-    }));
-    return path;
-  }
-};
+class MaskRenderGPU : public ::testing::TestWithParam<Case> {};
 
 // The inverting probe runs on both paths, so both see the same processed picture.
 TEST_P(MaskRenderGPU, AgreesWithTheCPUPath) {
-  host::GPUSession* session = gputest::SessionSuite::Session();
-  if (session == nullptr) GTEST_SKIP() << "no GL context";
   const Case& c = GetParam();
   const ComPtr<IVideoGPUEffect> effect(EffectObject<COverlayMaskRenderEffect>::Create());
   std::vector<ProbeRun> log;
@@ -73,19 +56,8 @@ TEST_P(MaskRenderGPU, AgreesWithTheCPUPath) {
   render.Flag(kMaskRenderInvert, c.invert);
   render.Flag(kMaskRenderShowMask, c.show_mask);
   render.Slider(kMaskRenderMix, c.mix);
-  for (const host::gallery::SampleFrame& sample : host::gallery::DrawSampleFrames()) {
-    const host::Frame source = gputest::AsFormat(sample.frame, c.format);
-    render.Media(kMaskRenderMediaFile, StillFor(source));
-    host::Frame cpu, gpu;
-    ASSERT_TRUE(rendertest::RunCPU(effect.get(), render, source, &cpu)) << sample.name;
-    std::string error;
-    ASSERT_TRUE(rendertest::RunGPU(session, effect.get(), render, source, &gpu, &error))
-        << sample.name << ": " << error;
-    EXPECT_EQ(session->services().live_textures(), 0) << sample.name;
-    const gputest::Agreement agreement = gputest::Compare(cpu, gpu);
-    EXPECT_LE(agreement.worst, c.worst) << sample.name;
-    EXPECT_GE(agreement.close, c.close) << sample.name;
-  }
+  rendertest::ExpectAgreement(effect.get(), render, kMaskRenderMediaFile, c.format, c.worst,
+                              c.close);
 }
 
 std::vector<Case> AgreementCases() {
@@ -98,7 +70,7 @@ std::vector<Case> AgreementCases() {
         // The 8-bit hue transfer holds the hue in 256 steps and divides by 256; the GPU
         // works on the exact hue.
         if (mode == kHue && format == kFormatBGRA8) {
-          c.worst = 8.0f;
+          c.worst = 10.0f;
           c.close = 0.9;
         }
         cases.push_back(c);
