@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "effects/color/gamma_corrector.h"
 #include "effects/motion/auto_pan.h"
 #include "framework/effect_identity.h"
 #include "framework/preset_saver.h"
@@ -21,7 +22,7 @@ constexpr EffectCreator kEffectCreators[effect_identity::kLibraryEffectCount] = 
     nullptr,  // "Detail by Chroma"
     nullptr,  // "Detail by Luma"
     nullptr,  // "Flying PiP"
-    nullptr,  // "Gamma Corrector"
+    &EffectObject<CGammaCorrector>::Create,
     nullptr,  // "Gradient Fill Pro"
     nullptr,  // "Legal Level"
     nullptr,  // "Quick Pixelator"

@@ -84,17 +84,15 @@ bool SoftenMatte(ImageBuffer* mask, MemoryAllocator* allocator, const imageops::
 
 }  // namespace
 
-bool BuildCurvedQuadMask(const ImageBuffer* src, ImageBuffer* mask, MemoryAllocator* allocator,
-                         const FrameInfo* info, const float corners[8], float curve, float feather,
-                         bool keepInside) {
+bool DrawCurvedQuadMatte(const ImageBuffer* src, ImageBuffer* mask, MemoryAllocator* allocator,
+                         const float corners[8], float curve, bool keepInside) {
   if (src == nullptr || mask == nullptr || corners == nullptr || src->width < 1 || src->height < 1)
-    return true;
-  const imageops::FrameShape shape = imageops::FrameShapeOf(info);
+    return false;
   const int32_t w = src->width, h = src->height;
 
-  // The matte is drawn and softened top-down, in the picture's own rows, and turned over
-  // for a bottom-up source at the end: the outline's rows and the soft edge then fall on
-  // the same pixels of the picture in either row order.
+  // The matte is drawn top-down, in the picture's own rows, and turned over for a
+  // bottom-up source once softened: the outline's rows and the soft edge then fall on the
+  // same pixels of the picture in either row order.
   PointF corner[4];
   imageops::CurvedQuadCorners(corners, false, corner);
 
@@ -107,7 +105,7 @@ bool BuildCurvedQuadMask(const ImageBuffer* src, ImageBuffer* mask, MemoryAlloca
     format = kFormatGrayF;
     bpp = 4;
   } else {
-    return true;
+    return false;
   }
   const bool reusable = mask->data != nullptr && mask->width == w && mask->height == h &&
                         mask->bytes_per_pixel == bpp && mask->format == format &&
@@ -117,7 +115,25 @@ bool BuildCurvedQuadMask(const ImageBuffer* src, ImageBuffer* mask, MemoryAlloca
 
   const uint32_t inside = keepInside ? 0xFFFFFFFF : 0, outside = ~inside;
   DrawMatte(mask, imageops::CutCurvedQuad(corner, curve), inside, outside);
-  if (!SoftenMatte(mask, allocator, shape, feather, keepInside)) return false;
-  if (!src->top_down) kit::FlipRows(mask->data, mask->stride, w, h, bpp);
+  return true;
+}
+
+void TurnMatteToRowOrder(ImageBuffer* mask) {
+  if (mask != nullptr && mask->data != nullptr && !mask->top_down)
+    kit::FlipRows(mask->data, mask->stride, mask->width, mask->height, mask->bytes_per_pixel);
+}
+
+bool BuildCurvedQuadMask(const ImageBuffer* src, ImageBuffer* mask, MemoryAllocator* allocator,
+                         const FrameInfo* info, const float corners[8], float curve, float feather,
+                         bool keepInside) {
+  if (src == nullptr || mask == nullptr || corners == nullptr || src->width < 1 || src->height < 1)
+    return true;
+  const bool drawable = src->format == kFormatBGRA8 || src->format == kFormatARGB8 ||
+                        src->format == kFormatBGRAF || src->format == kFormatARGBF;
+  if (!drawable) return true;
+  if (!DrawCurvedQuadMatte(src, mask, allocator, corners, curve, keepInside)) return false;
+  if (!SoftenMatte(mask, allocator, imageops::FrameShapeOf(info), feather, keepInside))
+    return false;
+  TurnMatteToRowOrder(mask);
   return true;
 }
