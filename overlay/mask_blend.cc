@@ -1,6 +1,7 @@
 #include "overlay/mask_blend.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "imageops/pixel_formats.h"
 #include "kit/hot_loop.h"
@@ -10,21 +11,28 @@ namespace {
 // 1/255 in single precision (bits 0x3B808081).
 constexpr float kByteScale = 0.003921569f;
 
-// x / 255 truncated for 0 <= x <= 255 x 255, in 16-bit steps that vectorize.
-KIT_INLINE uint16_t DivideBy255(uint32_t x) {
-  return static_cast<uint16_t>((x + 1 + (x >> 8)) >> 8);
+// Per 16-bit lane of x (each at most 255 x 255): the lane / 255 truncated, in the low
+// byte of the lane.
+KIT_INLINE uint32_t LanesBy255(uint32_t x) {
+  return ((x + 0x00010001u + ((x >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
 }
 
-// The integer arithmetic is the same for both byte orders: every byte is mixed.
+// The integer arithmetic is the same for both byte orders: every byte is mixed. Two bytes
+// of a pixel go through each 32-bit step in 16-bit lanes (a x (255 - m) + b x m stays
+// below 65536), so that the loop runs over whole words and vectorizes.
 KIT_HOT void BlendByMaskBytes(const uint8_t* __restrict a, const uint8_t* __restrict b,
                               const uint8_t* __restrict mask, uint8_t* __restrict out,
                               int32_t width) {
   for (int32_t x = 0; x < width; ++x) {
-    const uint32_t m = mask[4 * x + 3];
-    for (int c = 0; c < 4; ++c) {
-      const uint32_t i = 4 * x + c;
-      out[i] = static_cast<uint8_t>(DivideBy255(a[i] * (255 - m) + b[i] * m));
-    }
+    uint32_t pa, pb, pm;
+    std::memcpy(&pa, a + 4 * x, 4);
+    std::memcpy(&pb, b + 4 * x, 4);
+    std::memcpy(&pm, mask + 4 * x, 4);
+    const uint32_t m = pm >> 24, n = 255 - m;
+    const uint32_t even = (pa & 0x00FF00FFu) * n + (pb & 0x00FF00FFu) * m;
+    const uint32_t odd = ((pa >> 8) & 0x00FF00FFu) * n + ((pb >> 8) & 0x00FF00FFu) * m;
+    const uint32_t word = LanesBy255(even) | (LanesBy255(odd) << 8);
+    std::memcpy(out + 4 * x, &word, 4);
   }
 }
 

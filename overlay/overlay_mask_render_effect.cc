@@ -97,13 +97,15 @@ bool COverlayMaskRenderEffect::ProcessFrame(IVideoHost* host, const HostFrame* s
     if (media == nullptr) return false;
   }
 
+  // The working images are made as the frame needs them: B for a blend, K for a mask
+  // chain or an inversion.
   ImageBuffer A, B;
-  if (!AllocateLike(&A, S, allocator) || !AllocateLike(&B, S, allocator)) return false;
+  if (!AllocateLike(&A, S, allocator)) return false;
   RunRenderChain(settings.source_effects, host, S, A, info);
 
   ImageBuffer* P = &A;
   if (settings.mode != kMixing) {
-    if (!BlendWithSource(A, S, B, settings.mode)) return false;
+    if (!AllocateLike(&B, S, allocator) || !BlendWithSource(A, S, B, settings.mode)) return false;
     P = &B;
   }
   if (settings.mix < 1.0f) {
@@ -113,23 +115,29 @@ bool COverlayMaskRenderEffect::ProcessFrame(IVideoHost* host, const HostFrame* s
 
   ImageBuffer C, K;
   ImageBuffer* mask_source = nullptr;
+  const bool chained = render_values::HasEntries(settings.mask_effects);
   if (settings.mask_source == kMaskFromSource) {
-    if (!C.Allocate(S.width, S.height, 4, allocator, kFormatBGRA8, S.top_down)) return false;
-    if (S.format == kFormatBGRA8)
-      CopyImage(&S, &C);
-    else
-      ConvertFormat(&S, &C);
+    // An 8-bit source that nothing writes to is its own mask: only an inversion after a
+    // mask chain writes into the mask source.
+    if (S.format == kFormatBGRA8 && !(chained && settings.invert)) {
+      C.AttachCopy(S);
+    } else {
+      if (!C.Allocate(S.width, S.height, 4, allocator, kFormatBGRA8, S.top_down)) return false;
+      if (S.format == kFormatBGRA8)
+        CopyImage(&S, &C);
+      else
+        ConvertFormat(&S, &C);
+    }
     mask_source = &C;
   } else if (settings.mask_source == kMaskFromMedia) {
     mask_source = media;
   }
 
-  ImageBuffer* mask = nullptr;
-  if (mask_source != nullptr) {
+  ImageBuffer* mask = mask_source;
+  if (mask_source != nullptr && (chained || settings.invert)) {
     if (!AllocateLike(&K, *mask_source, allocator)) return false;
     ImageBuffer* spare = &K;
-    mask = mask_source;
-    if (render_values::HasEntries(settings.mask_effects)) {
+    if (chained) {
       RunRenderChain(settings.mask_effects, host, *mask_source, K, info);
       mask = &K;
       spare = mask_source;

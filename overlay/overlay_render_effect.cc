@@ -68,21 +68,28 @@ bool COverlayRenderEffect::ProcessFrame(IVideoHost* host, const HostFrame* sourc
   ImageBuffer R, X, O;
   ImageBuffer* picture = ReadMediaPicture(settings.path, info, S, allocator, &R, &X);
   if (picture == nullptr) return false;
-  if (!O.Allocate(S.width, S.height, S.bytes_per_pixel, allocator, S.format, S.top_down))
+  // At full mix the crossfade gives the result exactly: the blend then writes straight
+  // into the destination, and O is made only for a chain.
+  const bool full = settings.mix >= 1.0f;
+  const bool chained = render_values::HasEntries(settings.effects);
+  if ((chained || !full) &&
+      !O.Allocate(S.width, S.height, S.bytes_per_pixel, allocator, S.format, S.top_down)) {
     return false;
+  }
   ImageBuffer* result = &O;
-  if (render_values::HasEntries(settings.effects)) {
+  if (chained) {
     RunRenderChain(settings.effects, host, *picture, O, info);
     result = picture;
     picture = &O;
   }
 
+  ImageBuffer* target = full ? &frame.destination : result;
   if (settings.mode == kNormal) {
-    AlphaCompositeImages(picture, &S, result, 0);
-  } else if (!BlendWithSource(*picture, S, *result, settings.mode)) {
+    AlphaCompositeImages(picture, &S, target, 0);
+  } else if (!BlendWithSource(*picture, S, *target, settings.mode)) {
     return false;
   }
-  Crossfade(&S, result, &frame.destination, 1.0f - settings.mix, settings.mix);
+  if (!full) Crossfade(&S, result, &frame.destination, 1.0f - settings.mix, settings.mix);
   return true;
 }
 

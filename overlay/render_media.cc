@@ -2,6 +2,8 @@
 
 #include <GL/gl.h>
 
+#include <cstring>
+
 #include "imageops/format_conversion.h"
 #include "imageops/resize.h"
 #include "overlay/flip_to_orientation.h"
@@ -16,11 +18,22 @@ ImageBuffer* ReadMediaPicture(const ZVUnicodeString& path, const FrameInfo* info
                          media.format, media.top_down)) {
     return nullptr;
   }
-  ResizeImage(&media, resized);
+  // A frame of the source's size needs no scaling (the cubic scale would give its pixels
+  // back): its rows are copied straight into the source's row order.
+  if (media.width == source.width && media.height == source.height &&
+      media.bytes_per_pixel == resized->bytes_per_pixel) {
+    const bool mirrored = media.top_down != source.top_down;
+    const size_t row_bytes = static_cast<size_t>(media.width) * media.bytes_per_pixel;
+    for (int32_t y = 0; y < media.height; ++y)
+      std::memcpy(resized->Row(y), media.Row(mirrored ? media.height - 1 - y : y), row_bytes);
+    resized->top_down = source.top_down;
+  } else {
+    ResizeImage(&media, resized);
+  }
   ImageBuffer* picture = resized;
   if (converted != nullptr && media.format != source.format) {
     if (!converted->Allocate(source.width, source.height, source.bytes_per_pixel, allocator,
-                             source.format, media.top_down)) {
+                             source.format, resized->top_down)) {
       return nullptr;
     }
     ConvertFormat(resized, converted);
