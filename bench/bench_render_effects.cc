@@ -6,7 +6,6 @@
 // read alone. Video figures are per frame.
 
 #include <benchmark/benchmark.h>
-#include <png.h>
 
 #include <chrono>
 #include <cstring>
@@ -17,6 +16,7 @@
 
 #include "bench/bench_frame.h"
 #include "bench/bench_jobs.h"
+#include "bench/bench_media_files.h"
 #include "bench/ffmpeg_graph.h"
 #include "framework/allocators.h"
 #include "host/com_ptr.h"
@@ -26,8 +26,6 @@
 #include "overlay/media_cache.h"
 #include "overlay/overlay_mask_render_effect.h"
 #include "overlay/overlay_render_effect.h"
-#include "tests/support/temporary_folder.h"
-#include "tests/support/test_video.h"
 
 namespace {
 
@@ -35,43 +33,11 @@ using bench::Depth;
 using bench::Frame;
 using bench::Run;
 
-constexpr int kVideoFrames = 48;
-constexpr double kRate = 25.0;
+constexpr int kVideoFrames = bench::kClipFrames;
+constexpr double kRate = bench::kClipRate;
 
-const test_support::TemporaryFolder& Folder() {
-  static test_support::TemporaryFolder folder;
-  return folder;
-}
-
-// A frame-sized still with straight alpha over the whole range.
-const std::string& Still() {
-  static const std::string path = [] {
-    const std::string file = Folder().File("overlay.png");
-    std::vector<uint8_t> pixels(size_t(bench::kWidth) * bench::kHeight * 4);
-    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i * 7 % 251);
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = bench::kWidth;
-    image.height = bench::kHeight;
-    image.format = PNG_FORMAT_BGRA;
-    return png_image_write_to_file(&image, file.c_str(), 0, pixels.data(), 0, nullptr) ? file : "";
-  }();
-  return path;
-}
-
-const std::string& Clip() {
-  static const std::string path = [] {
-    test_support::TestVideo video;
-    video.path = Folder().File("clip.mp4");
-    video.width = bench::kWidth;
-    video.height = bench::kHeight;
-    video.frames = kVideoFrames;
-    video.codec = test_support::VideoCodec::kH264;
-    video.texture = true;
-    return test_support::WriteTestVideo(video) ? video.path : std::string();
-  }();
-  return path;
-}
+using bench::Clip;
+using bench::Still;
 
 // A render effect's host: its defaults, then block values set as a composite's entry
 // holds them.
