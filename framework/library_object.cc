@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "effects/color/region_scope.h"
 #include "effects/motion/auto_pan.h"
 #include "framework/effect_identity.h"
 #include "framework/preset_saver.h"
@@ -25,7 +26,7 @@ constexpr EffectCreator kEffectCreators[effect_identity::kLibraryEffectCount] = 
     nullptr,  // "Gradient Fill Pro"
     nullptr,  // "Legal Level"
     nullptr,  // "Quick Pixelator"
-    nullptr,  // "Region Scope"
+    &EffectObject<CSnifferScope>::Create,
     nullptr,  // "Video Tuneup Plus"
 };
 

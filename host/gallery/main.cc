@@ -23,6 +23,7 @@
 #include "host/gallery/scope_section.h"
 #include "host/gpu/gpu_session.h"
 #include "host/parameters.h"
+#include "host/plugin_library.h"
 #include "host/png_io.h"
 #include "host/video_host.h"
 
@@ -44,10 +45,33 @@ struct GalleryEntry {
   std::vector<std::string> key_settings = {};
 };
 
+// The gallery's effects: the built-in ones through the effect factory, the ones a host
+// sees through the plug-in beside the gallery, as a host loads it.
+class EffectSource {
+ public:
+  bool Open() {
+    std::string error;
+    plugin_ = PluginLibrary::Open("", &error);
+    if (plugin_ != nullptr) library_ = plugin_->CreateLibrary();
+    if (!library_) std::fprintf(stderr, "gallery: %s\n", error.c_str());
+    return static_cast<bool>(library_);
+  }
+  ComPtr<IVideoGPUEffect> Create(const char* name) const {
+    if (const BuiltinEffectEntry* entry = FindBuiltinEffect(name); entry != nullptr)
+      return ComPtr<IVideoGPUEffect>(
+          GlobalEffectFactory().CreateEffect(entry->library, entry->name));
+    return FindEffect(library_.get(), name, nullptr);
+  }
+
+ private:
+  std::unique_ptr<PluginLibrary> plugin_;
+  ComPtr<IEffectLibrary> library_;
+};
+
 // The settings followed by one per preset of the effect, named by the preset.
-std::vector<Setting> WithPresets(const char* effect, std::vector<Setting> settings) {
-  const BuiltinEffectEntry* entry = FindBuiltinEffect(effect);
-  const ComPtr<IVideoGPUEffect> object(entry != nullptr ? entry->create() : nullptr);
+std::vector<Setting> WithPresets(const EffectSource& effects, const char* effect,
+                                 std::vector<Setting> settings) {
+  const ComPtr<IVideoGPUEffect> object = effects.Create(effect);
   if (!object) return settings;
   for (int p = 0; const char* name = object->GetPresetName(p); ++p)
     settings.push_back({std::string("preset-") + name, {}, p});
@@ -57,7 +81,7 @@ std::vector<Setting> WithPresets(const char* effect, std::vector<Setting> settin
 // Each effect at its defaults and at settings that show what it does; the settings
 // without the stages whose CPU and GPU forms differ by design come first after the
 // defaults, so that the page shows how far the two paths agree on the rest.
-std::vector<GalleryEntry> Entries() {
+std::vector<GalleryEntry> Entries(const EffectSource& effects) {
   return {
       {"Chroma Key",
        {{"default", {}},
@@ -96,8 +120,16 @@ std::vector<GalleryEntry> Entries() {
        {{"default", {}},
         {"fine-full", {"Definition=10", "Strength=100"}},
         {"wide-gentle", {"Definition=90", "Strength=30"}}}},
-      {"Paper Collage", WithPresets("Paper Collage", {{"default", {}}})},
+      {"Paper Collage", WithPresets(effects, "Paper Collage", {{"default", {}}})},
       {"Touch Up", {{"default", {}}, {"painted", {"Smoothing=100"}}}},
+      {"Region Scope", WithPresets(effects, "Region Scope",
+                                   {{"default", {}},
+                                    {"vector-classic", {"Video Scope=Vector - Classic"}},
+                                    {"vector-sat", {"Video Scope=Vector - Sat"}},
+                                    {"rgb-parade", {"Video Scope=RGB Parade"}},
+                                    {"waveform", {"Video Scope=Waveform"}},
+                                    {"histogram", {"Video Scope=Histogram"}},
+                                    {"top-left", {"Position=0.15,0.2", "Width=30"}}})},
   };
 }
 
@@ -172,9 +204,10 @@ int Render(const std::filesystem::path& samples, const std::filesystem::path& ou
           "the sample frames in format 0. Times are one frame at 480 &times; 270; the GPU "
           "time includes the upload, the program compilation and the read-back.</p>\n";
   const FrameInfo info = StillFrameInfo();
-  for (const GalleryEntry& entry : Entries()) {
-    const BuiltinEffectEntry* effect_entry = FindBuiltinEffect(entry.effect);
-    if (effect_entry == nullptr) continue;
+  EffectSource effects;
+  if (!effects.Open()) return 1;
+  for (const GalleryEntry& entry : Entries(effects)) {
+    if (!effects.Create(entry.effect)) continue;
     page << "<h2>" << Escape(entry.effect) << "</h2>\n<table>\n";
     std::vector<SampleFrame> sources;
     for (const SampleFrame& sample : frames) {
@@ -190,8 +223,7 @@ int Render(const std::filesystem::path& samples, const std::filesystem::path& ou
     }
     for (const Setting& setting : entry.settings) {
       for (const SampleFrame& sample : sources) {
-        const ComPtr<IVideoGPUEffect> effect(
-            GlobalEffectFactory().CreateEffect(effect_entry->library, effect_entry->name));
+        const ComPtr<IVideoGPUEffect> effect = effects.Create(entry.effect);
         if (!effect) return 1;
         ParameterSet parameters(effect.get());
         std::string error;
