@@ -91,4 +91,20 @@ inline void ExpectAgreement(const char* name, const std::vector<std::string>& se
   EXPECT_GE(agreement.close, close) << label;
 }
 
+// The effect's start-up test: false with caps untouched without the host's GPU services;
+// with them value 0 and bit 0 (programs ready).
+inline void ExpectProgramsReady(IVideoGPUEffect* effect) {
+  host::GPUSession* session = SessionSuite::Session();
+  if (session == nullptr) GTEST_SKIP() << "no GL context";
+  const host::ComPtr<host::VideoHost> video_host(new host::VideoHost());
+  GPUCaps caps{7, 7, 7};
+  EXPECT_FALSE(effect->InitializeGPU(video_host.get(), &session->context(), &caps, 0));
+  EXPECT_EQ(caps.bits, 7u);
+  video_host->Offer(IID_IVideoGPUHost, &session->services());
+  ASSERT_TRUE(effect->InitializeGPU(video_host.get(), &session->context(), &caps, 0));
+  EXPECT_EQ(caps.value, 0u);
+  EXPECT_EQ(caps.bits, kGPUCapsProgramsReady);
+  video_host->Offer<IUnknown>(IID_IVideoGPUHost, nullptr);
+}
+
 }  // namespace gputest

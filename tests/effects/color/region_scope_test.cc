@@ -81,166 +81,40 @@ TEST(RegionScope, PlacesTheRegionAndTheBox) {
     RegionRect region, box;
   };
   const ScopeType kColor = ScopeType::VectorColor;
+  // clang-format off
   const Case cases[] = {
-      {"defaults",
-       1920,
-       1080,
-       0.406977f,
-       0.558140f,
-       0.15f,
-       0.15f,
-       false,
-       kColor,
-       1.0f,
-       {637, 396, 288, 162},
-       {1197, 535, 718, 540}},
-      {"defaults, top-down",
-       1920,
-       1080,
-       0.406977f,
-       0.558140f,
-       0.15f,
-       0.15f,
-       true,
-       kColor,
-       1.0f,
-       {637, 521, 288, 162},
-       {1197, 535, 718, 540}},
-      {"right",
-       1920,
-       1080,
-       0.9f,
-       0.5f,
-       0.15f,
-       0.15f,
-       false,
-       kColor,
-       1.0f,
-       {1584, 459, 288, 162},
-       {5, 5, 718, 540}},
-      {"top left",
-       1920,
-       1080,
-       0.1f,
-       0.1f,
-       0.15f,
-       0.15f,
-       false,
-       kColor,
-       1.0f,
-       {48, 891, 288, 162},
-       {5, 5, 718, 540}},
-      {"top left, top-down",
-       1920,
-       1080,
-       0.1f,
-       0.1f,
-       0.15f,
-       0.15f,
-       true,
-       kColor,
-       1.0f,
-       {48, 27, 288, 162},
-       {1197, 535, 718, 540}},
-      {"past the corner",
-       1920,
-       1080,
-       1.0f,
-       1.0f,
-       0.5f,
-       0.5f,
-       false,
-       kColor,
-       1.0f,
-       {960, 0, 960, 540},
-       {5, 5, 718, 540}},
-      {"past the corner, top-down",
-       1920,
-       1080,
-       1.0f,
-       1.0f,
-       0.5f,
-       0.5f,
-       true,
-       kColor,
-       1.0f,
-       {960, 540, 960, 540},
-       {5, 5, 718, 540}},
-      {"waveform, fields",
-       1920,
-       1080,
-       0.9f,
-       0.5f,
-       0.15f,
-       0.15f,
-       false,
-       ScopeType::Waveform,
-       2.0f,
-       {1584, 459, 288, 162},
-       {5, 5, 1339, 540}},
-      {"vector, fields",
-       1920,
-       1080,
-       0.9f,
-       0.5f,
-       0.15f,
-       0.15f,
-       false,
-       kColor,
-       2.0f,
-       {1584, 459, 288, 162},
-       {5, 5, 1436, 540}},
-      {"empty region",
-       1920,
-       1080,
-       0.5f,
-       0.5f,
-       0.0f,
-       0.0f,
-       false,
-       kColor,
-       1.0f,
-       {960, 540, 0, 0},
-       {5, 5, 718, 540}},
-      {"off",
-       1920,
-       1080,
-       0.5f,
-       0.5f,
-       1.0f,
-       1.0f,
-       false,
-       ScopeType::Off,
-       1.0f,
-       {0, 0, 1920, 1080},
-       {1915, 1075, 0, 0}},
+      {"defaults", 1920, 1080, 0.406977f, 0.558140f, 0.15f, 0.15f, false, kColor, 1.0f,
+       {637, 396, 288, 162}, {1197, 535, 718, 540}},
+      {"defaults, top-down", 1920, 1080, 0.406977f, 0.558140f, 0.15f, 0.15f, true, kColor, 1.0f,
+       {637, 521, 288, 162}, {1197, 535, 718, 540}},
+      {"right", 1920, 1080, 0.9f, 0.5f, 0.15f, 0.15f, false, kColor, 1.0f,
+       {1584, 459, 288, 162}, {5, 5, 718, 540}},
+      {"top left", 1920, 1080, 0.1f, 0.1f, 0.15f, 0.15f, false, kColor, 1.0f,
+       {48, 891, 288, 162}, {5, 5, 718, 540}},
+      {"top left, top-down", 1920, 1080, 0.1f, 0.1f, 0.15f, 0.15f, true, kColor, 1.0f,
+       {48, 27, 288, 162}, {1197, 535, 718, 540}},
+      {"past the corner", 1920, 1080, 1.0f, 1.0f, 0.5f, 0.5f, false, kColor, 1.0f,
+       {960, 0, 960, 540}, {5, 5, 718, 540}},
+      {"past the corner, top-down", 1920, 1080, 1.0f, 1.0f, 0.5f, 0.5f, true, kColor, 1.0f,
+       {960, 540, 960, 540}, {5, 5, 718, 540}},
+      {"waveform, fields", 1920, 1080, 0.9f, 0.5f, 0.15f, 0.15f, false, ScopeType::Waveform, 2.0f,
+       {1584, 459, 288, 162}, {5, 5, 1339, 540}},
+      {"vector, fields", 1920, 1080, 0.9f, 0.5f, 0.15f, 0.15f, false, kColor, 2.0f,
+       {1584, 459, 288, 162}, {5, 5, 1436, 540}},
+      {"empty region", 1920, 1080, 0.5f, 0.5f, 0.0f, 0.0f, false, kColor, 1.0f,
+       {960, 540, 0, 0}, {5, 5, 718, 540}},
+      {"off", 1920, 1080, 0.5f, 0.5f, 1.0f, 1.0f, false, ScopeType::Off, 1.0f,
+       {0, 0, 1920, 1080}, {1915, 1075, 0, 0}},
       // A box wider than the frame moves to a corner outside it; the caller clips.
-      {"wide box",
-       100,
-       1000,
-       0.5f,
-       0.5f,
-       1.0f,
-       1.0f,
-       false,
-       ScopeType::Histogram,
-       30.0f,
-       {0, 0, 100, 1000},
-       {-1765, 945, 1860, 50}},
-      {"no number",
-       64,
-       48,
-       kInf,
-       -kInf,
-       0.5f,
-       0.5f,
-       false,
-       kColor,
-       kNaN,
-       {32, 24, 32, 24},
-       {28, 19, 31, 24}},
-      {"one pixel", 1, 1, 0.5f, 0.5f, 1.0f, 1.0f, true, kColor, 1.0f, {0, 0, 1, 1}, {5, 5, 0, 0}},
+      {"wide box", 100, 1000, 0.5f, 0.5f, 1.0f, 1.0f, false, ScopeType::Histogram, 30.0f,
+       {0, 0, 100, 1000}, {-1765, 945, 1860, 50}},
+      {"no number", 64, 48, kInf, -kInf, 0.5f, 0.5f, false, kColor, kNaN,
+       {32, 24, 32, 24}, {28, 19, 31, 24}},
+      {"one pixel", 1, 1, 0.5f, 0.5f, 1.0f, 1.0f, true, kColor, 1.0f,
+       {0, 0, 1, 1}, {5, 5, 0, 0}},
   };
+  // clang-format on
+
   for (const Case& c : cases) {
     const RegionRect region = TargetRegion(c.width, c.height, c.x, c.y, c.fw, c.fh, c.top_down);
     EXPECT_TRUE(region == c.region) << c.name << ": " << region.x << ", " << region.y << ", "
@@ -257,20 +131,11 @@ TEST(RegionScope, PlacesTheRegionAndTheBox) {
   EXPECT_TRUE(clipped == (RegionRect{0, 945, 95, 50}));
 }
 
-// A source of every level, so that every scope has something to show.
+// A source of every level, so that every scope has something to show; bottom-up unless
+// told.
 host::Frame Textured(int32_t w, int32_t h, uint32_t format = kFormatBGRA8,
                      host::RowOrder order = host::RowOrder::kBottomUp) {
-  host::Frame bgra;
-  bgra.Allocate(w, h, kFormatBGRA8, host::RowOrder::kTopDown);
-  for (int32_t y = 0; y < h; ++y)
-    for (int32_t x = 0; x < w; ++x) {
-      uint8_t* p = bgra.PictureRow(y) + 4 * x;
-      p[0] = static_cast<uint8_t>(x * 7 + y);
-      p[1] = static_cast<uint8_t>(y * 5);
-      p[2] = static_cast<uint8_t>(x * 3 + y * 11);
-      p[3] = 255;
-    }
-  return keytest::AsFormat(bgra, format, order);
+  return keytest::Textured(w, h, format, order);
 }
 
 // The frame passes unchanged but for the outline and the box; the box's corner is the
@@ -390,16 +255,7 @@ TEST(RegionScope, SurvivesHostileFramesAndValues) {
   // A host that gives no memory still gets an answer.
   EXPECT_TRUE(keytest::RunCPU(effect.get(), RegionValues({}), Textured(64, 64), &out,
                               host::StillFrameInfo(), true));
-  // Missing arguments are refused.
-  const host::Frame source = Textured(8, 8);
-  const HostFrame in = source.ToHostFrame();
-  HostFrame to = out.ToHostFrame();
-  const FrameInfo info = host::StillFrameInfo();
-  const host::ComPtr<host::VideoHost> video_host(new host::VideoHost());
-  EXPECT_FALSE(effect->ProcessFrame(nullptr, &in, nullptr, &to, &info));
-  EXPECT_FALSE(effect->ProcessFrame(video_host.get(), nullptr, nullptr, &to, &info));
-  EXPECT_FALSE(effect->ProcessFrame(video_host.get(), &in, nullptr, nullptr, &info));
-  EXPECT_FALSE(effect->ProcessFrame(video_host.get(), &in, nullptr, &to, nullptr));
+  keytest::ExpectMissingArgumentsRefused(effect.get());
 }
 
 }  // namespace

@@ -128,18 +128,7 @@ TEST(AutoPanGpuHostile, RendersEveryFrameRecord) {
 }
 
 TEST(AutoPanGpuStart, ReportsItsProgramsReady) {
-  host::GPUSession* session = gputest::SessionSuite::Session();
-  if (session == nullptr) GTEST_SKIP() << "no GL context";
-  const auto effect = pantest::MakePan();
-  const host::ComPtr<host::VideoHost> video_host(new host::VideoHost());
-  GPUCaps caps{7, 7, 7};
-  EXPECT_FALSE(effect->InitializeGPU(video_host.get(), &session->context(), &caps, 0));
-  EXPECT_EQ(caps.bits, 7u);
-  video_host->Offer(IID_IVideoGPUHost, &session->services());
-  ASSERT_TRUE(effect->InitializeGPU(video_host.get(), &session->context(), &caps, 0));
-  EXPECT_EQ(caps.value, 0u);
-  EXPECT_EQ(caps.bits, kGPUCapsProgramsReady);
-  video_host->Offer<IUnknown>(IID_IVideoGPUHost, nullptr);
+  gputest::ExpectProgramsReady(pantest::MakePan().get());
 }
 
 }  // namespace
