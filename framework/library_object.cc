@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "effects/color/legal_level.h"
 #include "effects/color/region_scope.h"
 #include "effects/motion/auto_pan.h"
 #include "framework/effect_identity.h"
@@ -24,7 +25,7 @@ constexpr EffectCreator kEffectCreators[effect_identity::kLibraryEffectCount] = 
     nullptr,  // "Flying PiP"
     nullptr,  // "Gamma Corrector"
     nullptr,  // "Gradient Fill Pro"
-    nullptr,  // "Legal Level"
+    &EffectObject<CVideoCalibrate>::Create,
     nullptr,  // "Quick Pixelator"
     &EffectObject<CSnifferScope>::Create,
     nullptr,  // "Video Tuneup Plus"

@@ -1,8 +1,8 @@
 #include "effects/color/region_scope.h"
 
+#include "effects/color/clipped_composite.h"
 #include "effects/color/region_outline.h"
 #include "effects/color/video_scope.h"
-#include "imageops/compositing.h"
 #include "imageops/image_copies.h"
 
 namespace {
@@ -55,18 +55,14 @@ constexpr auto kPresets = effect_shell::MakePresetTable<kRegionScopeParams>(
       slot[kRegionVideoScope] = ChoiceValue(row.scope);
     });
 
-// The box image composed over the part of the frame it covers; the part of the box that
-// falls outside the frame is left out.
+// The box composed over the part of the frame it covers; a top-down frame shows it turned
+// over, since the box was drawn with its rows bottom-up.
 void CompositeScopeBox(ImageBuffer& box, ImageBuffer& frame, const RegionRect& place) {
-  const RegionRect inside = ClipToFrame(place, frame.width, frame.height);
-  if (inside.width < 1 || inside.height < 1) return;
-  ImageBuffer box_part, frame_part;
-  box_part.AttachSubRect(box, inside.x - place.x, inside.y - place.y, inside.width, inside.height,
-                         0);
-  frame_part.AttachSubRect(frame, inside.x, inside.y, inside.width, inside.height, 0);
-  AlphaCompositeImages(&box_part, &frame_part, &frame_part, 0);
-  // The box was drawn with its rows bottom-up; a top-down frame shows it turned over.
-  if (frame.top_down != 0) FlipVertical(&frame_part);
+  const RegionRect covered = CompositeClipped(box, frame, place);
+  if (frame.top_down == 0 || covered.width < 1) return;
+  ImageBuffer part;
+  part.AttachSubRect(frame, covered.x, covered.y, covered.width, covered.height, 0);
+  FlipVertical(&part);
 }
 
 }  // namespace

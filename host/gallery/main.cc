@@ -130,6 +130,12 @@ std::vector<GalleryEntry> Entries(const EffectSource& effects) {
                                     {"waveform", {"Video Scope=Waveform"}},
                                     {"histogram", {"Video Scope=Histogram"}},
                                     {"top-left", {"Position=0.15,0.2", "Width=30"}}})},
+      {"Legal Level",
+       WithPresets(effects, "Legal Level",
+                   {{"default", {}},
+                    {"warning", {"White Limit=92", "Black Limit=4"}},
+                    {"clamp", {"White Limit=92", "Black Limit=4", "Clamp to Limits=on"}},
+                    {"scope", {"Black Level=8", "White Level=92", "Calibration Scope=on"}}})},
   };
 }
 

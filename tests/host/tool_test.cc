@@ -50,6 +50,8 @@ TEST(Tool, InfoPrintsTheLibrarysIdentity) {
   EXPECT_NE(info.out.find("library  Zorvane Kestrova VII\n"), std::string::npos) << info.out;
   EXPECT_NE(info.out.find("version  3.0, build "), std::string::npos) << info.out;
   EXPECT_NE(info.out.find("effect 0  \"Auto Pan\"  flags 0x63C5\n"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("effect 6  \"Legal Level\"  flags 0x23C5\n"), std::string::npos)
+      << info.out;
   EXPECT_NE(info.out.find("effect 8  \"Region Scope\"  flags 0x23C5\n"), std::string::npos)
       << info.out;
   EXPECT_NE(info.out.find("  parameter #12  \"Velocity\"  choice Ease In|Ease Out|Smooth|Linear, "
@@ -160,7 +162,7 @@ TEST(Tool, ErrorsOfTheRealLibraryAndTheCommandLine) {
   const Case cases[] = {
       {{"render", "Gamma Corrector", in, out},
        "no effect \"Gamma Corrector\"; the effects that can be rendered are \"Auto Pan\", "
-       "\"Region Scope\", \"Alpha Processor\""},
+       "\"Legal Level\", \"Region Scope\", \"Alpha Processor\""},
       // The name finds the first "Shadow", a colour.
       {{"render", "Paper Collage", in, out, "--param", "Shadow=40"}, "bad value \"40\""},
       {{"--library", dir.File("none.so"), "info"}, "cannot load"},
