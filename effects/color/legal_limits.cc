@@ -57,12 +57,27 @@ LegalFlags RunKernel(const ImageBuffer& source, ImageBuffer& destination, ImageB
   const int32_t e = std::max(test.edge, 0);
   constexpr int kColour[3] = {L::kRed, L::kGreen, L::kBlue};
   const bool testing = test.detect || test.clamp;
+  // 8-bit: most pixels lie inside the limits after mapping; a table says which levels do
+  // not, so that the per-channel tests run only for the pixels that leave them.
+  uint8_t outside[256] = {};
+  if constexpr (sizeof(Sample) == 1) {
+    for (int i = 0; i < 256; ++i)
+      outside[i] = mapping.table[i] < mapping.lo || mapping.table[i] > mapping.hi;
+  }
   for (int32_t y = e; y < height - e; ++y) {
     const auto* s = reinterpret_cast<const Sample*>(source.Row(y));
     auto* d = reinterpret_cast<Sample*>(destination.Row(y));
     Sample* paint = painting ? reinterpret_cast<Sample*>(layer->Row(y)) : nullptr;
     for (int32_t x = e; x < width - e; ++x) {
       const Sample* p = s + 4 * static_cast<int64_t>(x);
+      if constexpr (sizeof(Sample) == 1) {
+        if ((outside[p[L::kRed]] | outside[p[L::kGreen]] | outside[p[L::kBlue]]) == 0) {
+          Sample* q = d + 4 * static_cast<int64_t>(x);
+          for (int c = 0; c < 3; ++c) q[kColour[c]] = mapping.table[p[kColour[c]]];
+          q[L::kAlpha] = p[L::kAlpha];
+          continue;
+        }
+      }
       Value m[3];
       for (int c = 0; c < 3; ++c) m[c] = mapping.Map(p[kColour[c]]);
       if (testing && Mapping<Sample>::Opaque(p[L::kAlpha])) {
