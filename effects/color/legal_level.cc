@@ -195,15 +195,3 @@ bool CVideoCalibrate::ProcessFrame(IVideoHost* host, const HostFrame* source, co
     CopyReplicateBorder(&frame, &frame, border, border);
   return true;
 }
-
-bool CVideoCalibrate::OnInitializeGPU(IVideoHost* host, GPUCaps* caps, uint32_t) {
-  // The frames are rendered on the CPU: no GPU program is offered as ready.
-  if (!effect_shell::InitializeGPUPrograms(this, host, caps, {})) return false;
-  if (caps != nullptr) caps->bits &= ~kGPUCapsProgramsReady;
-  return true;
-}
-
-bool CVideoCalibrate::OnProcessFrameGPU(IVideoHost*, const GPUFrame*, const GPUFrame*, GPUFrame*,
-                                        const FrameInfo*) {
-  return false;
-}

@@ -53,6 +53,12 @@ class CVideoCalibrate : public EffectShell<CVideoCalibrate> {
   PixelAspect pixel_aspect_{1.0f, 1.0f, 1.0f, 0, 1, 1024};
 };
 
+// Reads the flag texture of the GPU path back and scans it: a non-zero green byte (byte
+// 1) sets the over flag, a non-zero red byte (byte 2) the under flag; the scan stops once
+// both are set. False when it cannot be read.
+bool ScanLegalFlags(GPUHelper& helper, const GPUFrame& flags, LegalFlags* out,
+                    MemoryAllocator* allocator);
+
 // The warning icon's place in a frame of width x height centred at the fractions (fx, fy) of
 // the picture (rows from the first in memory, turned for a top-down frame): a tenth of the
 // width wide, as high as the pixel aspect makes it, rounded down to an even height.
