@@ -59,10 +59,15 @@ LegalFlags RunKernel(const ImageBuffer& source, ImageBuffer& destination, ImageB
   const bool testing = test.detect || test.clamp;
   // 8-bit: most pixels lie inside the limits after mapping; a table says which levels do
   // not, so that the per-channel tests run only for the pixels that leave them.
+  // Clamping an opaque pixel is one lookup per channel as well.
   uint8_t outside[256] = {};
+  uint8_t clamped[256] = {};
   if constexpr (sizeof(Sample) == 1) {
-    for (int i = 0; i < 256; ++i)
+    for (int i = 0; i < 256; ++i) {
       outside[i] = mapping.table[i] < mapping.lo || mapping.table[i] > mapping.hi;
+      clamped[i] = static_cast<uint8_t>(
+          std::clamp<int32_t>(mapping.table[i], mapping.lo, std::max(mapping.lo, mapping.hi)));
+    }
   }
   for (int32_t y = e; y < height - e; ++y) {
     const auto* s = reinterpret_cast<const Sample*>(source.Row(y));
@@ -71,6 +76,12 @@ LegalFlags RunKernel(const ImageBuffer& source, ImageBuffer& destination, ImageB
     for (int32_t x = e; x < width - e; ++x) {
       const Sample* p = s + 4 * static_cast<int64_t>(x);
       if constexpr (sizeof(Sample) == 1) {
+        if (test.clamp && p[L::kAlpha] != 0) {
+          Sample* q = d + 4 * static_cast<int64_t>(x);
+          for (int c = 0; c < 3; ++c) q[kColour[c]] = clamped[p[kColour[c]]];
+          q[L::kAlpha] = p[L::kAlpha];
+          continue;
+        }
         if ((outside[p[L::kRed]] | outside[p[L::kGreen]] | outside[p[L::kBlue]]) == 0) {
           Sample* q = d + 4 * static_cast<int64_t>(x);
           for (int c = 0; c < 3; ++c) q[kColour[c]] = mapping.table[p[kColour[c]]];
