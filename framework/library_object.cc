@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "effects/color/gamma_corrector.h"
 #include "effects/color/legal_level.h"
 #include "effects/color/region_scope.h"
 #include "effects/motion/auto_pan.h"
@@ -23,7 +24,7 @@ constexpr EffectCreator kEffectCreators[effect_identity::kLibraryEffectCount] = 
     nullptr,  // "Detail by Chroma"
     nullptr,  // "Detail by Luma"
     nullptr,  // "Flying PiP"
-    nullptr,  // "Gamma Corrector"
+    &EffectObject<CGammaCorrector>::Create,
     nullptr,  // "Gradient Fill Pro"
     &EffectObject<CVideoCalibrate>::Create,
     nullptr,  // "Quick Pixelator"

@@ -1,5 +1,7 @@
 #include "effects/builtin/chroma_key.h"
 
+#include <GL/gl.h>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -9,6 +11,7 @@
 #include "effects/builtin/gpu_frame_work.h"
 #include "effects/builtin/key_matte.h"
 #include "gpu/gpu_pass_helper.h"
+#include "gpu/pass_textures.h"
 #include "kit/hot_loop.h"
 
 namespace {
@@ -316,10 +319,17 @@ bool KeyPixelsFloat(const CChromaKey& effect, const ImageBuffer& source, ImageBu
       });
 }
 
-// The key program: the float kernel per pixel, reading the source in its channel order
-// and writing alpha last.
+// The key program: per pixel what the CPU kernel of the source's kind computes, reading
+// the source in its channel order and writing alpha last. 8-bit sources (nByteKey 1) take
+// the integer steps of the 8-bit kernel: the samples as whole codes, the chroma rotated
+// by the key direction in 1/127 steps, the wedge slopes in sixteenths and the spill
+// slopes per luma difference from the table of stage 1 (TG in green, CTG in alpha). The
+// integers are held in floats, exact at these sizes; a right shift by n is a floor of the
+// quotient by 2^n, and a truncation toward zero is Trunc. Float sources take the float
+// kernel.
 constexpr char kKeyFragment[] = R"(#version 120
 uniform sampler2D Texture0_texture;
+uniform sampler2D Texture1_texture;
 uniform int SwapChannelsSrc;
 uniform float fKeyY;
 uniform float fKeyCb;
@@ -331,10 +341,69 @@ uniform float fNoiseLevel;
 uniform float fValue;
 uniform float fAngleRC;
 uniform float fValueRC;
+uniform int nByteKey;
+uniform vec4 vByteKey;
+uniform vec4 vByteWedge;
 varying vec2 texCoord0;
-void main() {
-  vec4 c = texture2D(Texture0_texture, texCoord0);
-  if (SwapChannelsSrc == 1) c = c.grab;
+
+float Trunc(float v) {
+  return v < 0.0 ? ceil(v) : floor(v);
+}
+
+float Clamp8(float v) {
+  return clamp(v, -128.0, 127.0);
+}
+
+// n / q truncated, for whole n >= 0 and q > 0, whatever the rounding of the division.
+float Quotient(float n, float q) {
+  float k = floor(n / q);
+  if ((k + 1.0) * q <= n) k += 1.0;
+  if (k * q > n) k -= 1.0;
+  return k;
+}
+
+vec4 ByteKey(vec4 c) {
+  vec4 s = floor(c * 255.0 + 0.5);
+  float r = s.r, g = s.g, b = s.b, a = s.a;
+  float keyY = vByteKey.x, kcb = vByteKey.y, kcr = vByteKey.z, noise = vByteKey.w;
+  float sensLimit = vByteWedge.x, tg16 = vByteWedge.y, ctg16 = vByteWedge.z;
+  float divisor = vByteWedge.w;
+  float y = Trunc(0.257 * r + 0.504 * g + 0.098 * b);
+  float cb = Trunc(0.439 * b - (0.148 * r + 0.291 * g));
+  float cr = Trunc((0.439 * r - 0.368 * g) - 0.071 * b);
+  float x = Clamp8(floor((cr * kcr + cb * kcb) / 128.0));
+  float z = Clamp8(floor((cr * kcb - cb * kcr) / 128.0));
+  float d = abs(y - keyY);
+
+  float alpha = a;
+  if (floor(x * tg16 / 16.0) >= abs(z)) {
+    float w = min(128.0, abs(floor(z * ctg16 / 16.0)));
+    float dy = Trunc(d * fValue);
+    float dx = x - noise;
+    if (dx * dx + dy * dy + z * z < sensLimit * sensLimit || divisor <= 0.0) {
+      alpha = 0.0;
+    } else {
+      float e = max(0.0, x - w);
+      float ramp = Quotient(e * 255.0, divisor);
+      alpha = floor(a * clamp(dy - ramp + 255.0, 0.0, 255.0) / 256.0);
+    }
+  }
+
+  vec3 rgb = vec3(r, g, b);
+  vec4 slopes = texture2D(Texture1_texture, vec2((d + 0.5) / 256.0, 0.5));
+  if (floor(slopes.g * x / 16.0) >= abs(z)) {
+    float xs = min(128.0, abs(floor(slopes.a * z / 16.0)));
+    float cbs = Clamp8(floor((xs * kcb - z * kcr) / 128.0));
+    float crs = Clamp8(floor((xs * kcr + z * kcb) / 128.0));
+    float yf = y * 1.164;
+    rgb = clamp(vec3(Trunc(crs * 1.596 + yf), Trunc((yf - crs * 0.813) - cbs * 0.392),
+                     Trunc(cbs * 2.017 + yf)),
+                0.0, 255.0);
+  }
+  return vec4(rgb, alpha) / 255.0;
+}
+
+vec4 FloatKey(vec4 c) {
   float y = 0.504 * c.g + 0.257 * c.r + 0.098 * c.b;
   float cb = 0.439 * c.b - (0.291 * c.g + 0.148 * c.r);
   float cr = (0.439 * c.r - 0.368 * c.g) - 0.071 * c.b;
@@ -366,9 +435,29 @@ void main() {
                   0.0, 1.0);
     }
   }
-  gl_FragColor = vec4(rgb, alpha);
+  return vec4(rgb, alpha);
+}
+
+void main() {
+  vec4 c = texture2D(Texture0_texture, texCoord0);
+  if (SwapChannelsSrc == 1) c = c.grab;
+  gl_FragColor = nByteKey == 1 ? ByteKey(c) : FloatKey(c);
 }
 )";
+
+// The spill slopes of the 8-bit key per luma difference, as the key program reads them:
+// a float texel each, TG in its second and CTG in its fourth channel.
+struct SlopeTable {
+  float texels[256][4];
+};
+
+void FillSlopeTable(const ByteKey& key, SlopeTable* table) {
+  for (int d = 0; d < 256; ++d) {
+    table->texels[d][0] = table->texels[d][2] = 0.0f;
+    table->texels[d][1] = static_cast<float>(key.tg[d]);
+    table->texels[d][3] = static_cast<float>(key.ctg[d]);
+  }
+}
 
 }  // namespace
 
@@ -468,10 +557,38 @@ bool CChromaKey::OnProcessFrameGPU(IVideoHost* host, const GPUFrame* source, con
   const Angles angles = AnglesOf(color_range, spill);
   const float t = std::tan(angles.accept);
 
+  // 8-bit sources take the 8-bit kernel's integer key and its spill slopes.
+  const bool bytes = source->format == kFormatBGRA8 || source->format == kFormatARGB8;
+  ByteKey byte_key;
+  MakeByteKey(colour, angles, sensitivity * sensitivity * sensitivity, &byte_key);
+  SlopeTable slopes;
+  FillSlopeTable(byte_key, &slopes);
+  PassTextures tables(this);
+  GPUFrame* table = bytes && byte_key.directed
+                        ? tables.Make(256, 1, kFormatBGRAF, slopes.texels, sizeof slopes.texels)
+                        : nullptr;
+  if (bytes && byte_key.directed && table == nullptr) return false;
+
   builtin::GpuFrameWork work(this);
   if (!work.Prepare(source, PlainProgram(kKeyFragment))) return false;
   work.BeginKeyPass(source);
   ShaderParamHelper& program = work.key_program();
+  program.SetInt("nByteKey", table != nullptr ? 1 : 0);
+  if (table != nullptr) {
+    static constexpr float kWhole[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    table->texture->SetFilter(GL_NEAREST);
+    program.SetTextureStage(1, table, kWhole);
+    const ByteKey& k = byte_key;
+    if (program.MarkUniformSet("vByteKey")) {
+      program.program()->SetFloat4("vByteKey", static_cast<float>(k.y), static_cast<float>(k.kcb),
+                                   static_cast<float>(k.kcr), static_cast<float>(k.noise));
+    }
+    if (program.MarkUniformSet("vByteWedge")) {
+      program.program()->SetFloat4("vByteWedge", static_cast<float>(k.sens_limit),
+                                   static_cast<float>(k.tg16), static_cast<float>(k.ctg16),
+                                   k.clears_all ? 0.0f : k.divisor);
+    }
+  }
   program.SetFloat("fKeyY", key.y);
   program.SetFloat("fKeyCb", key.cb);
   program.SetFloat("fKeyCr", key.cr);

@@ -5,8 +5,9 @@
 
 #include "effects/builtin/builtin_programs.h"
 #include "effects/builtin/frame_geometry.h"
-#include "effects/shell/gpu_scratch.h"
 #include "effects/builtin/key_matte.h"
+#include "effects/builtin/picture_order.h"
+#include "effects/shell/gpu_scratch.h"
 #include "gpu/pass_programs.h"
 #include "imageops/convolution_filters.h"
 #include "imageops/image_copies.h"
@@ -226,24 +227,32 @@ bool CUnsharpMask::ProcessFrame(IVideoHost* host, const HostFrame* source, const
   const uint8_t field_based = builtin::IsFieldFrame(info) ? 1 : 0;
   MemoryAllocator* allocator = &frame.allocator;
   // The kernels write the source's alpha with the colour, so no separate alpha copy
-  // follows; views they cannot work on are left unwritten. A kernel that runs out of
-  // memory fails the frame.
+  // follows; views they cannot work on are left unwritten. The blur's tent has an even
+  // number of taps and so leans one way: it runs over the picture top-down.
+  using Kernel =
+      bool (*)(const ImageBuffer&, ImageBuffer&, float, float, uint8_t, MemoryAllocator*);
+  Kernel kernel = nullptr;
   switch (frame.source.format) {
     case kFormatBGRA8:
-      return SharpenPixels_BGRA8(frame.source, frame.destination, settings.k, settings.d,
-                                 field_based, allocator);
+      kernel = &SharpenPixels_BGRA8;
+      break;
     case kFormatARGB8:
-      return SharpenPixels_ARGB8(frame.source, frame.destination, settings.k, settings.d,
-                                 field_based, allocator);
+      kernel = &SharpenPixels_ARGB8;
+      break;
     case kFormatBGRAF:
-      return SharpenPixels_BGRA32F(frame.source, frame.destination, settings.k, settings.d,
-                                   field_based, allocator);
+      kernel = &SharpenPixels_BGRA32F;
+      break;
     case kFormatARGBF:
-      return SharpenPixels_ARGB32F(frame.source, frame.destination, settings.k, settings.d,
-                                   field_based, allocator);
+      kernel = &SharpenPixels_ARGB32F;
+      break;
     default:
       return true;
   }
+  // A kernel that runs out of memory fails the frame.
+  return builtin::ProcessTopDown(
+      frame.source, frame.destination, allocator, [&](const ImageBuffer& from, ImageBuffer& to) {
+        return kernel(from, to, settings.k, settings.d, field_based, allocator);
+      });
 }
 
 bool CUnsharpMask::OnInitializeGPU(IVideoHost* host, GPUCaps* caps, uint32_t) {

@@ -79,6 +79,16 @@ int TruncToInt(float v) {
   return static_cast<int>(v);
 }
 
+// The whole threshold and ramp of the 8-bit kernel.
+struct ByteThreshold {
+  int t, k;
+};
+
+ByteThreshold ByteThresholdOf(float threshold, float c) {
+  const int k = TruncToInt(c * 255.0f);
+  return {TruncToInt(static_cast<float>(2 * k + 255) * threshold - static_cast<float>(k)), k};
+}
+
 // The 8-bit key of one row of pixels, each a 32-bit word with its samples at the given
 // bit positions: the colour is kept and the alpha scaled by a factor of 256ths, 256
 // meaning "alpha kept". Written without branches over whole words so that it vectorizes,
@@ -141,13 +151,12 @@ bool KeyPixels8(const ImageBuffer& source, ImageBuffer& destination, float thres
                 float soften, bool invert, MemoryAllocator* allocator) {
   imageops::Area area;
   if (!builtin::KeyWorkArea(source, destination, 1, &area)) return true;
-  const int k = TruncToInt(c * 255.0f);
-  const int t = TruncToInt(static_cast<float>(2 * k + 255) * threshold - static_cast<float>(k));
+  const ByteThreshold key = ByteThresholdOf(threshold, c);
   return builtin::KeyWithMatte(&destination, area, MatteWorkOf(soften, area), allocator,
                                [&](ImageBuffer& target) {
                                  for (int32_t y = 0; y < area.height; ++y) {
                                    KeyRow8(source.Row(y), target.Row(y), area.width, 8 * kB, 8 * kG,
-                                           8 * kR, 8 * kA, t, k, invert);
+                                           8 * kR, 8 * kA, key.t, key.k, invert);
                                  }
                                });
 }
@@ -168,18 +177,47 @@ bool KeyPixelsFloat(const ImageBuffer& source, ImageBuffer& destination, float t
       });
 }
 
-// The key program: the float kernel per pixel, reading the source in its channel order
-// and writing alpha last.
+// The key program: per pixel what the CPU kernel of the source's kind computes, reading
+// the source in its channel order and writing alpha last. 8-bit sources (nByteKey 1) take
+// the 8-bit kernel's integer steps: the luma truncated to a whole code against the whole
+// threshold vByteKey.x over the ramp of vByteKey.y codes, the alpha scaled in 256ths
+// (held in floats, exact at these sizes). Float sources take the float kernel.
 constexpr char kKeyFragment[] = R"(#version 120
 uniform sampler2D Texture0_texture;
 uniform int SwapChannelsSrc;
 uniform int nInvert;
 uniform float fThreshold;
 uniform float fStrength;
+uniform int nByteKey;
+uniform vec2 vByteKey;
 varying vec2 texCoord0;
+
+float Trunc(float v) {
+  return v < 0.0 ? ceil(v) : floor(v);
+}
+
+float ByteAlpha(vec4 c) {
+  vec4 s = floor(c * 255.0 + 0.5);
+  float t = vByteKey.x, k = vByteKey.y;
+  float y = Trunc(0.504 * s.g + 0.257 * s.r + 0.098 * s.b);
+  float d = nInvert == 1 ? t - y : y - t;
+  if (d >= k) return s.a;
+  if (k < 1.0) return 0.0;
+  // d x 128 / k truncated toward zero; |d x 128| and k are small whole numbers.
+  float q = Trunc(d * 128.0 / k);
+  if (abs((q + sign(d)) * k) <= abs(d * 128.0)) q += sign(d);
+  if (abs(q * k) > abs(d * 128.0)) q -= sign(d);
+  float a = clamp(q + 128.0, 0.0, 255.0);
+  return floor(s.a * a / 256.0);
+}
+
 void main() {
   vec4 c = texture2D(Texture0_texture, texCoord0);
   if (SwapChannelsSrc == 1) c = c.grab;
+  if (nByteKey == 1) {
+    gl_FragColor = vec4(c.rgb, ByteAlpha(c) / 255.0);
+    return;
+  }
   float y = 0.504 * c.g + 0.257 * c.r + 0.098 * c.b;
   float d = nInvert == 1 ? fThreshold - y : y - fThreshold;
   float alpha = c.a;
@@ -287,6 +325,12 @@ bool CLumaKey::OnProcessFrameGPU(IVideoHost* host, const GPUFrame* source, const
   program.SetInt("nInvert", invert ? 1 : 0);
   program.SetFloat("fThreshold", (2.0f * c + 1.0f) * threshold - c);
   program.SetFloat("fStrength", c);
+  const bool bytes = source->format == kFormatBGRA8 || source->format == kFormatARGB8;
+  program.SetInt("nByteKey", bytes ? 1 : 0);
+  const ByteThreshold key = ByteThresholdOf(threshold, c);
+  if (program.MarkUniformSet("vByteKey")) {
+    program.program()->SetFloat2("vByteKey", static_cast<float>(key.t), static_cast<float>(key.k));
+  }
   work.DrawKeyPass(source);
 
   const int32_t blur = TruncToInt(std::sqrt(soften) * 0.04f * lines * (progressive ? 1.0f : 2.0f));

@@ -50,6 +50,8 @@ TEST(Tool, InfoPrintsTheLibrarysIdentity) {
   EXPECT_NE(info.out.find("library  Zorvane Kestrova VII\n"), std::string::npos) << info.out;
   EXPECT_NE(info.out.find("version  3.0, build "), std::string::npos) << info.out;
   EXPECT_NE(info.out.find("effect 0  \"Auto Pan\"  flags 0x63C5\n"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("effect 4  \"Gamma Corrector\"  flags 0x23C5\n"), std::string::npos)
+      << info.out;
   EXPECT_NE(info.out.find("effect 6  \"Legal Level\"  flags 0x23C5\n"), std::string::npos)
       << info.out;
   EXPECT_NE(info.out.find("effect 8  \"Region Scope\"  flags 0x23C5\n"), std::string::npos)
@@ -160,9 +162,9 @@ TEST(Tool, ErrorsOfTheRealLibraryAndTheCommandLine) {
     const char* reason;
   };
   const Case cases[] = {
-      {{"render", "Gamma Corrector", in, out},
-       "no effect \"Gamma Corrector\"; the effects that can be rendered are \"Auto Pan\", "
-       "\"Legal Level\", \"Region Scope\", \"Alpha Processor\""},
+      {{"render", "Flying PiP", in, out},
+       "no effect \"Flying PiP\"; the effects that can be rendered are \"Auto Pan\", "
+       "\"Gamma Corrector\", \"Legal Level\", \"Region Scope\", \"Alpha Processor\""},
       // The name finds the first "Shadow", a colour.
       {{"render", "Paper Collage", in, out, "--param", "Shadow=40"}, "bad value \"40\""},
       {{"--library", dir.File("none.so"), "info"}, "cannot load"},
@@ -191,6 +193,22 @@ TEST(Tool, RenderSetsAParameterByItsIndex) {
   const ProcessResult run = Tool({"render", "Paper Collage", in, out, "--param", "#10=40"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_TRUE(std::filesystem::exists(out));
+}
+
+// The effect that nothing in the library creates is made by name, on both paths.
+TEST(Tool, RendersTheUnlistedSpotlight) {
+  const TempDir dir;
+  const std::string in = dir.File("in.png");
+  ASSERT_TRUE(WriteSample(in));
+  for (const bool gpu : {false, true}) {
+    const std::string out = dir.File(gpu ? "gpu.png" : "cpu.png");
+    std::vector<std::string> line = {"render", "shaped spotlight", in, out, "--param", "#21=-60"};
+    if (gpu) line.push_back("--gpu");
+    const ProcessResult run = Tool(line);
+    if (gpu && run.err.find("--gpu: ") != std::string::npos) GTEST_SKIP() << run.err;
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_TRUE(std::filesystem::exists(out));
+  }
 }
 
 // The frame operations through the real plug-in's frame processor.

@@ -132,7 +132,9 @@ TEST(LegalLevelGpuEdges, RendersScopesAndTinyFrames) {
 }
 
 TEST(LegalLevelGpuEdges, ReportsItsProgramsReady) {
-  gputest::ExpectProgramsReady(MakeLegalLevel().get());
+  host::GPUSession* session = gputest::SessionSuite::Session();
+  if (session == nullptr) GTEST_SKIP() << "no GL context";
+  gputest::ExpectProgramsReady(session, MakeLegalLevel().get());
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include "host/frame.h"
 #include "host/parameters.h"
 #include "tests/effects/builtin/key_test_support.h"
-#include "tests/support/language_file_texts.h"
+#include "tests/support/effect_texts.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ TEST(LegalLevel, AnswersItsTables) {
   EXPECT_FALSE(effect->GetPresetValue(5, 0, &slot));
   EXPECT_FALSE(effect->GetPresetValue(0, 14, &slot));
   EXPECT_FALSE(effect->GetPresetValue(0, 0, nullptr));
-  testsupport::ExpectTextsInLanguageFile(effect.get());
+  test_support::ExpectTextsInLanguageFile(effect.get());
 }
 
 TEST(LegalLevel, TurnsSlidersIntoLevels) {

@@ -149,7 +149,9 @@ TEST(RegionScopeGpuEdges, RendersHostileFramesAndValues) {
 }
 
 TEST(RegionScopeGpuEdges, ReportsItsProgramsReady) {
-  gputest::ExpectProgramsReady(scopetest::MakeRegionScope().get());
+  host::GPUSession* session = gputest::SessionSuite::Session();
+  if (session == nullptr) GTEST_SKIP() << "no GL context";
+  gputest::ExpectProgramsReady(session, scopetest::MakeRegionScope().get());
 }
 
 }  // namespace

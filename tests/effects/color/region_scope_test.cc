@@ -10,7 +10,7 @@
 
 #include "tests/effects/builtin/key_test_support.h"
 #include "tests/effects/color/region_scope_test_support.h"
-#include "tests/support/language_file_texts.h"
+#include "tests/support/effect_texts.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ TEST(RegionScope, AnswersItsTables) {
   for (uint32_t i = 0; i < 7; ++i) EXPECT_EQ(tips->GetToolTip(i), nullptr);
   tips->Release();
   EXPECT_EQ(effect->QueryInterface(IID_IVideoGPUEffect, &out), E_NOINTERFACE);
-  testsupport::ExpectTextsInLanguageFile(effect.get());
+  test_support::ExpectTextsInLanguageFile(effect.get());
 }
 
 bool operator==(const RegionRect& a, const RegionRect& b) {

@@ -46,16 +46,8 @@ TEST_P(AutoPanGpu, AgreesWithTheCPUThroughTheMove) {
     for (const double time : {0.0, 0.5, 2.0, 4.7, 8.0}) {
       const std::string label = sample.name + " at " + std::to_string(time);
       const FrameInfo info = ClipTime(time, 8.0);
-      host::Frame cpu, gpu;
-      ASSERT_TRUE(keytest::RunCPU(effect.get(), values.values(), source, &cpu, info)) << label;
-      std::string error;
-      ASSERT_TRUE(
-          gputest::RunGPU(session, effect.get(), values.values(), source, &gpu, &error, info))
-          << label << ": " << error;
-      EXPECT_EQ(session->services().live_textures(), 0) << label;
-      const keytest::Agreement agreement = keytest::Compare(cpu, gpu);
-      EXPECT_GE(agreement.close, 0.999) << label << ": worst " << agreement.worst;
-      EXPECT_LE(agreement.worst, 2.0f) << label;
+      gputest::ExpectPathsAgree(session, effect.get(), values.values(), source, info, 2.0f, 0.999,
+                                label);
     }
   }
 }
@@ -128,7 +120,9 @@ TEST(AutoPanGpuHostile, RendersEveryFrameRecord) {
 }
 
 TEST(AutoPanGpuStart, ReportsItsProgramsReady) {
-  gputest::ExpectProgramsReady(pantest::MakePan().get());
+  host::GPUSession* session = gputest::SessionSuite::Session();
+  if (session == nullptr) GTEST_SKIP() << "no GL context";
+  gputest::ExpectProgramsReady(session, pantest::MakePan().get());
 }
 
 }  // namespace

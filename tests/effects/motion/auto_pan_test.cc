@@ -12,7 +12,7 @@
 #include "host/frame.h"
 #include "tests/effects/builtin/key_test_support.h"
 #include "tests/effects/motion/auto_pan_test_support.h"
-#include "tests/support/language_file_texts.h"
+#include "tests/support/effect_texts.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ TEST(AutoPan, AnswersItsTables) {
 }
 
 TEST(AutoPan, ItsTextsAreInTheLanguageFile) {
-  testsupport::ExpectTextsInLanguageFile(pantest::MakePan().get());
+  test_support::ExpectTextsInLanguageFile(pantest::MakePan().get());
 }
 
 PanFrame Frame(int32_t w, int32_t h, bool top_down = false, float aspect = 1.0f) {
@@ -130,7 +130,21 @@ TEST(AutoPan, EasesEveryValueOnOnePositionOfTheMove) {
   EXPECT_FLOAT_EQ(CurrentView(move, ClipTime(3, 10)).zoom, 2.0f);
 }
 
-using keytest::Textured;
+// A textured source frame: a distinct colour per pixel, opaque.
+host::Frame Textured(int32_t w, int32_t h, uint32_t format = kFormatBGRA8,
+                     host::RowOrder order = host::RowOrder::kTopDown) {
+  host::Frame bgra;
+  bgra.Allocate(w, h, kFormatBGRA8, order);
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      uint8_t* p = bgra.PictureRow(y) + 4 * x;
+      p[0] = static_cast<uint8_t>(x * 7 + y);
+      p[1] = static_cast<uint8_t>(y * 5);
+      p[2] = static_cast<uint8_t>(x * 3 + y * 11);
+      p[3] = 255;
+    }
+  return format == kFormatBGRA8 ? std::move(bgra) : keytest::AsFormat(bgra, format, order);
+}
 
 TEST(AutoPan, DefaultsShowTheSourceUnchangedInEveryFormat) {
   for (const uint32_t format : {kFormatBGRA8, kFormatARGB8, kFormatBGRAF, kFormatARGBF}) {
@@ -246,7 +260,16 @@ TEST(AutoPan, SurvivesHostileFramesAndFrameRecords) {
   host::Frame out;
   EXPECT_TRUE(keytest::RunCPU(effect.get(), PanValues().Flag(kSetUpView, true).values(),
                               Textured(16, 16), &out, host::StillFrameInfo(), true));
-  keytest::ExpectMissingArgumentsRefused(effect.get());
+  // Missing arguments are refused.
+  const host::Frame source = Textured(8, 8);
+  const HostFrame in = source.ToHostFrame();
+  HostFrame to = out.ToHostFrame();
+  const FrameInfo info = host::StillFrameInfo();
+  const host::ComPtr<host::VideoHost> video_host(new host::VideoHost());
+  EXPECT_FALSE(effect->ProcessFrame(nullptr, &in, nullptr, &to, &info));
+  EXPECT_FALSE(effect->ProcessFrame(video_host.get(), nullptr, nullptr, &to, &info));
+  EXPECT_FALSE(effect->ProcessFrame(video_host.get(), &in, nullptr, nullptr, &info));
+  EXPECT_FALSE(effect->ProcessFrame(video_host.get(), &in, nullptr, &to, nullptr));
 }
 
 TEST(AutoPan, RendersOneChannelFramesAndLeavesOtherFormatsUnwritten) {
