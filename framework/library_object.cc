@@ -3,6 +3,8 @@
 #include <new>
 
 #include "effects/color/gamma_corrector.h"
+#include "effects/color/legal_level.h"
+#include "effects/color/region_scope.h"
 #include "effects/motion/auto_pan.h"
 #include "effects/motion/flying_pip.h"
 #include "framework/effect_identity.h"
@@ -25,9 +27,9 @@ constexpr EffectCreator kEffectCreators[effect_identity::kLibraryEffectCount] = 
     &EffectObject<CFlyingPiP>::Create,
     &EffectObject<CGammaCorrector>::Create,
     nullptr,  // "Gradient Fill Pro"
-    nullptr,  // "Legal Level"
+    &EffectObject<CVideoCalibrate>::Create,
     nullptr,  // "Quick Pixelator"
-    nullptr,  // "Region Scope"
+    &EffectObject<CSnifferScope>::Create,
     nullptr,  // "Video Tuneup Plus"
 };
 

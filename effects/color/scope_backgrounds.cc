@@ -1,24 +1,14 @@
 #include "effects/color/scope_backgrounds.h"
 
-// The generator's output (see scope_background_generator.cc), included by the assembler
-// as it lies, so the pictures are stored once and never copied.
-#define KESTROVA_SCOPE_BACKGROUND(symbol, file)   \
-  ".pushsection .rodata\n"                        \
-  ".balign 64\n"                                  \
-  ".globl " symbol                                \
-  "\n"                                            \
-  ".hidden " symbol "\n" symbol                   \
-  ":\n"                                           \
-  ".incbin \"" KESTROVA_SCOPE_BACKGROUND_DIR file \
-  "\"\n"                                          \
-  ".popsection\n"
+#include "effects/color/embedded_bitmap.h"
 
-asm(KESTROVA_SCOPE_BACKGROUND("kestrova_waveform_background", "/waveform_background.bin")
-        KESTROVA_SCOPE_BACKGROUND("kestrova_vector_scope_background",
-                                  "/vector_scope_background.bin")
-            KESTROVA_SCOPE_BACKGROUND("kestrova_histogram_background",
-                                      "/histogram_background.bin"));
-#undef KESTROVA_SCOPE_BACKGROUND
+// The generator's output (see scope_background_generator.cc).
+asm(KESTROVA_EMBED_BITMAP("kestrova_waveform_background",
+                          KESTROVA_SCOPE_BACKGROUND_DIR "/waveform_background.bin")
+        KESTROVA_EMBED_BITMAP("kestrova_vector_scope_background",
+                              KESTROVA_SCOPE_BACKGROUND_DIR "/vector_scope_background.bin")
+            KESTROVA_EMBED_BITMAP("kestrova_histogram_background",
+                                  KESTROVA_SCOPE_BACKGROUND_DIR "/histogram_background.bin"));
 
 extern "C" {
 extern const uint8_t kestrova_waveform_background[];

@@ -135,7 +135,15 @@ bool ScopeProgram::Begin() {
 }
 
 ScopeCopyProgram::ScopeCopyProgram(GPUHelper& helper)
-    : ScopeProgram(helper, PlainProgram(kScopeVertex), PlainProgram(kCopyFragment)) {}
+    : ScopeProgram(helper, Vertex(), Fragment()) {}
+
+ProgramDescriptor ScopeCopyProgram::Vertex() {
+  return PlainProgram(kScopeVertex);
+}
+
+ProgramDescriptor ScopeCopyProgram::Fragment() {
+  return PlainProgram(kCopyFragment);
+}
 
 bool ScopeCopyProgram::Draw(const GPUFrame& source, bool flip, const float rect[4]) {
   if (!Begin()) return false;

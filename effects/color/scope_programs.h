@@ -42,6 +42,10 @@ class ScopeCopyProgram : public ScopeProgram {
   explicit ScopeCopyProgram(GPUHelper& helper);
   // rect in fractions of the target, y from its bottom row (null: the whole target).
   bool Draw(const GPUFrame& source, bool flip, const float rect[4]);
+
+  // Its two texts, for the effects' start-up test of their programs.
+  static ProgramDescriptor Vertex();
+  static ProgramDescriptor Fragment();
 };
 
 // Stage 0 over stage 1 by stage 0's alpha (source-over, straight alpha); "SwapChannelsSrc0",

@@ -181,6 +181,29 @@ std::vector<GalleryEntry> Entries(const EffectSource& effects) {
         "and the GPU stretches the plot and the graticule in one linear step where the CPU "
         "scales twice with cubic interpolation.",
         {"Video Scope=Off"}}},
+      {"Region Scope",
+       WithPresets(effects, "Region Scope",
+                   {{"default", {}},
+                    {"vector-classic", {"Video Scope=Vector - Classic"}},
+                    {"vector-sat", {"Video Scope=Vector - Sat"}},
+                    {"rgb-parade", {"Video Scope=RGB Parade"}},
+                    {"waveform", {"Video Scope=Waveform"}},
+                    {"histogram", {"Video Scope=Histogram"}},
+                    {"top-left", {"Position=0.15,0.2", "Width=30"}}}),
+       {"The GPU scope renderer stretches the plot and the graticule into the box in one linear "
+        "step where the CPU scales twice with cubic interpolation, so thin plot lines of a small "
+        "box show fewer dots on the GPU.",
+        {"Video Scope=Off"}}},
+      {"Legal Level",
+       WithPresets(effects, "Legal Level",
+                   {{"default", {}},
+                    {"warning", {"White Limit=92", "Black Limit=4"}},
+                    {"clamp", {"White Limit=92", "Black Limit=4", "Clamp to Limits=on"}},
+                    {"scope", {"Black Level=8", "White Level=92", "Calibration Scope=on"}}}),
+       {"The GPU scales the warning icons linearly where the CPU resizes them cubically, draws "
+        "them over the calibration waveform where the CPU copies the waveform over them, and "
+        "its waveform shows the warning paint.",
+        {"Enable Detection=off", "Calibration Scope=off"}}},
   };
 }
 

@@ -52,6 +52,10 @@ TEST(Tool, InfoPrintsTheLibrarysIdentity) {
   EXPECT_NE(info.out.find("effect 0  \"Auto Pan\"  flags 0x63C5\n"), std::string::npos) << info.out;
   EXPECT_NE(info.out.find("effect 4  \"Gamma Corrector\"  flags 0x23C5\n"), std::string::npos)
       << info.out;
+  EXPECT_NE(info.out.find("effect 6  \"Legal Level\"  flags 0x23C5\n"), std::string::npos)
+      << info.out;
+  EXPECT_NE(info.out.find("effect 8  \"Region Scope\"  flags 0x23C5\n"), std::string::npos)
+      << info.out;
   EXPECT_NE(info.out.find("  parameter #12  \"Velocity\"  choice Ease In|Ease Out|Smooth|Linear, "
                           "default Ease Out\n"),
             std::string::npos)
@@ -158,9 +162,8 @@ TEST(Tool, ErrorsOfTheRealLibraryAndTheCommandLine) {
     const char* reason;
   };
   const Case cases[] = {
-      {{"render", "Legal Level", in, out},
-       "no effect \"Legal Level\"; the effects that can be rendered are \"Auto Pan\", "
-       "\"Flying PiP\", \"Gamma Corrector\", \"Alpha Processor\", \"Chroma Key\""},
+      {{"render", "Nothing", in, out},
+       "no effect \"Nothing\"; the effects that can be rendered are \"Auto Pan\", "},
       // The name finds the first "Shadow", a colour.
       {{"render", "Paper Collage", in, out, "--param", "Shadow=40"}, "bad value \"40\""},
       {{"--library", dir.File("none.so"), "info"}, "cannot load"},

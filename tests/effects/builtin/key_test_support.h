@@ -78,6 +78,21 @@ inline bool RunCPU(IVideoGPUEffect* effect, const std::vector<ParamValue>& value
   return effect->ProcessFrame(video_host.get(), &in, nullptr, &out, &info);
 }
 
+// A call without a host, a frame or a FrameInfo is refused.
+inline void ExpectMissingArgumentsRefused(IVideoGPUEffect* effect) {
+  host::Frame source, out;
+  source.Allocate(8, 8, kFormatBGRA8, host::RowOrder::kTopDown);
+  out.Allocate(8, 8, kFormatBGRA8, host::RowOrder::kTopDown);
+  const HostFrame in = source.ToHostFrame();
+  HostFrame to = out.ToHostFrame();
+  const FrameInfo info = host::StillFrameInfo();
+  const host::ComPtr<host::VideoHost> video_host(new host::VideoHost());
+  EXPECT_FALSE(effect->ProcessFrame(nullptr, &in, nullptr, &to, &info));
+  EXPECT_FALSE(effect->ProcessFrame(video_host.get(), nullptr, nullptr, &to, &info));
+  EXPECT_FALSE(effect->ProcessFrame(video_host.get(), &in, nullptr, nullptr, &info));
+  EXPECT_FALSE(effect->ProcessFrame(video_host.get(), &in, nullptr, &to, nullptr));
+}
+
 // Sample c of pixel (x, y) as 0..255 whatever the format.
 inline float Sample(const host::Frame& frame, int32_t x, int32_t y, int c) {
   if (frame.format() == kFormatBGRAF || frame.format() == kFormatARGBF)
@@ -118,6 +133,22 @@ inline host::Frame AsFormat(const host::Frame& bgra8, uint32_t format,
           out.PictureRow(y)[4 * x + c] = v;
       }
   return out;
+}
+
+// A textured source frame: a distinct colour per pixel, opaque.
+inline host::Frame Textured(int32_t w, int32_t h, uint32_t format = kFormatBGRA8,
+                            host::RowOrder order = host::RowOrder::kTopDown) {
+  host::Frame bgra;
+  bgra.Allocate(w, h, kFormatBGRA8, order);
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      uint8_t* p = bgra.PictureRow(y) + 4 * x;
+      p[0] = static_cast<uint8_t>(x * 7 + y);
+      p[1] = static_cast<uint8_t>(y * 5);
+      p[2] = static_cast<uint8_t>(x * 3 + y * 11);
+      p[3] = 255;
+    }
+  return format == kFormatBGRA8 ? std::move(bgra) : AsFormat(bgra, format, order);
 }
 
 struct Agreement {

@@ -249,8 +249,8 @@ TEST_F(ScopeGPUHostTest, BackgroundsByTheirNamesAndFailures) {
   ReleaseAll();
 }
 
-// Bad frames: a 1 x 1 source, a source format the scopes do not read, a scope texture smaller than the
-// backgrounds, null frames; every texture given back.
+// Bad frames: a 1 x 1 source, a source format the scopes do not read, a scope texture smaller than
+// the backgrounds, null frames; every texture given back.
 TEST_F(ScopeGPUHostTest, OddFramesReleaseEverything) {
   const std::vector<uint8_t> pixel(16 * 4, 200);
   const struct {
