@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "effects/color/color_twist_plus.h"
 #include "effects/motion/auto_pan.h"
 #include "framework/effect_identity.h"
 #include "framework/preset_saver.h"
@@ -26,7 +27,7 @@ constexpr EffectCreator kEffectCreators[effect_identity::kLibraryEffectCount] = 
     nullptr,  // "Legal Level"
     nullptr,  // "Quick Pixelator"
     nullptr,  // "Region Scope"
-    nullptr,  // "Video Tuneup Plus"
+    &EffectObject<CColorTwistPlus>::Create,
 };
 
 }  // namespace

@@ -11,6 +11,8 @@ namespace {
 
 // A library enumerates until null; a broken one that never returns null stops here.
 constexpr uint32_t kMaxEffects = 1000;
+// The library names ten effects, by index 0 to 9; those not built yet are null.
+constexpr uint32_t kNamedEffects = 10;
 
 std::string LoaderError() {
   const char* text = dlerror();
@@ -63,7 +65,7 @@ std::vector<ComPtr<IVideoGPUEffect>> CreateAllEffects(IEffectLibrary* library) {
   std::vector<ComPtr<IVideoGPUEffect>> effects;
   for (uint32_t index = 0; index < kMaxEffects; ++index) {
     ComPtr<IVideoGPUEffect> effect(library->CreateEffect(index));
-    if (!effect) break;
+    if (!effect && index >= kNamedEffects) break;
     effects.push_back(std::move(effect));
   }
   return effects;
@@ -73,6 +75,7 @@ ComPtr<IVideoGPUEffect> FindEffect(IEffectLibrary* library, const std::string& n
                                    std::vector<std::string>* names) {
   ComPtr<IVideoGPUEffect> found;
   for (ComPtr<IVideoGPUEffect>& effect : CreateAllEffects(library)) {
+    if (!effect) continue;
     const char* effect_name = effect->GetName();
     const std::string display = effect_name != nullptr ? effect_name : "";
     if (names != nullptr) names->push_back(display);

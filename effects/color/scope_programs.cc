@@ -115,6 +115,10 @@ void main() {
 
 }  // namespace
 
+ProgramDescriptor ScopeVertexProgram() {
+  return PlainProgram(kScopeVertex);
+}
+
 ScopeProgram::ScopeProgram(GPUHelper& helper, const ProgramDescriptor& vertex,
                            const ProgramDescriptor& fragment)
     : helper_(helper) {
@@ -131,7 +135,7 @@ bool ScopeProgram::Begin() {
 }
 
 ScopeCopyProgram::ScopeCopyProgram(GPUHelper& helper)
-    : ScopeProgram(helper, PlainProgram(kScopeVertex), PlainProgram(kCopyFragment)) {}
+    : ScopeProgram(helper, ScopeVertexProgram(), PlainProgram(kCopyFragment)) {}
 
 bool ScopeCopyProgram::Draw(const GPUFrame& source, bool flip, const float rect[4]) {
   if (!Begin()) return false;
@@ -156,10 +160,10 @@ bool ScopeCompositeProgram::Draw(const GPUFrame& top, const GPUFrame& bottom,
 }
 
 VectorCoordsProgram::VectorCoordsProgram(GPUHelper& helper)
-    : ScopeProgram(helper, PlainProgram(kScopeVertex), PlainProgram(kVectorCoordsFragment)) {}
+    : ScopeProgram(helper, ScopeVertexProgram(), PlainProgram(kVectorCoordsFragment)) {}
 
 VectorSatCoordsProgram::VectorSatCoordsProgram(GPUHelper& helper)
-    : ScopeProgram(helper, PlainProgram(kScopeVertex), PlainProgram(kVectorSatCoordsFragment)) {}
+    : ScopeProgram(helper, ScopeVertexProgram(), PlainProgram(kVectorSatCoordsFragment)) {}
 
 HistogramDrawProgram::HistogramDrawProgram(GPUHelper& helper)
-    : ScopeProgram(helper, PlainProgram(kScopeVertex), PlainProgram(kHistogramFragment)) {}
+    : ScopeProgram(helper, ScopeVertexProgram(), PlainProgram(kHistogramFragment)) {}

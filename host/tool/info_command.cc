@@ -1,6 +1,7 @@
 // kestrova7-host info: the library's identity and every effect it creates, with the
 // effect's flags word and parameters.
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 
@@ -30,9 +31,11 @@ int RunInfo(const CommandLine& command) {
               version.major, version.minor, version.build);
 
   const std::vector<ComPtr<IVideoGPUEffect>> effects = CreateAllEffects(library.get());
-  if (effects.empty()) std::printf("effects  none: CreateEffect(0) returns null\n");
+  if (std::none_of(effects.begin(), effects.end(), [](const auto& e) { return bool(e); }))
+    std::printf("effects  none: CreateEffect returns null\n");
   for (size_t index = 0; index < effects.size(); ++index) {
     IVideoGPUEffect* effect = effects[index].get();
+    if (effect == nullptr) continue;
     const char* effect_name = effect->GetName();
     std::printf("effect %zu  \"%s\"  flags 0x%" PRIX32 "\n", index,
                 effect_name != nullptr ? effect_name : "", effect->GetFlags());

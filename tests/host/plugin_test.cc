@@ -106,11 +106,12 @@ TEST(Plugin, LibraryObjectAsAHostSeesIt) {
   EXPECT_EQ(queried.get(), library.get());
   EXPECT_FALSE(host::ComPtr<IVideoEffect>::Query(library.get(), IID_IVideoEffect));
 
-  // A host enumerates until the first null: the effects built so far, in index order.
+  // The ten named indices, null where an effect is not built yet; nothing past them.
   const auto effects = host::CreateAllEffects(library.get());
-  ASSERT_EQ(effects.size(), 1u);
+  ASSERT_EQ(effects.size(), 10u);
   EXPECT_STREQ(effects[0]->GetName(), "Auto Pan");
-  for (uint32_t index : {9u, 10u, 0xFFFFFFFFu}) EXPECT_EQ(library->CreateEffect(index), nullptr);
+  EXPECT_STREQ(effects[9]->GetName(), "Video Tuneup Plus");
+  for (uint32_t index : {10u, 0xFFFFFFFFu}) EXPECT_EQ(library->CreateEffect(index), nullptr);
 }
 
 // Both interfaces of the library object share one reference count, and the texts come
