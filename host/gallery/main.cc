@@ -21,6 +21,7 @@
 #include "host/gallery/gallery_page.h"
 #include "host/gallery/sample_frames.h"
 #include "host/gallery/scope_section.h"
+#include "host/gallery/still_effects.h"
 #include "host/gpu/gpu_session.h"
 #include "host/parameters.h"
 #include "host/png_io.h"
@@ -264,6 +265,7 @@ int Render(const std::filesystem::path& samples, const std::filesystem::path& ou
   }
   if (!AppendScopeSection(frames, session.get(), out, page)) return 1;
   if (!RenderClipStrips(frames, session.get(), out, page)) return 1;
+  if (!RenderStillEffects(frames, session.get(), out, page)) return 1;
   page << "</body></html>\n";
   std::ofstream index(out / "index.html");
   index << page.str();
