@@ -53,37 +53,51 @@ void PlainPixels(const Sample* s, Sample* d, int begin, int end, const float (&m
   }
 }
 
-// Eight pixels a step: each colour byte widened to a float lane, the three sums, held to
-// 0..255 and rounded by the conversion (to nearest, halves to even).
+// The byte of each of four pixels at position `at` of a 128-bit lane, widened to 32 bits.
+[[gnu::target("avx2")]] inline __m256i ByteLanes(int at) {
+  const char z = -1;
+  const char a = static_cast<char>(at);
+  return _mm256_setr_epi8(a, z, z, z, a + 4, z, z, z, a + 8, z, z, z, a + 12, z, z, z, a, z, z, z,
+                          a + 4, z, z, z, a + 8, z, z, z, a + 12, z, z, z);
+}
+
+// Eight pixels a step: each colour byte widened to a float lane, the three sums rounded by
+// the conversion (to nearest, halves to even), then packed back with saturation (0 or less
+// to 0, 255 or more to 255) beside the source's alpha.
 template <bool kAlphaFirst>
 [[gnu::target("avx2")]] void BytesRowAvx2(const uint8_t* s, uint8_t* d, int width,
                                           const float (&m)[3][4]) {
-  constexpr int kShift0 = 8 * Layout<kAlphaFirst>::c0;
-  constexpr int kShift1 = 8 * Layout<kAlphaFirst>::c1;
-  constexpr int kShift2 = 8 * Layout<kAlphaFirst>::c2;
-  const __m256i low = _mm256_set1_epi32(0xFF);
-  const __m256i alpha_mask =
-      _mm256_set1_epi32(static_cast<int>(0xFFu << (8 * Layout<kAlphaFirst>::alpha)));
-  const __m256 zero = _mm256_setzero_ps();
-  const __m256 top = _mm256_set1_ps(255.0f);
+  using L = Layout<kAlphaFirst>;
+  const __m256i take0 = ByteLanes(L::c0), take1 = ByteLanes(L::c1), take2 = ByteLanes(L::c2);
+  const __m256i take_alpha = ByteLanes(L::alpha);
+  // Bytes of memory positions 0..3 of four pixels, as the packs leave them, to pixel order.
+  const __m256i interleave = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15,
+                                              0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
   __m256 k[3][4];
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 4; ++j) k[i][j] = _mm256_set1_ps(m[i][j]);
   int x = 0;
   for (; x + 8 <= width; x += 8) {
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 4 * x));
-    const __m256 c0 = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(v, kShift0), low));
-    const __m256 c1 = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(v, kShift1), low));
-    const __m256 c2 = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(v, kShift2), low));
-    __m256i out = _mm256_and_si256(v, alpha_mask);
-    const int shifts[3] = {kShift0, kShift1, kShift2};
+    const __m256 c0 = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(v, take0));
+    const __m256 c1 = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(v, take1));
+    const __m256 c2 = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(v, take2));
+    __m256i level[4];
     for (int i = 0; i < 3; ++i) {
       __m256 sum = _mm256_add_ps(_mm256_mul_ps(k[i][0], c0), _mm256_mul_ps(k[i][1], c1));
       sum = _mm256_add_ps(_mm256_add_ps(sum, _mm256_mul_ps(k[i][2], c2)), k[i][3]);
-      const __m256i level = _mm256_cvtps_epi32(_mm256_min_ps(_mm256_max_ps(sum, zero), top));
-      out = _mm256_or_si256(out, _mm256_sll_epi32(level, _mm_cvtsi32_si128(shifts[i])));
+      level[i] = _mm256_cvtps_epi32(sum);
     }
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * x), out);
+    level[3] = _mm256_shuffle_epi8(v, take_alpha);
+    // In memory order: alpha-last c0 c1 c2 alpha, alpha-first alpha c2 c1 c0.
+    const __m256i q0 = kAlphaFirst ? level[3] : level[0];
+    const __m256i q1 = kAlphaFirst ? level[2] : level[1];
+    const __m256i q2 = kAlphaFirst ? level[1] : level[2];
+    const __m256i q3 = kAlphaFirst ? level[0] : level[3];
+    const __m256i packed =
+        _mm256_packus_epi16(_mm256_packs_epi32(q0, q1), _mm256_packs_epi32(q2, q3));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * x),
+                        _mm256_shuffle_epi8(packed, interleave));
   }
   PlainPixels<kAlphaFirst>(s, d, x, width, m, ToByte);
 }
