@@ -18,6 +18,7 @@
 #include "effects/color/video_scope.h"
 #include "host/com_ptr.h"
 #include "host/frame.h"
+#include "host/parameters.h"
 #include "host/video_host.h"
 
 namespace {
@@ -28,15 +29,13 @@ using bench::kWidth;
 // "Log to Beautiful" with a turn of the hue: every term of the matrix at work.
 constexpr TuneupSliders kSliders = {0.65f, 0.25f, 0.55f, 0.45f, 0.47f};
 
-std::vector<ParamValue> Values(int32_t scopes) {
-  std::vector<ParamValue> values(kTuneupParams);
-  const float sliders[] = {kSliders.contrast, kSliders.centre, kSliders.brightness,
-                           kSliders.saturation, kSliders.hue};
-  for (uint32_t i = 0; i < kVideoScopes; ++i) {
-    values[i].type = kParamFloat;
-    values[i].payload.slider = sliders[i];
-  }
-  values[kVideoScopes].type = kParamChoice;
+std::vector<ParamValue> Values(IVideoGPUEffect* effect, int32_t scopes) {
+  std::vector<ParamValue> values = host::ParameterSet(effect).values();
+  values[kContrast].payload.slider = kSliders.contrast;
+  values[kContrastCenter].payload.slider = kSliders.centre;
+  values[kBrightness].payload.slider = kSliders.brightness;
+  values[kSaturation].payload.slider = kSliders.saturation;
+  values[kHue].payload.slider = kSliders.hue;
   values[kVideoScopes].payload.choice = scopes;
   return values;
 }
@@ -45,7 +44,7 @@ void Tuneup(benchmark::State& state, uint32_t format, int32_t scopes) {
   bench::Frame source(format), destination(format);
   const host::ComPtr<IVideoGPUEffect> effect(EffectObject<CColorTwistPlus>::Create());
   const host::ComPtr<host::VideoHost> video_host(new host::VideoHost());
-  video_host->SetParamValues(Values(scopes));
+  video_host->SetParamValues(Values(effect.get(), scopes));
   HostFrame in{}, out{};
   source.view.ToHostFrame(&in);
   destination.view.ToHostFrame(&out);

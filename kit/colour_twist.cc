@@ -151,21 +151,19 @@ Status ForEachRow(const void* src, int src_stride, void* dst, int dst_stride, in
   return kOk;
 }
 
-template <bool kAlphaFirst>
-void BytesRow(const uint8_t* s, uint8_t* d, int width, const float (&m)[3][4]) {
+// The AVX2 rows where the processor has them, the plain ones elsewhere.
+template <bool kAlphaFirst, typename Sample, auto kAvx2, auto kFinish>
+void DispatchedRow(const Sample* s, Sample* d, int width, const float (&m)[3][4]) {
   if (HasAvx2())
-    BytesRowAvx2<kAlphaFirst>(s, d, width, m);
+    kAvx2(s, d, width, m);
   else
-    PlainPixels<kAlphaFirst>(s, d, 0, width, m, ToByte);
+    PlainPixels<kAlphaFirst>(s, d, 0, width, m, kFinish);
 }
 
 template <bool kAlphaFirst>
-void FloatsRow(const float* s, float* d, int width, const float (&m)[3][4]) {
-  if (HasAvx2())
-    FloatsRowAvx2<kAlphaFirst>(s, d, width, m);
-  else
-    PlainPixels<kAlphaFirst>(s, d, 0, width, m, Held01);
-}
+constexpr auto BytesRow = DispatchedRow<kAlphaFirst, uint8_t, BytesRowAvx2<kAlphaFirst>, ToByte>;
+template <bool kAlphaFirst>
+constexpr auto FloatsRow = DispatchedRow<kAlphaFirst, float, FloatsRowAvx2<kAlphaFirst>, Held01>;
 
 }  // namespace
 

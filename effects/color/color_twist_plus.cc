@@ -67,24 +67,9 @@ constexpr uint32_t kScopePanelColor = 0xFF343434u;
 // The single scope box stands this far in from the picture's bottom-right corner.
 constexpr int32_t kScopeMargin = 5;
 
-// Bytes per pixel of the four-channel formats the twist and the scopes handle; 0 for
-// any other format.
-int32_t PixelBytesOf(uint32_t format) {
-  switch (format) {
-    case kFormatBGRA8:
-    case kFormatARGB8:
-      return 4;
-    case kFormatBGRAF:
-    case kFormatARGBF:
-      return 16;
-    default:
-      return 0;
-  }
-}
-
 // Whether a view holds whole rows of pixels of format's size.
 bool HoldsFormat(const ImageBuffer& image, uint32_t format) {
-  const int32_t bytes = PixelBytesOf(format);
+  const int32_t bytes = FourChannelPixelBytes(format);
   return bytes != 0 && image.bytes_per_pixel == bytes && image.IsUsable();
 }
 
@@ -99,7 +84,7 @@ bool Correct(const ImageBuffer& source, ImageBuffer& destination, const TuneupSl
   }
   const int32_t width = std::min(source.width, destination.width);
   const int32_t height = std::min(source.height, destination.height);
-  const bool eight_bit = PixelBytesOf(format) == 4;
+  const bool eight_bit = FourChannelPixelBytes(format) == 4;
   const bool alpha_first = format == kFormatARGB8 || format == kFormatARGBF;
   float twist[3][4];
   ColorTwistOf(TuneupMatrix(sliders, eight_bit), twist);

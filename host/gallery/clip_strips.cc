@@ -5,7 +5,6 @@
 
 #include "host/gallery/gallery_page.h"
 #include "host/parameters.h"
-#include "host/plugin_library.h"
 #include "host/video_host.h"
 
 namespace host::gallery {
@@ -74,13 +73,9 @@ void StripRow(std::ostream& page, const char* path, const std::vector<RenderedFr
 bool RenderClipStrips(const std::vector<SampleFrame>& samples, GPUSession* session,
                       const std::filesystem::path& out, std::ostream& page) {
   std::string error;
-  const std::unique_ptr<PluginLibrary> plugin = PluginLibrary::Open("", &error);
-  if (plugin == nullptr) {
-    std::fprintf(stderr, "gallery: %s\n", error.c_str());
-    return false;
-  }
-  const ComPtr<IEffectLibrary> library = plugin->CreateLibrary();
-  if (!library) return false;
+  LoadedPlugin loaded;
+  if (!LoadPlugin(&loaded)) return false;
+  const ComPtr<IEffectLibrary>& library = loaded.library;
   page << "<h1>Animated effects</h1>\n<p>Through the plug-in as a host loads it: frames of a "
        << kDuration << "-second clip at " << kRate
        << " frames per second, on the CPU (upper row) and the GPU (lower row), with the "

@@ -65,6 +65,17 @@ bool Save(const std::filesystem::path& path, const Frame& frame) {
   return false;
 }
 
+bool LoadPlugin(LoadedPlugin* out) {
+  std::string error;
+  out->plugin = PluginLibrary::Open("", &error);
+  if (out->plugin == nullptr) {
+    std::fprintf(stderr, "gallery: %s\n", error.c_str());
+    return false;
+  }
+  out->library = out->plugin->CreateLibrary();
+  return bool(out->library);
+}
+
 bool RenderBothPaths(IVideoGPUEffect* effect, const std::vector<ParamValue>& values,
                      const Frame& source, const FrameInfo& info, GPUSession* session,
                      const std::filesystem::path& out, RenderedFrame* cell, bool save_difference) {

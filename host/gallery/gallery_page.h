@@ -5,12 +5,14 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "framework/effect_contract.h"
 #include "host/frame.h"
 #include "host/gpu/gpu_session.h"
+#include "host/plugin_library.h"
 
 namespace host::gallery {
 
@@ -31,6 +33,15 @@ std::string FileStem(const std::string& text);
 
 // Writes frame as PNG; false (with the reason on standard error) when it cannot.
 bool Save(const std::filesystem::path& path, const Frame& frame);
+
+// The plug-in beside the gallery, loaded as a host loads it, and its library object
+// (released before the module).
+struct LoadedPlugin {
+  std::unique_ptr<PluginLibrary> plugin;
+  ComPtr<IEffectLibrary> library;
+};
+// False (with the reason on standard error) when the plug-in cannot be loaded.
+bool LoadPlugin(LoadedPlugin* out);
 
 struct RenderedFrame {
   std::string stem;

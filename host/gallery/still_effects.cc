@@ -5,7 +5,6 @@
 
 #include "host/gallery/gallery_page.h"
 #include "host/parameters.h"
-#include "host/plugin_library.h"
 
 namespace host::gallery {
 namespace {
@@ -44,13 +43,9 @@ std::vector<StillEntry> Entries() {
 bool RenderStillEffects(const std::vector<SampleFrame>& samples, GPUSession* session,
                         const std::filesystem::path& out, std::ostream& page) {
   std::string error;
-  const std::unique_ptr<PluginLibrary> plugin = PluginLibrary::Open("", &error);
-  if (plugin == nullptr) {
-    std::fprintf(stderr, "gallery: %s\n", error.c_str());
-    return false;
-  }
-  const ComPtr<IEffectLibrary> library = plugin->CreateLibrary();
-  if (!library) return false;
+  LoadedPlugin loaded;
+  if (!LoadPlugin(&loaded)) return false;
+  const ComPtr<IEffectLibrary>& library = loaded.library;
   page << "<h1>Host-visible effects</h1>\n<p>Through the plug-in as a host loads it: the "
           "CPU path, the GPU path and their difference (scaled by 8).</p>\n";
   const FrameInfo info = StillFrameInfo();
