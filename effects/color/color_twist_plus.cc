@@ -73,13 +73,23 @@ bool HoldsFormat(const ImageBuffer& image, uint32_t format) {
   return bytes != 0 && image.bytes_per_pixel == bytes && image.IsUsable();
 }
 
+// Whether both views hold pixels of the size the plain copy moves for a format the twist
+// does not handle (four bytes for one float, one byte for anything else), so that the
+// copy stays within their rows.
+bool CopyFits(const ImageBuffer& source, const ImageBuffer& destination) {
+  const int32_t bytes = source.format == kFormatGrayF ? 4 : 1;
+  return FourChannelPixelBytes(source.format) == 0 && source.bytes_per_pixel == bytes &&
+         destination.bytes_per_pixel == bytes && source.IsUsable() && destination.IsUsable();
+}
+
 // The source's colours through the frame's matrix into the destination over their
 // common size, the source's alpha kept; false when the source's format has no twist (its
-// pixels are then copied as they are, when the destination holds pixels of their size).
+// pixels are then copied as they are) or a view's pixels do not match its format (nothing
+// is written).
 bool Correct(const ImageBuffer& source, ImageBuffer& destination, const TuneupSliders& sliders) {
   const uint32_t format = source.format;
   if (!HoldsFormat(source, format) || !HoldsFormat(destination, format)) {
-    if (source.bytes_per_pixel == destination.bytes_per_pixel) CopyImage(&source, &destination);
+    if (CopyFits(source, destination)) CopyImage(&source, &destination);
     return false;
   }
   const int32_t width = std::min(source.width, destination.width);

@@ -507,6 +507,14 @@ TEST(VideoTuneupPlus, RefusesWhatItCannotTwist) {
   EXPECT_FALSE(effect->ProcessFrame(video_host.get(), &narrow, nullptr, &destination, &info));
   HostFrame eight{dst.data(), 16, 16, 64, 4, {}, kFormatBGRA8, 0};
   EXPECT_FALSE(effect->ProcessFrame(video_host.get(), &source, nullptr, &eight, &info));
+  std::fill(dst.begin(), dst.end(), 0xA5);
+  HostFrame narrow_out{dst.data(), 16, 16, 64, 4, {}, kFormatBGRAF, 0};
+  EXPECT_FALSE(effect->ProcessFrame(video_host.get(), &narrow, nullptr, &narrow_out, &info));
+  HostFrame float_bytes_in{in.data(), 16, 16, 16, 1, {}, kFormatGrayF, 0};
+  HostFrame float_bytes_out{dst.data(), 16, 16, 16, 1, {}, kFormatGrayF, 0};
+  EXPECT_FALSE(
+      effect->ProcessFrame(video_host.get(), &float_bytes_in, nullptr, &float_bytes_out, &info));
+  EXPECT_EQ(std::count(dst.begin(), dst.end(), 0xA5), static_cast<long>(dst.size()));
 }
 
 }  // namespace
