@@ -12,6 +12,8 @@ packages=(
   locales
   # the update check's HTTP request
   libcurl4-openssl-dev
+  # media files: still images through gdk-pixbuf, videos through the media I/O library
+  libgdk-pixbuf-2.0-dev libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   # the reference host's headless GL context (Mesa, llvmpipe)
   libegl-dev libgl-dev libglu1-mesa-dev libegl-mesa0 libgl1-mesa-dri
   # fuzz targets and sanitizer runtimes

@@ -27,11 +27,12 @@ inline std::vector<ParamValue> Values(IVideoGPUEffect* effect,
 
 class EffectRun {
  public:
-  explicit EffectRun(const char* effect)
-      : effect_(FindBuiltinEffect(effect)->create()), host_(new host::VideoHost()) {}
+  explicit EffectRun(const char* effect) : EffectRun(FindBuiltinEffect(effect)->create()) {}
   EffectRun(const char* effect, const std::vector<std::string>& assignments) : EffectRun(effect) {
     SetValues(Values(effect_.get(), assignments));
   }
+  // An effect made elsewhere, whose reference the run takes over.
+  explicit EffectRun(IVideoGPUEffect* effect) : effect_(effect), host_(new host::VideoHost()) {}
 
   void SetValues(std::vector<ParamValue> values) { host_->SetParamValues(std::move(values)); }
 

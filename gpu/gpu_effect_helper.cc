@@ -5,6 +5,8 @@
 
 #include "framework/exports.h"
 #include "gpu/gpu_monitor.h"
+#include "gpu/gpu_pass_helper.h"
+#include "gpu/pass_textures.h"
 #include "gpu/scoped_gpu_services.h"
 
 namespace {
@@ -76,7 +78,9 @@ bool GPUEffectHelper::ProcessFrameGPU(uint32_t, IVideoHost* host, IGLContext* co
   }
 
   Attach(services.get(), context);
-  const bool result = OnProcessFrameGPU(host, source, reserved, destination, info);
+  const bool result = RendersTopDown() && source->orientation == 0
+                          ? RenderTopDown(host, source, reserved, destination, info)
+                          : OnProcessFrameGPU(host, source, reserved, destination, info);
   Detach();
 
   if (started) {
@@ -84,4 +88,20 @@ bool GPUEffectHelper::ProcessFrameGPU(uint32_t, IVideoHost* host, IGLContext* co
     SendGPUMonitorMessage(names.host_name, names.library_name, GetName(), guid, &state);
   }
   return result;
+}
+
+bool GPUEffectHelper::RenderTopDown(IVideoHost* host, const GPUFrame* source,
+                                    const GPUFrame* reserved, GPUFrame* destination,
+                                    const FrameInfo* info) {
+  if (source->texture == nullptr)
+    return OnProcessFrameGPU(host, source, reserved, destination, info);
+  PassTextures textures(this);
+  GPUFrame* top_down = textures.Make(source->width, source->height, source->format);
+  if (top_down == nullptr) return false;
+  top_down->orientation = 1;
+  SetupView(10.0f, 10.0f);
+  GPUPassHelper pass(this);
+  const bool copied = pass.FlippedCopy(source, top_down);
+  SetRenderTarget(nullptr);
+  return copied && OnProcessFrameGPU(host, top_down, reserved, destination, info);
 }

@@ -31,6 +31,17 @@ class GPUEffectHelper : public IVideoGPUEffect, public GPUHelper {
  protected:
   GPUEffectHelper() = default;
   ~GPUEffectHelper() = default;
+
+  // True for an effect whose OnProcessFrameGPU sees every source top-down: a bottom-up
+  // source is first copied turned over into a top-down texture, and the effect's output
+  // copy into the destination (which follows the two frames' orientations) turns the
+  // result back. Effects whose result depends on where a row lies (a block grid, a blur
+  // of an even size, a drawn outline) then give one picture in either row order.
+  virtual bool RendersTopDown() const { return false; }
+
+ private:
+  bool RenderTopDown(IVideoHost* host, const GPUFrame* source, const GPUFrame* reserved,
+                     GPUFrame* destination, const FrameInfo* info);
 };
 
 // The two process-wide texts of the monitor messages, filled once, from the host of the

@@ -63,8 +63,10 @@ bool SendGPUMonitorMessage(const char* host_name, const char* library_name, cons
         std::this_thread::sleep_for(kMonitorStartPause);
         break;
       case platform::PipeWrite::kBusy:
+      case platform::PipeWrite::kRefused:
       case platform::PipeWrite::kFailed:
-        // A busy monitor loses this message rather than holding up the frame.
+        // A busy monitor loses this message rather than holding up the frame; a pipe of
+        // another user's gets none.
         return false;
     }
   }

@@ -65,6 +65,12 @@ bool GPUPassHelper::Copy(const GPUFrame* source, GPUFrame* destination) {
   return DrawCopy(source, SwapBetween(source, destination));
 }
 
+bool GPUPassHelper::FlippedCopy(const GPUFrame* source, GPUFrame* destination) {
+  if (helper_ == nullptr || !IsUsable(source) || !IsUsable(destination)) return false;
+  if (!helper_->SetRenderTarget(destination)) return false;
+  return DrawCopyFiltered(source, SwapBetween(source, destination), GL_NEAREST, true);
+}
+
 bool GPUPassHelper::ScaledCopy(const GPUFrame* source, GPUFrame* destination) {
   if (helper_ == nullptr || !IsUsable(source) || !IsUsable(destination)) return false;
   if (!helper_->SetRenderTarget(destination)) return false;
@@ -76,7 +82,8 @@ bool GPUPassHelper::DrawCopy(const GPUFrame* source, uint8_t swap) {
   return DrawCopyFiltered(source, swap, GL_NEAREST);
 }
 
-bool GPUPassHelper::DrawCopyFiltered(const GPUFrame* source, uint8_t swap, uint32_t filter) {
+bool GPUPassHelper::DrawCopyFiltered(const GPUFrame* source, uint8_t swap, uint32_t filter,
+                                     bool flip) {
   if (helper_ == nullptr || !IsUsable(source)) return false;
   ShaderParamHelper binder;
   if (!Create(binder, pass_programs::CopyFragment())) return false;
@@ -86,7 +93,7 @@ bool GPUPassHelper::DrawCopyFiltered(const GPUFrame* source, uint8_t swap, uint3
     binder.BeginPass(static_cast<int32_t>(helper_->target_width()),
                      static_cast<int32_t>(helper_->target_height()));
     helper_->set_bound_binder(&binder);
-    ok = binder.SetInt("SwapChannels", swap) && helper_->DrawQuad(source);
+    ok = binder.SetInt("SwapChannels", swap) && helper_->DrawQuad(source, flip);
   }
   helper_->set_bound_binder(nullptr);
   helper_->ReleaseProgram(binder);

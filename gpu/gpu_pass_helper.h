@@ -27,6 +27,8 @@ class GPUPassHelper {
   bool CheckCopyPrograms();
   // The source region into the destination (which stays the current target).
   bool Copy(const GPUFrame* source, GPUFrame* destination);
+  // The same with the rows turned over: the source's first row becomes the last.
+  bool FlippedCopy(const GPUFrame* source, GPUFrame* destination);
   // The copy program drawn from the source into the current target.
   bool DrawCopy(const GPUFrame* source, uint8_t swap);
   // The source alpha into channel (0 to 3, counted in the destination's stored order: for
@@ -80,8 +82,8 @@ class GPUPassHelper {
  private:
   // 1 when exactly one of the two has the swapped channel order.
   static uint8_t SwapBetween(const GPUFrame* a, const GPUFrame* b);
-  // The copy program with the source sampled through filter.
-  bool DrawCopyFiltered(const GPUFrame* source, uint8_t swap, uint32_t filter);
+  // The copy program with the source sampled through filter, turned over when flip.
+  bool DrawCopyFiltered(const GPUFrame* source, uint8_t swap, uint32_t filter, bool flip = false);
   // The two-image passes: the program over the two-stage vertex program, then the three
   // channel-order flags set and the quad drawn by the caller's uniforms in between.
   bool CreateTwoStage(ShaderParamHelper& binder, const ProgramDescriptor& fragment);

@@ -2,8 +2,8 @@
 
 #include <GL/gl.h>
 
-#include "gpu/pass_textures.h"
 #include "gpu/pass_programs.h"
+#include "gpu/pass_textures.h"
 #include "gpu/shape_pass_programs.h"
 #include "imageops/curved_quad_geometry.h"
 
@@ -87,8 +87,8 @@ bool DrawComposite(GPUHelper& effect, const GPUFrame* source, const GPUFrame* ma
 
 }  // namespace
 
-bool MatteBlurPass(GPUPassHelper& pass, const GPUFrame* src, GPUFrame* dst, int32_t rx,
-                   int32_t ry, GPUFrame* temporary, bool keepInside) {
+bool MatteBlurPass(GPUPassHelper& pass, const GPUFrame* src, GPUFrame* dst, int32_t rx, int32_t ry,
+                   GPUFrame* temporary, bool keepInside) {
   GPUHelper* helper = pass.helper();
   if (helper == nullptr || !GPUPassHelper::IsUsable(src) || !GPUPassHelper::IsUsable(dst) ||
       (temporary != nullptr && !GPUPassHelper::IsUsable(temporary)) ||
@@ -138,9 +138,24 @@ bool CheckGarbageMattePrograms(GPUHelper& effect) {
   return pass.CheckCopyPrograms() && CheckMatteBlurPrograms(pass);
 }
 
-bool DrawMatteGPU(GPUHelper& effect, GPUFrame* matte, const FrameInfo* info,
-                  const float corners[8], float curve, float feather, bool keepInside,
-                  GPUFrame* scratch) {
+bool DrawRegionGPU(GPUHelper& effect, GPUFrame* target, const float corners[8], float curve,
+                   bool keepInside) {
+  if (!GPUPassHelper::IsUsable(target) || corners == nullptr) return false;
+  PointF corner[4];
+  imageops::CurvedQuadCorners(corners, target->orientation == 0, corner);
+  const float inside = keepInside ? 0.0f : 1.0f, outside = 1.0f - inside;
+  ResetForPass(effect);
+  effect.UseNoProgram();
+  if (!effect.SetRenderTarget(target)) return false;
+  glClearColor(outside, outside, outside, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  DrawRegionPolygon(imageops::CutCurvedQuad(corner, curve), static_cast<float>(target->width),
+                    inside);
+  return true;
+}
+
+bool DrawMatteGPU(GPUHelper& effect, GPUFrame* matte, const FrameInfo* info, const float corners[8],
+                  float curve, float feather, bool keepInside, GPUFrame* scratch) {
   if (!GPUPassHelper::IsUsable(matte) || corners == nullptr ||
       (scratch != nullptr && !GPUPassHelper::IsUsable(scratch))) {
     return false;
@@ -148,22 +163,16 @@ bool DrawMatteGPU(GPUHelper& effect, GPUFrame* matte, const FrameInfo* info,
   const imageops::FrameShape shape = imageops::FrameShapeOf(info);
   const int32_t q = imageops::TruncSaturated(shape.aspect * 1024.0f);
   const int32_t w = matte->width, h = matte->height;
-  PointF corner[4];
-  imageops::CurvedQuadCorners(corners, matte->orientation == 0, corner);
-
   PassTextures made(&effect);
   const uint32_t format = UnswappedFormat(matte->format);
   if (scratch == nullptr) scratch = made.Make(w, h, format);
   GPUFrame* b = scratch != nullptr ? made.Make(w, h, format) : nullptr;
   if (b == nullptr) return false;
 
-  const float inside = keepInside ? 0.0f : 1.0f, outside = 1.0f - inside;
-  ResetForPass(effect);
-  effect.UseNoProgram();
-  if (!effect.SetRenderTarget(scratch)) return false;
-  glClearColor(outside, outside, outside, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT);
-  DrawRegionPolygon(imageops::CutCurvedQuad(corner, curve), static_cast<float>(w), inside);
+  // Drawn in the matte's row order whatever the scratch texture says of its own.
+  GPUFrame region = *scratch;
+  region.orientation = matte->orientation;
+  if (!DrawRegionGPU(effect, &region, corners, curve, keepInside)) return false;
 
   GPUPassHelper pass(&effect);
   if (!(feather > 0.0001f)) return pass.Copy(scratch, matte);
@@ -187,8 +196,8 @@ bool DrawMatteGPU(GPUHelper& effect, GPUFrame* matte, const FrameInfo* info,
 
 bool MatteCompositePass(GPUHelper& effect, const GPUFrame* source, const GPUFrame* matte,
                         GPUFrame* target) {
-  return DrawComposite(effect, source, matte, target,
-                       shape_pass_programs::MatteCompositeFragment(), false);
+  return DrawComposite(effect, source, matte, target, shape_pass_programs::MatteCompositeFragment(),
+                       false);
 }
 
 bool MatteCompositeInvertedPass(GPUHelper& effect, const GPUFrame* source, const GPUFrame* matte,

@@ -17,15 +17,20 @@
 // a soft edge over feather x 0.4 of the frame's height; removal 0 inside when keepInside,
 // 1 inside otherwise. The caller has set up a 10 x 10 view. scratch (null: one is made)
 // receives the hard-edged region.
-bool DrawMatteGPU(GPUHelper& effect, GPUFrame* matte, const FrameInfo* info,
-                  const float corners[8], float curve, float feather, bool keepInside,
-                  GPUFrame* scratch);
+bool DrawMatteGPU(GPUHelper& effect, GPUFrame* matte, const FrameInfo* info, const float corners[8],
+                  float curve, float feather, bool keepInside, GPUFrame* scratch);
+
+// The hard-edged region of DrawMatteGPU alone: target cleared to the outside's removal
+// amount, then the region filled with the inside's; the arcs sampled for target's width and
+// the corners flipped when target's rows run bottom up. The caller has set up a 10 x 10 view.
+bool DrawRegionGPU(GPUHelper& effect, GPUFrame* target, const float corners[8], float curve,
+                   bool keepInside);
 
 // Box blur of rx texels along the rows and ry down the columns (columns first, through
 // temporary; null: one is made), reading the removal amount of the frame's outside (1 when
 // keepInside) beyond the region. src, dst and temporary of one size and kind.
-bool MatteBlurPass(GPUPassHelper& pass, const GPUFrame* src, GPUFrame* dst, int32_t rx,
-                   int32_t ry, GPUFrame* temporary, bool keepInside);
+bool MatteBlurPass(GPUPassHelper& pass, const GPUFrame* src, GPUFrame* dst, int32_t rx, int32_t ry,
+                   GPUFrame* temporary, bool keepInside);
 bool CheckMatteBlurPrograms(GPUPassHelper& pass);
 
 // target = source alpha last with its alpha multiplied by the keep amount of matte.

@@ -16,11 +16,14 @@ class PassTextures {
   PassTextures(const PassTextures&) = delete;
   PassTextures& operator=(const PassTextures&) = delete;
 
-  // A new texture of width x height; null when the host cannot make it.
-  GPUFrame* Make(int32_t width, int32_t height, uint32_t format) {
+  // A new texture of width x height, holding pixels (rows of bytes_per_row bytes) when
+  // given; null when the host cannot make it.
+  GPUFrame* Make(int32_t width, int32_t height, uint32_t format, const void* pixels = nullptr,
+                 int32_t bytes_per_row = 0) {
     for (GPUFrame& frame : frames_) {
       if (frame.texture != nullptr) continue;
-      if (!helper_->CreateTexture(&frame, width, height, format)) return nullptr;
+      if (!helper_->CreateTexture(&frame, width, height, format, pixels, bytes_per_row))
+        return nullptr;
       return &frame;
     }
     return nullptr;

@@ -188,9 +188,20 @@ ParameterSet::ParameterSet(IVideoEffect* effect) {
 
 bool ParameterSet::Set(const std::string& name, const std::string& text, std::string* error) {
   const std::string wanted = Lower(Trim(name));
-  for (size_t i = 0; i < infos_.size(); ++i) {
+  // "#N" is parameter N, whatever its name: two parameters may have the same one.
+  size_t first = 0, last = infos_.size();
+  const bool by_index = wanted.starts_with('#');
+  if (by_index) {
+    const std::string digits = wanted.substr(1);
+    first = last;
+    if (!digits.empty() && digits.size() <= 9 &&
+        std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); }))
+      first = std::stoul(digits);
+    last = std::min(first + 1, infos_.size());
+  }
+  for (size_t i = first; i < last; ++i) {
     const ParamInfo& info = infos_[i];
-    if (info.type == kParamGroup || Lower(ParamName(info)) != wanted) continue;
+    if (info.type == kParamGroup || (!by_index && Lower(ParamName(info)) != wanted)) continue;
     ParamValue value = values_[i];
     std::string reason;
     bool set = false;

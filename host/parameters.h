@@ -20,10 +20,11 @@ class ParameterSet {
   // One value per parameter, in index order, as the host hands them to the effect.
   const std::vector<ParamValue>& values() const { return values_; }
 
-  // Sets the parameter called name (letter case ignored) from text: a slider value in
-  // its display range, "on"/"off" (also yes/no, true/false, 1/0), a colour as #RRGGBB
-  // or R,G,B, a point as x,y in 0..1, a choice by its name or index. False with a
-  // one-line reason for an unknown name, a type that text cannot set, or a bad value.
+  // Sets the parameter called name (letter case ignored), or parameter N for "#N", from
+  // text: a slider value in its display range, "on"/"off" (also yes/no, true/false,
+  // 1/0), a colour as #RRGGBB or R,G,B, a point as x,y in 0..1, a choice by its name or
+  // index. False with a one-line reason for an unknown name or index, a type that text
+  // cannot set, or a bad value.
   bool Set(const std::string& name, const std::string& text, std::string* error);
   // The same from "NAME=VALUE".
   bool SetAssignment(const std::string& assignment, std::string* error);

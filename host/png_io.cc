@@ -40,11 +40,63 @@ struct FileCloser {
 };
 using File = std::unique_ptr<FILE, FileCloser>;
 
-// Frees the PNG library's read state when reading stops early.
-struct PngImageGuard {
-  png_image* image;
-  ~PngImageGuard() { png_image_free(image); }
+// The PNG library's read state, freed however reading ends. Errors end up in message
+// rather than on standard error.
+struct PngReader {
+  PngReader() {
+    png = png_create_read_struct(PNG_LIBPNG_VER_STRING, this, OnError, OnWarning);
+    if (png != nullptr) info = png_create_info_struct(png);
+  }
+  ~PngReader() { png_destroy_read_struct(&png, &info, nullptr); }
+  PngReader(const PngReader&) = delete;
+  PngReader& operator=(const PngReader&) = delete;
+
+  static void OnError(png_structp png, png_const_charp text) {
+    auto* reader = static_cast<PngReader*>(png_get_error_ptr(png));
+    std::snprintf(reader->message, sizeof reader->message, "%s", text);
+    png_longjmp(png, 1);
+  }
+  static void OnWarning(png_structp, png_const_charp) {}
+
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  char message[200] = "out of memory";
 };
+
+// The file's header, and the transforms that give four 8-bit samples per pixel in the
+// memory order of format: every colour type expanded to colour and alpha, 16-bit samples
+// rounded to 8 bits. Samples are taken as stored: a gamma or colour-space chunk changes
+// nothing, as none of the library's frames is in linear light.
+// No local here may need a destructor: a failure jumps back to the setjmp.
+bool ReadPngHeader(PngReader& reader, FILE* file, uint32_t format) {
+  png_structp png = reader.png;
+  png_infop info = reader.info;
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_init_io(png, file);
+  png_read_info(png, info);
+  png_set_expand(png);
+  if (png_get_bit_depth(png, info) == 16) png_set_scale_16(png);
+  const png_byte colour = png_get_color_type(png, info);
+  if ((colour & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(png);
+  // An added alpha is placed where the format wants it; the library does not move it.
+  const bool alpha_first = PngFormatOf(format) == PNG_FORMAT_ARGB;
+  if ((colour & PNG_COLOR_MASK_ALPHA) == 0 && !png_get_valid(png, info, PNG_INFO_tRNS)) {
+    png_set_add_alpha(png, 0xFF, alpha_first ? PNG_FILLER_BEFORE : PNG_FILLER_AFTER);
+  } else if (alpha_first) {
+    png_set_swap_alpha(png);
+  }
+  if (!alpha_first) png_set_bgr(png);
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  return png_get_rowbytes(png, info) == size_t{png_get_image_width(png, info)} * 4;
+}
+
+bool ReadPngRows(PngReader& reader, png_bytepp rows) {
+  if (setjmp(png_jmpbuf(reader.png))) return false;
+  png_read_image(reader.png, rows);
+  png_read_end(reader.png, nullptr);
+  return true;
+}
 
 std::string SystemError(const std::string& what, const std::string& path) {
   return what + " " + path + ": " + std::strerror(errno);
@@ -78,16 +130,17 @@ bool ReadPng(const std::string& path, uint32_t format, RowOrder order, Frame* ou
     *error = SystemError("cannot open", path);
     return false;
   }
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_stdio(&image, file.get())) {
-    *error = path + " is not a readable PNG file (" + image.message + ")";
-    png_image_free(&image);
+  PngReader reader;
+  if (reader.info == nullptr) {
+    *error = "not enough memory to read " + path;
     return false;
   }
-  PngImageGuard guard{&image};
-  image.format = PngFormatOf(format);
-  const int64_t width = image.width, height = image.height;
+  if (!ReadPngHeader(reader, file.get(), format)) {
+    *error = path + " is not a readable PNG file (" + reader.message + ")";
+    return false;
+  }
+  const int64_t width = png_get_image_width(reader.png, reader.info);
+  const int64_t height = png_get_image_height(reader.png, reader.info);
   if (width > std::numeric_limits<int32_t>::max() || height > std::numeric_limits<int32_t>::max() ||
       !out->Allocate(static_cast<int32_t>(width), static_cast<int32_t>(height), format, order)) {
     *error = path + " is too large for a frame (" + std::to_string(width) + " x " +
@@ -96,14 +149,16 @@ bool ReadPng(const std::string& path, uint32_t format, RowOrder order, Frame* ou
   }
   const size_t row_bytes = static_cast<size_t>(width) * 4;
   std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[row_bytes * height]);
-  if (bytes == nullptr) {
+  std::unique_ptr<png_bytep[]> rows(new (std::nothrow) png_bytep[height]);
+  if (bytes == nullptr || rows == nullptr) {
     *out = Frame();
     *error = path + " is too large to read";
     return false;
   }
-  if (!png_image_finish_read(&image, nullptr, bytes.get(), 0, nullptr)) {
+  for (int64_t y = 0; y < height; ++y) rows[y] = bytes.get() + row_bytes * y;
+  if (!ReadPngRows(reader, rows.get())) {
     *out = Frame();
-    *error = path + " is not a readable PNG file (" + image.message + ")";
+    *error = path + " is not a readable PNG file (" + reader.message + ")";
     return false;
   }
   for (int32_t y = 0; y < out->height(); ++y) {

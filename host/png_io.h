@@ -10,7 +10,9 @@
 
 namespace host {
 
-// Reads path into out; false with a one-line reason in error for a missing or
+// Reads path into out, samples as stored in the file: every colour type becomes colour
+// and alpha, 16-bit samples are rounded to 8 bits, and no gamma or colour-space chunk
+// changes them. False with a one-line reason in error for a missing or
 // unreadable file, a format other than 0, 1, 3 and 4, or a picture too large for a
 // frame.
 bool ReadPng(const std::string& path, uint32_t format, RowOrder order, Frame* out,

@@ -171,7 +171,7 @@ bool SweepLayoutOf(uint32_t from, uint32_t to, int32_t bpp, SweepLayout* out) {
 }
 
 bool TooSmallToSweep(const ImageBuffer& src) {
-  return src.width <= 2 * kBorderInset || src.height <= 2 * kBorderInset;
+  return !TentBlurTakes(src.width, src.height);
 }
 
 // The blur in one sweep without work images, for the usual case of two separate views
@@ -207,6 +207,10 @@ bool SweepBlur(const ImageBuffer& src, ImageBuffer& dst, int32_t nx, int32_t ny,
 }
 
 }  // namespace
+
+bool TentBlurTakes(int32_t width, int32_t height) {
+  return width > 2 * kBorderInset && height > 2 * kBorderInset;
+}
 
 bool TentBlur(const ImageBuffer* src, ImageBuffer* dst, float kernelWidth, float kernelHeight,
               MemoryAllocator* allocator, bool blurAlpha) {

@@ -20,6 +20,10 @@ bool FilterColumns(const ImageBuffer* src, ImageBuffer* dst, const void* kernel,
 float MakeTentKernel(float* kernel, int32_t n);
 int32_t MakeTentKernelInt(uint32_t* kernel, int32_t n);
 
+// Whether TentBlur and TentBlurRows take an image of width x height: more than 4 pixels
+// across and down. Smaller ones they refuse (false), whatever the memory.
+bool TentBlurTakes(int32_t width, int32_t height);
+
 // Separable tent blur of kernelWidth x kernelHeight taps (each truncated and capped at
 // 1000) over the common area of src and dst; a size below one tap copies src.
 bool TentBlur(const ImageBuffer* src, ImageBuffer* dst, float kernelWidth, float kernelHeight,

@@ -30,6 +30,9 @@ namespace {
 
 volatile std::sig_atomic_t stop_requested = 0;
 
+// How long a connected writer may take to write its next message.
+constexpr int kWriterPatienceMs = 1000;
+
 void RequestStop(int) {
   stop_requested = 1;
 }
@@ -50,7 +53,7 @@ int Usage() {
 
 // True when a live monitor already owns the socket at that address.
 bool IsOwned(const sockaddr_un& address) {
-  const int probe = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  const int probe = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
   if (probe < 0) return false;
   const bool owned =
       connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
@@ -90,7 +93,7 @@ int main(int argc, char** argv) {
   // A socket file left by a monitor that did not end cleanly.
   unlink(path.c_str());
 
-  const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  const int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
   if (fd < 0) {
     std::perror("GPUMonitor: socket");
     return 1;
@@ -99,7 +102,7 @@ int main(int argc, char** argv) {
   const mode_t previous_mask = umask(077);
   const bool bound = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
   umask(previous_mask);
-  if (!bound) {
+  if (!bound || listen(fd, SOMAXCONN) != 0) {
     std::perror("GPUMonitor: bind");
     close(fd);
     return 1;
@@ -113,13 +116,15 @@ int main(int argc, char** argv) {
   std::printf("listening on %s\n", path.c_str());
   std::fflush(stdout);
 
+  // Each writer connects, writes its messages and goes; writers are served one at a
+  // time, in the order they connected, so that messages keep their order.
   std::vector<char> message(65536);
   long received = 0;
   int result = 0;
   while (stop_requested == 0 && (count == 0 || received < count)) {
-    pollfd waiting{fd, POLLIN, 0};
+    pollfd listening{fd, POLLIN, 0};
     const int ready =
-        poll(&waiting, 1, idle_seconds > 0 ? static_cast<int>(idle_seconds * 1000) : -1);
+        poll(&listening, 1, idle_seconds > 0 ? static_cast<int>(idle_seconds * 1000) : -1);
     if (ready == 0) break;
     if (ready < 0) {
       if (errno == EINTR) continue;
@@ -127,17 +132,20 @@ int main(int argc, char** argv) {
       result = 1;
       break;
     }
-    const ssize_t size = recv(fd, message.data(), message.size(), 0);
-    if (size < 0) {
-      if (errno == EINTR) continue;
-      std::perror("GPUMonitor: recv");
-      result = 1;
-      break;
+    const int writer = accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
+    if (writer < 0) continue;
+    while (count == 0 || received < count) {
+      // A writer that stops writing without going is let go.
+      pollfd reading{writer, POLLIN, 0};
+      if (poll(&reading, 1, kWriterPatienceMs) <= 0) break;
+      const ssize_t size = recv(writer, message.data(), message.size(), 0);
+      if (size <= 0) break;
+      std::fwrite(message.data(), 1, static_cast<size_t>(size), stdout);
+      std::fputc('\n', stdout);
+      std::fflush(stdout);
+      ++received;
     }
-    std::fwrite(message.data(), 1, static_cast<size_t>(size), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-    ++received;
+    close(writer);
   }
   close(fd);
   unlink(path.c_str());

@@ -9,15 +9,25 @@
 
 namespace platform {
 
+int OpenRegularFile(const std::string& path, struct stat* info) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  if (fstat(fd, info) != 0 || !S_ISREG(info->st_mode)) {
+    close(fd);
+    errno = EINVAL;
+    return -1;
+  }
+  return fd;
+}
+
 FileReadResult ReadRegularFile(const std::string& path, size_t max_bytes, std::string* contents,
                                struct stat* identity) {
   contents->clear();
-  FileHandle file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat info {};
+  FileHandle file(OpenRegularFile(path, &info));
   if (file.get() < 0) {
     return errno == ENOENT ? FileReadResult::kMissing : FileReadResult::kUnreadable;
   }
-  struct stat info {};
-  if (fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return FileReadResult::kUnreadable;
   if (identity != nullptr) *identity = info;
   if (static_cast<unsigned long long>(info.st_size) > max_bytes) return FileReadResult::kTooLarge;
   char chunk[65536];

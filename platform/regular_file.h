@@ -18,6 +18,10 @@ enum class FileReadResult {
   kTooLarge,    // more than the most bytes asked for
 };
 
+// A read-only descriptor of the regular file at path, with its status in info; -1 (errno
+// telling why, EINVAL when it is no regular file) for anything else.
+int OpenRegularFile(const std::string& path, struct stat* info);
+
 // Reads the file at path into contents when it is a regular file of at most max_bytes
 // bytes; identity, when given, receives its status as the opened file has it.
 FileReadResult ReadRegularFile(const std::string& path, size_t max_bytes, std::string* contents,

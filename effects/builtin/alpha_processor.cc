@@ -28,8 +28,8 @@ constexpr BuiltinParam kParams[] = {
 constexpr size_t kParamCount = sizeof kParams / sizeof kParams[0];
 
 constexpr const char* kPresetNames[] = {
-    "Black and White Mask", "Black Halo",     "Clean Chromakey", "Cutout",
-    "Overlapping Cutout",   "Premultiply",    "Reset to None",   "Transparent Edges",
+    "Black and White Mask", "Black Halo",  "Clean Chromakey", "Cutout",
+    "Overlapping Cutout",   "Premultiply", "Reset to None",   "Transparent Edges",
 };
 
 struct PresetRow {
@@ -38,7 +38,7 @@ struct PresetRow {
 };
 
 constexpr PresetRow kPresetRows[] = {
-    {0.5f, 0.316165f, false, false, true}, {0.8f, 0.77f, false, false, false},
+    {0.5f, 0.316165f, false, false, true},   {0.8f, 0.77f, false, false, false},
     {0.3801f, 0.2651f, false, false, false}, {0.5f, 0.1001f, true, false, false},
     {0.0f, 0.0f, true, false, false},        {0.5001f, 0.0001f, false, true, false},
     {0.5001f, 0.0001f, false, false, false}, {0.08f, 0.0f, false, false, false},
@@ -87,7 +87,7 @@ int32_t ElementSize(float size, int32_t frame_size) {
 // invert, in a one-channel work image of the source's sample type.
 class Matte {
  public:
-  // False when a work image cannot be had.
+  // False when a work image or the memory of a step cannot be had.
   bool Make(const ImageBuffer& source, int32_t width, int32_t height,
             const AlphaProcessorSizes& sizes, bool invert, MemoryAllocator* allocator) {
     const bool is_float = source.format == kFormatBGRAF || source.format == kFormatARGBF;
@@ -100,19 +100,22 @@ class Matte {
     CopyChannel(&source, &p_, source.AlphaIndex(), 0);
 
     // The matte moves between the two work images only when a step changes it: a step
-    // that is off or fails leaves it where it is, which is the copy the steps stand for.
+    // that is off leaves it where it is, which is the copy the step stands for.
     matte_ = &p_;
     ImageBuffer* free = &q_;
-    const bool reshaped =
-        sizes.element_height > 0 &&
-        (sizes.grow ? DilateElliptic(matte_, free, sizes.element_width, sizes.element_height,
-                                     allocator)
-                    : ErodeElliptic(matte_, free, sizes.element_width, sizes.element_height,
-                                    allocator));
-    if (reshaped) std::swap(matte_, free);
-    // A blur the image is too small for keeps the reshaped matte.
-    if (sizes.blur_width > 0.0f &&
-        TentBlur(matte_, free, sizes.blur_width, sizes.blur_height, allocator, false)) {
+    // An element without width or height reshapes nothing.
+    if (sizes.element_width > 0 && sizes.element_height > 0) {
+      const bool reshaped =
+          sizes.grow
+              ? DilateElliptic(matte_, free, sizes.element_width, sizes.element_height, allocator)
+              : ErodeElliptic(matte_, free, sizes.element_width, sizes.element_height, allocator);
+      if (!reshaped) return false;
+      std::swap(matte_, free);
+    }
+    // A blur the matte is too small for keeps the reshaped matte.
+    if (sizes.blur_width > 0.0f && TentBlurTakes(width, height)) {
+      if (!TentBlur(matte_, free, sizes.blur_width, sizes.blur_height, allocator, false))
+        return false;
       std::swap(matte_, free);
     }
     if (invert) InvertImage(matte_, matte_);
@@ -190,8 +193,8 @@ AlphaProcessorSizes AlphaProcessorSizesOf(float grow, float blur, int32_t width,
     const float v = (w / a) * (grow - 0.5f) * 0.2f;
     sizes.element_width = ElementSize(std::max(1.0f, a * v), width);
     sizes.element_height = ElementSize(std::max(1.0f, v * half), height);
-    sizes.radius = builtin::TruncWithin(field * std::max(1.0f, v * half), 1,
-                                        2 * std::max(width, height) + 1);
+    sizes.radius =
+        builtin::TruncWithin(field * std::max(1.0f, v * half), 1, 2 * std::max(width, height) + 1);
   }
   if (blur > 0.0001f) {
     const float b = (h / a) * blur * 0.1f * a * field;
@@ -221,18 +224,18 @@ bool CAlphaProcessor::ProcessFrame(IVideoHost* host, const HostFrame* source, co
   const AlphaProcessorSizes sizes = AlphaProcessorSizesOf(
       settings.grow, settings.blur, width, height, aspect, builtin::IsFieldFrame(info));
 
+  // The matte is made before the destination is written: a frame whose matte cannot be
+  // made (memory runs out) leaves the destination as the host gave it.
   Matte matte;
-  const bool made =
-      matte.Make(frame.source, width, height, sizes, settings.invert, &frame.allocator);
+  if (!matte.Make(frame.source, width, height, sizes, settings.invert, &frame.allocator))
+    return false;
   if (settings.test_mask) {
-    if (made) AlphaToColor(&matte.image(), &frame.destination);
+    AlphaToColor(&matte.image(), &frame.destination);
     return true;
   }
   CopyImage(&frame.source, &frame.destination);
-  if (made) {
-    CopyChannel(&matte.image(), &frame.destination, 0, frame.destination.AlphaIndex());
-    if (settings.premultiply) Premultiply(&frame.destination, &frame.destination);
-  }
+  CopyChannel(&matte.image(), &frame.destination, 0, frame.destination.AlphaIndex());
+  if (settings.premultiply) Premultiply(&frame.destination, &frame.destination);
   return true;
 }
 
@@ -297,9 +300,8 @@ bool CAlphaProcessor::OnProcessFrameGPU(IVideoHost* host, const GPUFrame* source
   if (sizes.blur_width > 0.0f) {
     const int32_t taps_x = builtin::TruncWithin(sizes.blur_width, 0, builtin::kMaxTentTaps);
     const int32_t taps_y = builtin::TruncWithin(sizes.blur_height, 0, builtin::kMaxTentTaps);
-    SeparableBlur(taps_x, taps_y, scratch.texture(current), temporary,
-                  scratch.texture(1 - current), &scratch.program(kBlurHorizontal),
-                  &scratch.program(kBlurVertical));
+    SeparableBlur(taps_x, taps_y, scratch.texture(current), temporary, scratch.texture(1 - current),
+                  &scratch.program(kBlurHorizontal), &scratch.program(kBlurVertical));
     set_bound_binder(nullptr);
     current = 1 - current;
   }

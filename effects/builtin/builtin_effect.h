@@ -9,8 +9,15 @@
 using BuiltinParam = EffectParam;
 using BuiltinTables = EffectTables;
 
+// Block grids, blurs of even sizes and drawn outlines fall on the picture's rows: the
+// built-in effects see every GPU source top-down, whatever its orientation.
 template <class T>
-using BuiltinEffect = EffectShell<T>;
+class BuiltinEffect : public EffectShell<T> {
+ protected:
+  BuiltinEffect() = default;
+  ~BuiltinEffect() = default;
+  bool RendersTopDown() const override { return true; }
+};
 template <class T>
 using CBuiltinEffectWrapper = EffectObject<T>;
 

@@ -1,5 +1,7 @@
 #include "effects/builtin/chroma_key.h"
 
+#include <GL/gl.h>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -9,6 +11,7 @@
 #include "effects/builtin/gpu_frame_work.h"
 #include "effects/builtin/key_matte.h"
 #include "gpu/gpu_pass_helper.h"
+#include "gpu/pass_textures.h"
 #include "kit/hot_loop.h"
 
 namespace {
@@ -159,9 +162,8 @@ void MakeByteKey(uint32_t colour, const Angles& angles, float sens, ByteKey* k) 
 // One row of 8-bit pixels, each a 32-bit word with its samples at the given bit
 // positions. Both the key and the spill are worked out for every pixel and chosen without
 // branches, so that the loop vectorizes.
-KIT_HOT_WIDE void KeyRow8(
-    const uint8_t* __restrict src, uint8_t* __restrict dst, int width, int b_shift, int g_shift,
-    int r_shift, int a_shift, const ByteKey& k) {
+KIT_HOT_WIDE void KeyRow8(const uint8_t* __restrict src, uint8_t* __restrict dst, int width,
+                          int b_shift, int g_shift, int r_shift, int a_shift, const ByteKey& k) {
   const int sens_squared = k.sens_limit * k.sens_limit;
   // The ramp's divisor is used only where the wedge is not cleared outright.
   const float divisor = k.clears_all ? 1.0f : k.divisor;
@@ -261,60 +263,73 @@ void KeyRowFloat(const float* __restrict src, float* __restrict dst, int width, 
   }
 }
 
-void ShrinkAndSoften(const CChromaKey& effect, ImageBuffer& destination, const imageops::Area& area,
-                     const ChromaKeySettings& settings, MemoryAllocator* allocator) {
+// The shrink and the soften passes that follow the key.
+builtin::MatteWork MatteWorkOf(const CChromaKey& effect, const imageops::Area& area,
+                               const ChromaKeySettings& settings) {
   const float height = static_cast<float>(area.height);
   const int32_t shrink = TruncToInt(settings.shrink * 0.05f * height);
   const int64_t erode_width =
       (static_cast<int64_t>(effect.pixel_aspect().aspect_1024) * shrink * settings.field_factor) >>
       10;
-  builtin::ShrinkAndSoftenAlpha(&destination, area.width, area.height,
-                                static_cast<int32_t>(std::clamp<int64_t>(erode_width, 0, 65535)),
-                                shrink, builtin::SoftenPasses(settings.soften, area.height),
-                                allocator);
+  builtin::MatteWork work;
+  work.erode_width = static_cast<int32_t>(std::clamp<int64_t>(erode_width, 0, 65535));
+  work.erode_height = shrink;
+  work.passes = builtin::SoftenPasses(settings.soften, area.height);
+  return work;
 }
 
 template <int kB, int kG, int kR, int kA>
-void KeyPixels8(const CChromaKey& effect, const ImageBuffer& source, ImageBuffer& destination,
+bool KeyPixels8(const CChromaKey& effect, const ImageBuffer& source, ImageBuffer& destination,
                 const ChromaKeySettings& settings, MemoryAllocator* allocator) {
   imageops::Area area;
-  if (!builtin::KeyWorkArea(source, destination, 1, &area)) return;
+  if (!builtin::KeyWorkArea(source, destination, 1, &area)) return true;
   ByteKey key;
   MakeByteKey(settings.colour, AnglesOf(settings.color_range, settings.spill), settings.sensitivity,
               &key);
-  for (int32_t y = 0; y < area.height; ++y) {
-    if (key.directed) {
-      KeyRow8(source.Row(y), destination.Row(y), area.width, 8 * kB, 8 * kG, 8 * kR, 8 * kA, key);
-    } else {
-      std::copy_n(source.Row(y), 4 * area.width, destination.Row(y));
-    }
-  }
-  ShrinkAndSoften(effect, destination, area, settings, allocator);
+  return builtin::KeyWithMatte(
+      &destination, area, MatteWorkOf(effect, area, settings), allocator, [&](ImageBuffer& target) {
+        for (int32_t y = 0; y < area.height; ++y) {
+          if (key.directed) {
+            KeyRow8(source.Row(y), target.Row(y), area.width, 8 * kB, 8 * kG, 8 * kR, 8 * kA, key);
+          } else {
+            std::copy_n(source.Row(y), 4 * area.width, target.Row(y));
+          }
+        }
+      });
 }
 
 template <int kB, int kG, int kR, int kA>
-void KeyPixelsFloat(const CChromaKey& effect, const ImageBuffer& source, ImageBuffer& destination,
+bool KeyPixelsFloat(const CChromaKey& effect, const ImageBuffer& source, ImageBuffer& destination,
                     const ChromaKeySettings& settings, MemoryAllocator* allocator) {
   imageops::Area area;
-  if (!builtin::KeyWorkArea(source, destination, 4, &area)) return;
+  if (!builtin::KeyWorkArea(source, destination, 4, &area)) return true;
   const FloatKey key = FloatKeyOf(settings.colour);
   const Angles angles = AnglesOf(settings.color_range, settings.spill);
-  for (int32_t y = 0; y < area.height; ++y) {
-    const float* src = reinterpret_cast<const float*>(source.Row(y));
-    float* dst = reinterpret_cast<float*>(destination.Row(y));
-    if (key.directed) {
-      KeyRowFloat<kB, kG, kR, kA>(src, dst, area.width, key, angles, settings.sensitivity);
-    } else {
-      std::copy_n(src, 4 * area.width, dst);
-    }
-  }
-  ShrinkAndSoften(effect, destination, area, settings, allocator);
+  return builtin::KeyWithMatte(
+      &destination, area, MatteWorkOf(effect, area, settings), allocator, [&](ImageBuffer& target) {
+        for (int32_t y = 0; y < area.height; ++y) {
+          const float* src = reinterpret_cast<const float*>(source.Row(y));
+          float* dst = reinterpret_cast<float*>(target.Row(y));
+          if (key.directed) {
+            KeyRowFloat<kB, kG, kR, kA>(src, dst, area.width, key, angles, settings.sensitivity);
+          } else {
+            std::copy_n(src, 4 * area.width, dst);
+          }
+        }
+      });
 }
 
-// The key program: the float kernel per pixel, reading the source in its channel order
-// and writing alpha last.
+// The key program: per pixel what the CPU kernel of the source's kind computes, reading
+// the source in its channel order and writing alpha last. 8-bit sources (nByteKey 1) take
+// the integer steps of the 8-bit kernel: the samples as whole codes, the chroma rotated
+// by the key direction in 1/127 steps, the wedge slopes in sixteenths and the spill
+// slopes per luma difference from the table of stage 1 (TG in green, CTG in alpha). The
+// integers are held in floats, exact at these sizes; a right shift by n is a floor of the
+// quotient by 2^n, and a truncation toward zero is Trunc. Float sources take the float
+// kernel.
 constexpr char kKeyFragment[] = R"(#version 120
 uniform sampler2D Texture0_texture;
+uniform sampler2D Texture1_texture;
 uniform int SwapChannelsSrc;
 uniform float fKeyY;
 uniform float fKeyCb;
@@ -326,10 +341,69 @@ uniform float fNoiseLevel;
 uniform float fValue;
 uniform float fAngleRC;
 uniform float fValueRC;
+uniform int nByteKey;
+uniform vec4 vByteKey;
+uniform vec4 vByteWedge;
 varying vec2 texCoord0;
-void main() {
-  vec4 c = texture2D(Texture0_texture, texCoord0);
-  if (SwapChannelsSrc == 1) c = c.grab;
+
+float Trunc(float v) {
+  return v < 0.0 ? ceil(v) : floor(v);
+}
+
+float Clamp8(float v) {
+  return clamp(v, -128.0, 127.0);
+}
+
+// n / q truncated, for whole n >= 0 and q > 0, whatever the rounding of the division.
+float Quotient(float n, float q) {
+  float k = floor(n / q);
+  if ((k + 1.0) * q <= n) k += 1.0;
+  if (k * q > n) k -= 1.0;
+  return k;
+}
+
+vec4 ByteKey(vec4 c) {
+  vec4 s = floor(c * 255.0 + 0.5);
+  float r = s.r, g = s.g, b = s.b, a = s.a;
+  float keyY = vByteKey.x, kcb = vByteKey.y, kcr = vByteKey.z, noise = vByteKey.w;
+  float sensLimit = vByteWedge.x, tg16 = vByteWedge.y, ctg16 = vByteWedge.z;
+  float divisor = vByteWedge.w;
+  float y = Trunc(0.257 * r + 0.504 * g + 0.098 * b);
+  float cb = Trunc(0.439 * b - (0.148 * r + 0.291 * g));
+  float cr = Trunc((0.439 * r - 0.368 * g) - 0.071 * b);
+  float x = Clamp8(floor((cr * kcr + cb * kcb) / 128.0));
+  float z = Clamp8(floor((cr * kcb - cb * kcr) / 128.0));
+  float d = abs(y - keyY);
+
+  float alpha = a;
+  if (floor(x * tg16 / 16.0) >= abs(z)) {
+    float w = min(128.0, abs(floor(z * ctg16 / 16.0)));
+    float dy = Trunc(d * fValue);
+    float dx = x - noise;
+    if (dx * dx + dy * dy + z * z < sensLimit * sensLimit || divisor <= 0.0) {
+      alpha = 0.0;
+    } else {
+      float e = max(0.0, x - w);
+      float ramp = Quotient(e * 255.0, divisor);
+      alpha = floor(a * clamp(dy - ramp + 255.0, 0.0, 255.0) / 256.0);
+    }
+  }
+
+  vec3 rgb = vec3(r, g, b);
+  vec4 slopes = texture2D(Texture1_texture, vec2((d + 0.5) / 256.0, 0.5));
+  if (floor(slopes.g * x / 16.0) >= abs(z)) {
+    float xs = min(128.0, abs(floor(slopes.a * z / 16.0)));
+    float cbs = Clamp8(floor((xs * kcb - z * kcr) / 128.0));
+    float crs = Clamp8(floor((xs * kcr + z * kcb) / 128.0));
+    float yf = y * 1.164;
+    rgb = clamp(vec3(Trunc(crs * 1.596 + yf), Trunc((yf - crs * 0.813) - cbs * 0.392),
+                     Trunc(cbs * 2.017 + yf)),
+                0.0, 255.0);
+  }
+  return vec4(rgb, alpha) / 255.0;
+}
+
+vec4 FloatKey(vec4 c) {
   float y = 0.504 * c.g + 0.257 * c.r + 0.098 * c.b;
   float cb = 0.439 * c.b - (0.291 * c.g + 0.148 * c.r);
   float cr = (0.439 * c.r - 0.368 * c.g) - 0.071 * c.b;
@@ -361,9 +435,29 @@ void main() {
                   0.0, 1.0);
     }
   }
-  gl_FragColor = vec4(rgb, alpha);
+  return vec4(rgb, alpha);
+}
+
+void main() {
+  vec4 c = texture2D(Texture0_texture, texCoord0);
+  if (SwapChannelsSrc == 1) c = c.grab;
+  gl_FragColor = nByteKey == 1 ? ByteKey(c) : FloatKey(c);
 }
 )";
+
+// The spill slopes of the 8-bit key per luma difference, as the key program reads them:
+// a float texel each, TG in its second and CTG in its fourth channel.
+struct SlopeTable {
+  float texels[256][4];
+};
+
+void FillSlopeTable(const ByteKey& key, SlopeTable* table) {
+  for (int d = 0; d < 256; ++d) {
+    table->texels[d][0] = table->texels[d][2] = 0.0f;
+    table->texels[d][1] = static_cast<float>(key.tg[d]);
+    table->texels[d][3] = static_cast<float>(key.ctg[d]);
+  }
+}
 
 }  // namespace
 
@@ -371,28 +465,28 @@ const BuiltinTables CChromaKey::kTables = {
     effect_identity::kChromaKey, kParams, kPresetNames, kPresetValues, kToolTips,
 };
 
-void ChromaKeyPixels_BGRA8(const CChromaKey& effect, const ImageBuffer& source,
+bool ChromaKeyPixels_BGRA8(const CChromaKey& effect, const ImageBuffer& source,
                            ImageBuffer& destination, const ChromaKeySettings& settings,
                            MemoryAllocator* allocator) {
-  KeyPixels8<0, 1, 2, 3>(effect, source, destination, settings, allocator);
+  return KeyPixels8<0, 1, 2, 3>(effect, source, destination, settings, allocator);
 }
 
-void ChromaKeyPixels_ARGB8(const CChromaKey& effect, const ImageBuffer& source,
+bool ChromaKeyPixels_ARGB8(const CChromaKey& effect, const ImageBuffer& source,
                            ImageBuffer& destination, const ChromaKeySettings& settings,
                            MemoryAllocator* allocator) {
-  KeyPixels8<3, 2, 1, 0>(effect, source, destination, settings, allocator);
+  return KeyPixels8<3, 2, 1, 0>(effect, source, destination, settings, allocator);
 }
 
-void ChromaKeyPixels_BGRA32F(const CChromaKey& effect, const ImageBuffer& source,
+bool ChromaKeyPixels_BGRA32F(const CChromaKey& effect, const ImageBuffer& source,
                              ImageBuffer& destination, const ChromaKeySettings& settings,
                              MemoryAllocator* allocator) {
-  KeyPixelsFloat<0, 1, 2, 3>(effect, source, destination, settings, allocator);
+  return KeyPixelsFloat<0, 1, 2, 3>(effect, source, destination, settings, allocator);
 }
 
-void ChromaKeyPixels_ARGB32F(const CChromaKey& effect, const ImageBuffer& source,
+bool ChromaKeyPixels_ARGB32F(const CChromaKey& effect, const ImageBuffer& source,
                              ImageBuffer& destination, const ChromaKeySettings& settings,
                              MemoryAllocator* allocator) {
-  KeyPixelsFloat<3, 2, 1, 0>(effect, source, destination, settings, allocator);
+  return KeyPixelsFloat<3, 2, 1, 0>(effect, source, destination, settings, allocator);
 }
 
 bool CChromaKey::ProcessFrame(IVideoHost* host, const HostFrame* source, const HostFrame*,
@@ -413,22 +507,29 @@ bool CChromaKey::ProcessFrame(IVideoHost* host, const HostFrame* source, const H
   if (!frame.Attach(source, destination)) return true;
   settings.field_factor = info->field_code == 3 ? 1 : 2;
 
+  // A kernel that runs out of memory leaves the destination as the host gave it.
+  bool keyed = true;
   switch (frame.source.format) {
     case kFormatBGRA8:
-      ChromaKeyPixels_BGRA8(*this, frame.source, frame.destination, settings, &frame.allocator);
+      keyed =
+          ChromaKeyPixels_BGRA8(*this, frame.source, frame.destination, settings, &frame.allocator);
       break;
     case kFormatARGB8:
-      ChromaKeyPixels_ARGB8(*this, frame.source, frame.destination, settings, &frame.allocator);
+      keyed =
+          ChromaKeyPixels_ARGB8(*this, frame.source, frame.destination, settings, &frame.allocator);
       break;
     case kFormatBGRAF:
-      ChromaKeyPixels_BGRA32F(*this, frame.source, frame.destination, settings, &frame.allocator);
+      keyed = ChromaKeyPixels_BGRA32F(*this, frame.source, frame.destination, settings,
+                                      &frame.allocator);
       break;
     case kFormatARGBF:
-      ChromaKeyPixels_ARGB32F(*this, frame.source, frame.destination, settings, &frame.allocator);
+      keyed = ChromaKeyPixels_ARGB32F(*this, frame.source, frame.destination, settings,
+                                      &frame.allocator);
       break;
     default:
       break;
   }
+  if (!keyed) return false;
   if (show_mask) builtin::ShowMask(&frame.destination);
   return true;
 }
@@ -456,10 +557,38 @@ bool CChromaKey::OnProcessFrameGPU(IVideoHost* host, const GPUFrame* source, con
   const Angles angles = AnglesOf(color_range, spill);
   const float t = std::tan(angles.accept);
 
+  // 8-bit sources take the 8-bit kernel's integer key and its spill slopes.
+  const bool bytes = source->format == kFormatBGRA8 || source->format == kFormatARGB8;
+  ByteKey byte_key;
+  MakeByteKey(colour, angles, sensitivity * sensitivity * sensitivity, &byte_key);
+  SlopeTable slopes;
+  FillSlopeTable(byte_key, &slopes);
+  PassTextures tables(this);
+  GPUFrame* table = bytes && byte_key.directed
+                        ? tables.Make(256, 1, kFormatBGRAF, slopes.texels, sizeof slopes.texels)
+                        : nullptr;
+  if (bytes && byte_key.directed && table == nullptr) return false;
+
   builtin::GpuFrameWork work(this);
   if (!work.Prepare(source, PlainProgram(kKeyFragment))) return false;
   work.BeginKeyPass(source);
   ShaderParamHelper& program = work.key_program();
+  program.SetInt("nByteKey", table != nullptr ? 1 : 0);
+  if (table != nullptr) {
+    static constexpr float kWhole[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    table->texture->SetFilter(GL_NEAREST);
+    program.SetTextureStage(1, table, kWhole);
+    const ByteKey& k = byte_key;
+    if (program.MarkUniformSet("vByteKey")) {
+      program.program()->SetFloat4("vByteKey", static_cast<float>(k.y), static_cast<float>(k.kcb),
+                                   static_cast<float>(k.kcr), static_cast<float>(k.noise));
+    }
+    if (program.MarkUniformSet("vByteWedge")) {
+      program.program()->SetFloat4("vByteWedge", static_cast<float>(k.sens_limit),
+                                   static_cast<float>(k.tg16), static_cast<float>(k.ctg16),
+                                   k.clears_all ? 0.0f : k.divisor);
+    }
+  }
   program.SetFloat("fKeyY", key.y);
   program.SetFloat("fKeyCb", key.cb);
   program.SetFloat("fKeyCr", key.cr);

@@ -31,16 +31,17 @@ struct ChromaKeySettings {
 };
 
 // The kernels by source format; each keys the common area of source and destination,
-// then shrinks and softens the alpha.
-void ChromaKeyPixels_BGRA8(const CChromaKey& effect, const ImageBuffer& source,
+// then shrinks and softens the alpha. False, the destination unwritten, when memory for
+// the alpha work runs out.
+bool ChromaKeyPixels_BGRA8(const CChromaKey& effect, const ImageBuffer& source,
                            ImageBuffer& destination, const ChromaKeySettings& settings,
                            MemoryAllocator* allocator);
-void ChromaKeyPixels_ARGB8(const CChromaKey& effect, const ImageBuffer& source,
+bool ChromaKeyPixels_ARGB8(const CChromaKey& effect, const ImageBuffer& source,
                            ImageBuffer& destination, const ChromaKeySettings& settings,
                            MemoryAllocator* allocator);
-void ChromaKeyPixels_BGRA32F(const CChromaKey& effect, const ImageBuffer& source,
+bool ChromaKeyPixels_BGRA32F(const CChromaKey& effect, const ImageBuffer& source,
                              ImageBuffer& destination, const ChromaKeySettings& settings,
                              MemoryAllocator* allocator);
-void ChromaKeyPixels_ARGB32F(const CChromaKey& effect, const ImageBuffer& source,
+bool ChromaKeyPixels_ARGB32F(const CChromaKey& effect, const ImageBuffer& source,
                              ImageBuffer& destination, const ChromaKeySettings& settings,
                              MemoryAllocator* allocator);

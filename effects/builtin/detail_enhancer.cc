@@ -5,8 +5,9 @@
 
 #include "effects/builtin/builtin_programs.h"
 #include "effects/builtin/frame_geometry.h"
-#include "effects/shell/gpu_scratch.h"
 #include "effects/builtin/key_matte.h"
+#include "effects/builtin/picture_order.h"
+#include "effects/shell/gpu_scratch.h"
 #include "gpu/pass_programs.h"
 #include "imageops/convolution_filters.h"
 #include "imageops/image_copies.h"
@@ -52,22 +53,23 @@ Settings ReadSettings(IVideoHost* host) {
 // One row of 8-bit pixels: B[x] = x K / 10000 (the kernel's table, computed in place so
 // that the row loop needs no look-up), out = ClampToByte(in + B[in] - B[blur]); the
 // alpha sample keeps the source's value.
-KIT_HOT_WIDE void SharpenRow8(
-    const uint8_t* __restrict in, const uint8_t* __restrict blur, uint8_t* __restrict out,
-    int32_t samples, uint32_t k, int32_t alpha) {
+KIT_HOT_WIDE void SharpenRow8(const uint8_t* __restrict in, const uint8_t* __restrict blur,
+                              uint8_t* __restrict out, int32_t samples, uint32_t k, int32_t alpha) {
   for (int32_t i = 0; i < samples; ++i) {
     const uint32_t s = in[i];
-    const int32_t v = static_cast<int32_t>(s + s * k / 10000u) -
-                      static_cast<int32_t>(blur[i] * k / 10000u);
+    const int32_t v =
+        static_cast<int32_t>(s + s * k / 10000u) - static_cast<int32_t>(blur[i] * k / 10000u);
     const uint8_t sharpened = static_cast<uint8_t>(std::clamp(v, 0, 255));
     out[i] = (i & 3) == alpha ? in[i] : sharpened;
   }
 }
 
 // One row of float pixels: Clamp01((k + 1) in - k blur); the alpha keeps the source's.
-__attribute__((target_clones("avx2", "default"))) void SharpenRowFloat(
-    const float* __restrict in, const float* __restrict blur, float* __restrict out,
-    int32_t samples, float k, int32_t alpha) {
+__attribute__((target_clones("avx2", "default"))) void SharpenRowFloat(const float* __restrict in,
+                                                                       const float* __restrict blur,
+                                                                       float* __restrict out,
+                                                                       int32_t samples, float k,
+                                                                       int32_t alpha) {
   const float k1 = k + 1.0f;
   for (int32_t i = 0; i < samples; ++i) {
     const float x = k1 * in[i] - k * blur[i];
@@ -108,16 +110,18 @@ struct SharpenRows {
 
 // The kernel shared by the four formats: the early exits copy the source; otherwise the
 // tent blur G of the source, then the per-sample rule row by row, which writes the
-// source's alpha too.
+// source's alpha too. False, the destination unwritten, when the blur's memory cannot be
+// had.
 template <bool kFloat>
-void Sharpen(const ImageBuffer& source, ImageBuffer& destination, float k, float d,
+bool Sharpen(const ImageBuffer& source, ImageBuffer& destination, float k, float d,
              uint8_t field_based, MemoryAllocator* allocator) {
   const int sample_bytes = kFloat ? 4 : 1;
   imageops::Area area;
-  if (!builtin::KeyWorkArea(source, destination, sample_bytes, &area)) return;
-  if (!(d > 0.0f) || !(k > 0.0f)) {
+  if (!builtin::KeyWorkArea(source, destination, sample_bytes, &area)) return true;
+  // A frame too small for the blur stays a plain copy.
+  if (!(d > 0.0f) || !(k > 0.0f) || !TentBlurTakes(area.width, area.height)) {
     CopyImage(&source, &destination);
-    return;
+    return true;
   }
   const int32_t r = DetailBlurTaps(d, area.height);
   const float kernel_width = static_cast<float>(FieldFactor(field_based) * r);
@@ -129,26 +133,23 @@ void Sharpen(const ImageBuffer& source, ImageBuffer& destination, float k, float
                    k,
                    static_cast<uint32_t>(k * 10000.0f)};
   // The rule reads no blurred alpha, so the blur may take the alpha along: that spares
-  // the filters their channel masks and the alpha copy. A blur the frame is too small for
-  // leaves a plain copy, as a failed allocation does.
+  // the filters their channel masks and the alpha copy. A blur that fails passes no row.
   ImageBuffer blur;
   if (!ImagesOverlap(source, destination)) {
     // Each row of G is used once, as soon as it is made: G needs to be only one row.
     ImageBuffer view;
     view.AttachSubRect(source, 0, 0, area.width, area.height, source.top_down);
-    if (!blur.Allocate(area.width, 1, source.bytes_per_pixel, allocator, source.format, 0) ||
-        !TentBlurRows(&view, kernel_width, kernel_height, blur.data, &SharpenRows::Take<kFloat>,
-                      &rule))
-      CopyImage(&source, &destination);
-    return;
+    return blur.Allocate(area.width, 1, source.bytes_per_pixel, allocator, source.format, 0) &&
+           TentBlurRows(&view, kernel_width, kernel_height, blur.data, &SharpenRows::Take<kFloat>,
+                        &rule);
   }
   if (!blur.Allocate(area.width, area.height, source.bytes_per_pixel, allocator, source.format,
                      kFloat ? source.top_down : 0) ||
       !TentBlur(&source, &blur, kernel_width, kernel_height, allocator, true)) {
-    CopyImage(&source, &destination);
-    return;
+    return false;
   }
   for (int32_t y = 0; y < area.height; ++y) rule.Row<kFloat>(y, blur.Row(y));
+  return true;
 }
 
 // The enhance program: fBlend.x x source + fBlend.y x blurred on the colour, both read in
@@ -196,26 +197,22 @@ float Clamp01(float x) {
 
 bool SharpenPixels_BGRA8(const ImageBuffer& source, ImageBuffer& destination, float k, float d,
                          uint8_t field_based, MemoryAllocator* allocator) {
-  Sharpen<false>(source, destination, k, d, field_based, allocator);
-  return true;
+  return Sharpen<false>(source, destination, k, d, field_based, allocator);
 }
 
 bool SharpenPixels_ARGB8(const ImageBuffer& source, ImageBuffer& destination, float k, float d,
                          uint8_t field_based, MemoryAllocator* allocator) {
-  Sharpen<false>(source, destination, k, d, field_based, allocator);
-  return true;
+  return Sharpen<false>(source, destination, k, d, field_based, allocator);
 }
 
 bool SharpenPixels_BGRA32F(const ImageBuffer& source, ImageBuffer& destination, float k, float d,
                            uint8_t field_based, MemoryAllocator* allocator) {
-  Sharpen<true>(source, destination, k, d, field_based, allocator);
-  return true;
+  return Sharpen<true>(source, destination, k, d, field_based, allocator);
 }
 
 bool SharpenPixels_ARGB32F(const ImageBuffer& source, ImageBuffer& destination, float k, float d,
                            uint8_t field_based, MemoryAllocator* allocator) {
-  Sharpen<true>(source, destination, k, d, field_based, allocator);
-  return true;
+  return Sharpen<true>(source, destination, k, d, field_based, allocator);
 }
 
 bool CUnsharpMask::ProcessFrame(IVideoHost* host, const HostFrame* source, const HostFrame*,
@@ -230,28 +227,32 @@ bool CUnsharpMask::ProcessFrame(IVideoHost* host, const HostFrame* source, const
   const uint8_t field_based = builtin::IsFieldFrame(info) ? 1 : 0;
   MemoryAllocator* allocator = &frame.allocator;
   // The kernels write the source's alpha with the colour, so no separate alpha copy
-  // follows; views they cannot work on are left unwritten.
+  // follows; views they cannot work on are left unwritten. The blur's tent has an even
+  // number of taps and so leans one way: it runs over the picture top-down.
+  using Kernel =
+      bool (*)(const ImageBuffer&, ImageBuffer&, float, float, uint8_t, MemoryAllocator*);
+  Kernel kernel = nullptr;
   switch (frame.source.format) {
     case kFormatBGRA8:
-      SharpenPixels_BGRA8(frame.source, frame.destination, settings.k, settings.d, field_based,
-                          allocator);
+      kernel = &SharpenPixels_BGRA8;
       break;
     case kFormatARGB8:
-      SharpenPixels_ARGB8(frame.source, frame.destination, settings.k, settings.d, field_based,
-                          allocator);
+      kernel = &SharpenPixels_ARGB8;
       break;
     case kFormatBGRAF:
-      SharpenPixels_BGRA32F(frame.source, frame.destination, settings.k, settings.d, field_based,
-                            allocator);
+      kernel = &SharpenPixels_BGRA32F;
       break;
     case kFormatARGBF:
-      SharpenPixels_ARGB32F(frame.source, frame.destination, settings.k, settings.d, field_based,
-                            allocator);
+      kernel = &SharpenPixels_ARGB32F;
       break;
     default:
-      break;
+      return true;
   }
-  return true;
+  // A kernel that runs out of memory fails the frame.
+  return builtin::ProcessTopDown(
+      frame.source, frame.destination, allocator, [&](const ImageBuffer& from, ImageBuffer& to) {
+        return kernel(from, to, settings.k, settings.d, field_based, allocator);
+      });
 }
 
 bool CUnsharpMask::OnInitializeGPU(IVideoHost* host, GPUCaps* caps, uint32_t) {

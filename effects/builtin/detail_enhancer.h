@@ -17,7 +17,8 @@ int32_t DetailBlurTaps(float d, int32_t height);
 
 // The per-format kernels over the common area of source and destination; k = 2 x
 // Strength, d = Definition + 0.01. The colour is sharpened and the alpha is the source's.
-// Views of another layout are left unwritten. Always true.
+// Views of another layout are left unwritten. False, the destination unwritten, when the
+// blur's memory cannot be had.
 bool SharpenPixels_BGRA8(const ImageBuffer& source, ImageBuffer& destination, float k, float d,
                          uint8_t field_based, MemoryAllocator* allocator);
 bool SharpenPixels_ARGB8(const ImageBuffer& source, ImageBuffer& destination, float k, float d,

@@ -26,11 +26,11 @@ enum Param : uint32_t {
 };
 
 constexpr const char* kPresetNames[] = {
-    "Centered Square",  "Cropped In",        "Keep Center Oval", "Keep Edges",
-    "Keep Lower Left",  "Keep Lower Right",  "Keep Upper Left",  "Keep Upper Right",
-    "Matte Left Side",  "Matte Right Side",  "Omit Center Oval", "Omit Edges",
-    "Omit Lower Left",  "Omit Lower Right",  "Omit Upper Left",  "Omit Upper Right",
-    "Pyramid",          "Reset to None",
+    "Centered Square", "Cropped In",       "Keep Center Oval", "Keep Edges",
+    "Keep Lower Left", "Keep Lower Right", "Keep Upper Left",  "Keep Upper Right",
+    "Matte Left Side", "Matte Right Side", "Omit Center Oval", "Omit Edges",
+    "Omit Lower Left", "Omit Lower Right", "Omit Upper Left",  "Omit Upper Right",
+    "Pyramid",         "Reset to None",
 };
 
 struct PresetRow {
@@ -42,7 +42,10 @@ struct PresetRow {
 constexpr PresetRow kPresetRows[] = {
     {{0.197917f, 0, 0.802083f, 0, 0.197917f, 1, 0.802083f, 1}, 0, 0, false, false},
     {{0.0625f, 0.092593f, 0.9375f, 0.092593f, 0.0625f, 0.902778f, 0.9375f, 0.902778f},
-     0, 0, false, false},
+     0,
+     0,
+     false,
+     false},
     {{0.05f, 0.05f, 0.95f, 0.05f, 0.05f, 0.95f, 0.95f, 0.95f}, 1, 0.15f, false, false},
     {{0.14995f, 0, 0.85005f, 0, 0.14995f, 1, 0.85005f, 1}, 0, 0.15f, true, false},
     {{0, 0.49995f, 0.50005f, 0.49995f, 0, 1, 0.5f, 1}, 0.041889f, 0.08478f, false, false},
@@ -65,8 +68,7 @@ constexpr PresetRow kPresetRows[] = {
 constexpr auto kPresets = builtin::MakePresetTable<kParamCount>(
     kPresetRows, kPresetNames, [](const PresetRow& row, ParamPayload* slots) {
       for (uint32_t corner = 0; corner < 4; ++corner) {
-        slots[kTopLeft + corner] =
-            PointValue(row.corners[2 * corner], row.corners[2 * corner + 1]);
+        slots[kTopLeft + corner] = PointValue(row.corners[2 * corner], row.corners[2 * corner + 1]);
       }
       slots[kCurve] = SliderValue(row.curve);
       slots[kFeather] = SliderValue(row.feather);
@@ -134,14 +136,6 @@ bool ReadSettings(IVideoHost* host, Settings* out) {
   return true;
 }
 
-// A view of a host frame that carries the host's row-order flag as given, also for a
-// negative stride (which the attach would otherwise turn around).
-void AttachAsGiven(const HostFrame* frame, ImageBuffer* view) {
-  HostFrame copy = *frame;
-  if (copy.stride < 0) copy.top_down = copy.top_down ? 0 : 1;
-  view->AttachHostFrameCopy(copy);
-}
-
 }  // namespace
 
 const BuiltinTables CGarbageMatte::kTables = {
@@ -153,16 +147,22 @@ bool CGarbageMatte::ProcessFrame(IVideoHost* host, const HostFrame* source, cons
   if (host == nullptr || source == nullptr || destination == nullptr || info == nullptr)
     return false;
   ImageBuffer src, dst;
-  AttachAsGiven(source, &src);
-  AttachAsGiven(destination, &dst);
+  // A negative stride turns the view's flag with its rows, so the matte lies where the
+  // picture's points are whatever way the host walks the frame.
+  src.AttachHostFrame(source);
+  dst.AttachHostFrame(destination);
   MemoryAllocator allocator(host);
   Settings settings;
   if (!ReadSettings(host, &settings)) return false;
 
+  // The matte is made before the destination is written: one that cannot be made (memory
+  // runs out) fails the frame, and the destination stays as the host gave it.
   ImageBuffer matte;
-  BuildCurvedQuadMask(&src, &matte, &allocator, info, settings.corners, settings.curve,
-                      settings.feather, settings.keep_inside);
-  if (matte.data == nullptr) return false;
+  if (!BuildCurvedQuadMask(&src, &matte, &allocator, info, settings.corners, settings.curve,
+                           settings.feather, settings.keep_inside) ||
+      matte.data == nullptr) {
+    return false;
+  }
   return settings.show_mask ? ShowMaskView(&src, &matte, &dst, &allocator)
                             : ApplyMask(&src, &matte, &dst, &allocator);
 }

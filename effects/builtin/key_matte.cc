@@ -28,34 +28,35 @@ int32_t SoftenPasses(float soften, int32_t height) {
   return static_cast<int32_t>(passes);
 }
 
-void ShrinkAndSoftenAlpha(ImageBuffer* destination, int32_t width, int32_t height,
+bool ShrinkAndSoftenAlpha(ImageBuffer* destination, int32_t width, int32_t height,
                           int32_t erode_width, int32_t erode_height, int32_t passes,
                           MemoryAllocator* allocator) {
   // Without erosion or passes the alpha would only be copied out and back.
-  if (erode_height <= 0 && passes <= 0) return;
+  if (erode_height <= 0 && passes <= 0) return true;
   const bool is_float = destination->format == kFormatBGRAF || destination->format == kFormatARGBF;
   const uint32_t gray = is_float ? kFormatGrayF : kFormatGray8;
   const int32_t sample = is_float ? 4 : 1;
   ImageBuffer p, q;
   if (!p.Allocate(width, height, sample, allocator, gray, 0) ||
       !q.Allocate(width, height, sample, allocator, gray, 0)) {
-    return;
+    return false;
   }
   const int32_t alpha = destination->AlphaIndex();
   if (erode_height > 0) {
     CopyChannel(destination, &q, alpha, 0);
-    if (!ErodeElliptic(&q, &p, erode_width, erode_height, allocator))
-      CopyChannel(destination, &p, alpha, 0);
+    if (!ErodeElliptic(&q, &p, erode_width, erode_height, allocator)) return false;
   } else {
     CopyChannel(destination, &p, alpha, 0);
   }
-  if (is_float) {
-    kit::RepeatedLowPass3x3_32f(reinterpret_cast<float*>(p.data), p.stride,
-                                reinterpret_cast<float*>(q.data), q.stride, width, height, passes);
-  } else {
-    kit::RepeatedLowPass3x3_8u(p.data, p.stride, q.data, q.stride, width, height, passes);
-  }
+  const kit::Status status =
+      is_float
+          ? kit::RepeatedLowPass3x3_32f(reinterpret_cast<float*>(p.data), p.stride,
+                                        reinterpret_cast<float*>(q.data), q.stride, width, height,
+                                        passes)
+          : kit::RepeatedLowPass3x3_8u(p.data, p.stride, q.data, q.stride, width, height, passes);
+  if (status != kit::kOk) return false;
   CopyChannel(&p, destination, 0, alpha);
+  return true;
 }
 
 void ShowMask(ImageBuffer* destination) {

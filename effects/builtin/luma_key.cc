@@ -79,6 +79,16 @@ int TruncToInt(float v) {
   return static_cast<int>(v);
 }
 
+// The whole threshold and ramp of the 8-bit kernel.
+struct ByteThreshold {
+  int t, k;
+};
+
+ByteThreshold ByteThresholdOf(float threshold, float c) {
+  const int k = TruncToInt(c * 255.0f);
+  return {TruncToInt(static_cast<float>(2 * k + 255) * threshold - static_cast<float>(k)), k};
+}
+
 // The 8-bit key of one row of pixels, each a 32-bit word with its samples at the given
 // bit positions: the colour is kept and the alpha scaled by a factor of 256ths, 256
 // meaning "alpha kept". Written without branches over whole words so that it vectorizes,
@@ -129,48 +139,85 @@ void KeyRowFloat(const float* __restrict src, float* __restrict dst, int width, 
   }
 }
 
+// The soften passes that follow the key.
+builtin::MatteWork MatteWorkOf(float soften, const imageops::Area& area) {
+  builtin::MatteWork work;
+  work.passes = builtin::SoftenPasses(soften, area.height);
+  return work;
+}
+
 template <int kB, int kG, int kR, int kA>
-void KeyPixels8(const ImageBuffer& source, ImageBuffer& destination, float threshold, float c,
+bool KeyPixels8(const ImageBuffer& source, ImageBuffer& destination, float threshold, float c,
                 float soften, bool invert, MemoryAllocator* allocator) {
   imageops::Area area;
-  if (!builtin::KeyWorkArea(source, destination, 1, &area)) return;
-  const int k = TruncToInt(c * 255.0f);
-  const int t = TruncToInt(static_cast<float>(2 * k + 255) * threshold - static_cast<float>(k));
-  for (int32_t y = 0; y < area.height; ++y) {
-    KeyRow8(source.Row(y), destination.Row(y), area.width, 8 * kB, 8 * kG, 8 * kR, 8 * kA, t, k,
-            invert);
-  }
-  builtin::ShrinkAndSoftenAlpha(&destination, area.width, area.height, 0, 0,
-                                builtin::SoftenPasses(soften, area.height), allocator);
+  if (!builtin::KeyWorkArea(source, destination, 1, &area)) return true;
+  const ByteThreshold key = ByteThresholdOf(threshold, c);
+  return builtin::KeyWithMatte(&destination, area, MatteWorkOf(soften, area), allocator,
+                               [&](ImageBuffer& target) {
+                                 for (int32_t y = 0; y < area.height; ++y) {
+                                   KeyRow8(source.Row(y), target.Row(y), area.width, 8 * kB, 8 * kG,
+                                           8 * kR, 8 * kA, key.t, key.k, invert);
+                                 }
+                               });
 }
 
 template <int kB, int kG, int kR, int kA>
-void KeyPixelsFloat(const ImageBuffer& source, ImageBuffer& destination, float threshold, float c,
+bool KeyPixelsFloat(const ImageBuffer& source, ImageBuffer& destination, float threshold, float c,
                     float soften, bool invert, MemoryAllocator* allocator) {
   imageops::Area area;
-  if (!builtin::KeyWorkArea(source, destination, 4, &area)) return;
+  if (!builtin::KeyWorkArea(source, destination, 4, &area)) return true;
   const float t = (2.0f * c + 1.0f) * threshold - c;
-  for (int32_t y = 0; y < area.height; ++y) {
-    KeyRowFloat<kB, kG, kR, kA>(reinterpret_cast<const float*>(source.Row(y)),
-                                reinterpret_cast<float*>(destination.Row(y)), area.width, t, c,
-                                invert);
-  }
-  builtin::ShrinkAndSoftenAlpha(&destination, area.width, area.height, 0, 0,
-                                builtin::SoftenPasses(soften, area.height), allocator);
+  return builtin::KeyWithMatte(
+      &destination, area, MatteWorkOf(soften, area), allocator, [&](ImageBuffer& target) {
+        for (int32_t y = 0; y < area.height; ++y) {
+          KeyRowFloat<kB, kG, kR, kA>(reinterpret_cast<const float*>(source.Row(y)),
+                                      reinterpret_cast<float*>(target.Row(y)), area.width, t, c,
+                                      invert);
+        }
+      });
 }
 
-// The key program: the float kernel per pixel, reading the source in its channel order
-// and writing alpha last.
+// The key program: per pixel what the CPU kernel of the source's kind computes, reading
+// the source in its channel order and writing alpha last. 8-bit sources (nByteKey 1) take
+// the 8-bit kernel's integer steps: the luma truncated to a whole code against the whole
+// threshold vByteKey.x over the ramp of vByteKey.y codes, the alpha scaled in 256ths
+// (held in floats, exact at these sizes). Float sources take the float kernel.
 constexpr char kKeyFragment[] = R"(#version 120
 uniform sampler2D Texture0_texture;
 uniform int SwapChannelsSrc;
 uniform int nInvert;
 uniform float fThreshold;
 uniform float fStrength;
+uniform int nByteKey;
+uniform vec2 vByteKey;
 varying vec2 texCoord0;
+
+float Trunc(float v) {
+  return v < 0.0 ? ceil(v) : floor(v);
+}
+
+float ByteAlpha(vec4 c) {
+  vec4 s = floor(c * 255.0 + 0.5);
+  float t = vByteKey.x, k = vByteKey.y;
+  float y = Trunc(0.504 * s.g + 0.257 * s.r + 0.098 * s.b);
+  float d = nInvert == 1 ? t - y : y - t;
+  if (d >= k) return s.a;
+  if (k < 1.0) return 0.0;
+  // d x 128 / k truncated toward zero; |d x 128| and k are small whole numbers.
+  float q = Trunc(d * 128.0 / k);
+  if (abs((q + sign(d)) * k) <= abs(d * 128.0)) q += sign(d);
+  if (abs(q * k) > abs(d * 128.0)) q -= sign(d);
+  float a = clamp(q + 128.0, 0.0, 255.0);
+  return floor(s.a * a / 256.0);
+}
+
 void main() {
   vec4 c = texture2D(Texture0_texture, texCoord0);
   if (SwapChannelsSrc == 1) c = c.grab;
+  if (nByteKey == 1) {
+    gl_FragColor = vec4(c.rgb, ByteAlpha(c) / 255.0);
+    return;
+  }
   float y = 0.504 * c.g + 0.257 * c.r + 0.098 * c.b;
   float d = nInvert == 1 ? fThreshold - y : y - fThreshold;
   float alpha = c.a;
@@ -191,24 +238,28 @@ const BuiltinTables CLumaKey::kTables = {
     effect_identity::kLumaKey, kParams, kPresetNames, kPresets.values, kToolTips,
 };
 
-void LumaKeyPixels_BGRA8(const ImageBuffer& source, ImageBuffer& destination, float threshold,
+bool LumaKeyPixels_BGRA8(const ImageBuffer& source, ImageBuffer& destination, float threshold,
                          float strength, float soften, bool invert, MemoryAllocator* allocator) {
-  KeyPixels8<0, 1, 2, 3>(source, destination, threshold, strength, soften, invert, allocator);
+  return KeyPixels8<0, 1, 2, 3>(source, destination, threshold, strength, soften, invert,
+                                allocator);
 }
 
-void LumaKeyPixels_ARGB8(const ImageBuffer& source, ImageBuffer& destination, float threshold,
+bool LumaKeyPixels_ARGB8(const ImageBuffer& source, ImageBuffer& destination, float threshold,
                          float strength, float soften, bool invert, MemoryAllocator* allocator) {
-  KeyPixels8<3, 2, 1, 0>(source, destination, threshold, strength, soften, invert, allocator);
+  return KeyPixels8<3, 2, 1, 0>(source, destination, threshold, strength, soften, invert,
+                                allocator);
 }
 
-void LumaKeyPixels_BGRA32F(const ImageBuffer& source, ImageBuffer& destination, float threshold,
+bool LumaKeyPixels_BGRA32F(const ImageBuffer& source, ImageBuffer& destination, float threshold,
                            float strength, float soften, bool invert, MemoryAllocator* allocator) {
-  KeyPixelsFloat<0, 1, 2, 3>(source, destination, threshold, strength, soften, invert, allocator);
+  return KeyPixelsFloat<0, 1, 2, 3>(source, destination, threshold, strength, soften, invert,
+                                    allocator);
 }
 
-void LumaKeyPixels_ARGB32F(const ImageBuffer& source, ImageBuffer& destination, float threshold,
+bool LumaKeyPixels_ARGB32F(const ImageBuffer& source, ImageBuffer& destination, float threshold,
                            float strength, float soften, bool invert, MemoryAllocator* allocator) {
-  KeyPixelsFloat<3, 2, 1, 0>(source, destination, threshold, strength, soften, invert, allocator);
+  return KeyPixelsFloat<3, 2, 1, 0>(source, destination, threshold, strength, soften, invert,
+                                    allocator);
 }
 
 bool CLumaKey::ProcessFrame(IVideoHost* host, const HostFrame* source, const HostFrame*,
@@ -224,24 +275,29 @@ bool CLumaKey::ProcessFrame(IVideoHost* host, const HostFrame* source, const Hos
   if (!frame.Attach(source, destination)) return true;
 
   MemoryAllocator* allocator = &frame.allocator;
+  // A kernel that runs out of memory leaves the destination as the host gave it.
+  bool keyed = true;
   switch (frame.source.format) {
     case kFormatBGRA8:
-      LumaKeyPixels_BGRA8(frame.source, frame.destination, threshold, c, soften, invert, allocator);
+      keyed = LumaKeyPixels_BGRA8(frame.source, frame.destination, threshold, c, soften, invert,
+                                  allocator);
       break;
     case kFormatARGB8:
-      LumaKeyPixels_ARGB8(frame.source, frame.destination, threshold, c, soften, invert, allocator);
+      keyed = LumaKeyPixels_ARGB8(frame.source, frame.destination, threshold, c, soften, invert,
+                                  allocator);
       break;
     case kFormatBGRAF:
-      LumaKeyPixels_BGRA32F(frame.source, frame.destination, threshold, c, soften, invert,
-                            allocator);
+      keyed = LumaKeyPixels_BGRA32F(frame.source, frame.destination, threshold, c, soften, invert,
+                                    allocator);
       break;
     case kFormatARGBF:
-      LumaKeyPixels_ARGB32F(frame.source, frame.destination, threshold, c, soften, invert,
-                            allocator);
+      keyed = LumaKeyPixels_ARGB32F(frame.source, frame.destination, threshold, c, soften, invert,
+                                    allocator);
       break;
     default:
       break;
   }
+  if (!keyed) return false;
   if (show_mask) builtin::ShowMask(&frame.destination);
   return true;
 }
@@ -269,6 +325,12 @@ bool CLumaKey::OnProcessFrameGPU(IVideoHost* host, const GPUFrame* source, const
   program.SetInt("nInvert", invert ? 1 : 0);
   program.SetFloat("fThreshold", (2.0f * c + 1.0f) * threshold - c);
   program.SetFloat("fStrength", c);
+  const bool bytes = source->format == kFormatBGRA8 || source->format == kFormatARGB8;
+  program.SetInt("nByteKey", bytes ? 1 : 0);
+  const ByteThreshold key = ByteThresholdOf(threshold, c);
+  if (program.MarkUniformSet("vByteKey")) {
+    program.program()->SetFloat2("vByteKey", static_cast<float>(key.t), static_cast<float>(key.k));
+  }
   work.DrawKeyPass(source);
 
   const int32_t blur = TruncToInt(std::sqrt(soften) * 0.04f * lines * (progressive ? 1.0f : 2.0f));

@@ -12,12 +12,13 @@ class CLumaKey : public BuiltinEffect<CLumaKey> {
 };
 
 // The kernels by source format: the key over the common area of source and destination,
-// then the soften passes on the alpha. strength is c = (1 - Contrast) x 0.25.
-void LumaKeyPixels_BGRA8(const ImageBuffer& source, ImageBuffer& destination, float threshold,
+// then the soften passes on the alpha. strength is c = (1 - Contrast) x 0.25. False, the
+// destination unwritten, when memory for the soften passes runs out.
+bool LumaKeyPixels_BGRA8(const ImageBuffer& source, ImageBuffer& destination, float threshold,
                          float strength, float soften, bool invert, MemoryAllocator* allocator);
-void LumaKeyPixels_ARGB8(const ImageBuffer& source, ImageBuffer& destination, float threshold,
+bool LumaKeyPixels_ARGB8(const ImageBuffer& source, ImageBuffer& destination, float threshold,
                          float strength, float soften, bool invert, MemoryAllocator* allocator);
-void LumaKeyPixels_BGRA32F(const ImageBuffer& source, ImageBuffer& destination, float threshold,
+bool LumaKeyPixels_BGRA32F(const ImageBuffer& source, ImageBuffer& destination, float threshold,
                            float strength, float soften, bool invert, MemoryAllocator* allocator);
-void LumaKeyPixels_ARGB32F(const ImageBuffer& source, ImageBuffer& destination, float threshold,
+bool LumaKeyPixels_ARGB32F(const ImageBuffer& source, ImageBuffer& destination, float threshold,
                            float strength, float soften, bool invert, MemoryAllocator* allocator);

@@ -159,11 +159,13 @@ Settings ReadSettings(IVideoHost* host) {
   return s;
 }
 
-void SmoothGreyPlane(const ImageBuffer& plane, ImageBuffer& smoothed, float taps_x, float taps_y,
+bool SmoothGreyPlane(const ImageBuffer& plane, ImageBuffer& smoothed, float taps_x, float taps_y,
                      MemoryAllocator* allocator) {
-  if (TentBlur(&plane, &smoothed, taps_x, taps_y, allocator, false)) return;
+  // A plane too small for the blur stays as it is.
+  if (!TentBlurTakes(plane.width, plane.height)) return CopyImage(&plane, &smoothed);
+  if (TentBlur(&plane, &smoothed, taps_x, taps_y, allocator, false)) return true;
   CopyImage(&plane, &smoothed);
-  TentBlur(&smoothed, &smoothed, taps_x, taps_y, allocator, false);
+  return TentBlur(&smoothed, &smoothed, taps_x, taps_y, allocator, false);
 }
 
 uint8_t FieldFlagOf(const FrameInfo* info) {
@@ -197,61 +199,52 @@ bool CEmbossedPaper::ProcessFrame(IVideoHost* host, const HostFrame* source, con
   if (code != kFormatBGRA8 && code != kFormatARGB8 && code != kFormatBGRAF && code != kFormatARGBF)
     return true;
 
+  // The collage is drawn into a work image G and reaches the destination only once it is
+  // whole: a step that runs out of memory fails the frame and leaves the destination as
+  // the host gave it.
   const uint8_t field = paper::FieldFlagOf(info);
   const int32_t w0 = std::min(src.width, dst.width), h0 = std::min(src.height, dst.height);
-  ImageBuffer work_c, work_g;
+  ImageBuffer work_c, G;
   const ImageBuffer* C = &src;
-  ImageBuffer* G = &dst;
-  bool ready = true;
+  if (!G.Allocate(w0, h0, 4, &frame.allocator, kFormatBGRA8, 0)) return false;
   if (code != kFormatBGRA8) {
-    ready = work_c.Allocate(w0, h0, 4, &frame.allocator, kFormatBGRA8, 0) &&
-            work_g.Allocate(w0, h0, 4, &frame.allocator, kFormatBGRA8, 0);
+    if (!work_c.Allocate(w0, h0, 4, &frame.allocator, kFormatBGRA8, 0)) return false;
     C = &work_c;
-    G = &work_g;
-    if (ready) {
-      if (code == kFormatARGB8)
-        ReverseChannelOrder(&src, &work_c);
-      else
-        ConvertFormat(&src, &work_c);
-    }
-  }
-  // Without its work images the frame keeps its colour; only the alpha is put back.
-  if (ready) {
-    ToGray(C, G);
-    const float lines = static_cast<float>(C->height);
-    const int32_t s_taps = paper::LinesOf(lines, s.rounding, 0.15f, 1.0f);
-    const int32_t d = paper::LinesOf(lines, s.distance, 0.03f, static_cast<float>(field + 1));
-    const float taps_x = static_cast<float>((field + 1) * s_taps);
-    const float taps_y = static_cast<float>(s_taps);
-    // The render reads one grey channel only, so that channel alone is smoothed, as a
-    // plane; G receives it whole only when the render cannot draw. Without memory for the
-    // planes G itself is smoothed.
-    ImageBuffer plane, smoothed;
-    const bool planes =
-        plane.Allocate(G->width, G->height, 1, &frame.allocator, kFormatGray8, 0) &&
-        smoothed.Allocate(G->width, G->height, 1, &frame.allocator, kFormatGray8, 0);
-    const ImageBuffer* grey = G;
-    if (planes) {
-      CopyChannel(G, &plane, 2, 0);
-      grey = &plane;
-      if (s_taps >= 1) {
-        paper::SmoothGreyPlane(plane, smoothed, taps_x, taps_y, &frame.allocator);
-        grey = &smoothed;
-      }
-    } else if (s_taps >= 1) {
-      TentBlur(G, G, taps_x, taps_y, &frame.allocator, false);
-    }
-    const bool drawn = paper::RenderCollage(*C, *grey, *G, s.balance, paper::LayerCountOf(s.layers),
-                                            d, s.shadow_colour, s.foreground, s.background, s.blend,
-                                            paper::ShadowAngleOf(s.angle), s.contrast,
-                                            1.0f - s.shadow_strength, field, &frame.allocator);
-    if (!drawn && grey == &smoothed)
-      for (int32_t channel = 0; channel < 3; ++channel) CopyChannel(grey, G, 0, channel);
     if (code == kFormatARGB8)
-      ReverseChannelOrder(G, &dst);
-    else if (code != kFormatBGRA8)
-      ConvertFormat(G, &dst);
+      ReverseChannelOrder(&src, &work_c);
+    else
+      ConvertFormat(&src, &work_c);
   }
+  ToGray(C, &G);
+  const float lines = static_cast<float>(C->height);
+  const int32_t s_taps = paper::LinesOf(lines, s.rounding, 0.15f, 1.0f);
+  const int32_t d = paper::LinesOf(lines, s.distance, 0.03f, static_cast<float>(field + 1));
+  const float taps_x = static_cast<float>((field + 1) * s_taps);
+  const float taps_y = static_cast<float>(s_taps);
+  // The render reads one grey channel only, so that channel alone is smoothed, as a plane.
+  ImageBuffer plane, smoothed;
+  if (!plane.Allocate(G.width, G.height, 1, &frame.allocator, kFormatGray8, 0) ||
+      !smoothed.Allocate(G.width, G.height, 1, &frame.allocator, kFormatGray8, 0)) {
+    return false;
+  }
+  CopyChannel(&G, &plane, 2, 0);
+  const ImageBuffer* grey = &plane;
+  if (s_taps >= 1) {
+    if (!paper::SmoothGreyPlane(plane, smoothed, taps_x, taps_y, &frame.allocator)) return false;
+    grey = &smoothed;
+  }
+  if (!paper::RenderCollage(*C, *grey, G, s.balance, paper::LayerCountOf(s.layers), d,
+                            s.shadow_colour, s.foreground, s.background, s.blend,
+                            paper::ShadowAngleOf(s.angle), s.contrast, 1.0f - s.shadow_strength,
+                            field, &frame.allocator)) {
+    return false;
+  }
+  if (code == kFormatBGRA8)
+    CopyImage(&G, &dst);
+  else if (code == kFormatARGB8)
+    ReverseChannelOrder(&G, &dst);
+  else
+    ConvertFormat(&G, &dst);
   CopySourceAlpha(src, dst);
   return true;
 }

@@ -27,8 +27,9 @@ struct Settings {
 Settings ReadSettings(IVideoHost* host);
 
 // The tent blur of a grey plane into smoothed, as it blurs each channel of a grey image:
-// in one sweep, or in place over bordered work images for frames too small for it.
-void SmoothGreyPlane(const ImageBuffer& plane, ImageBuffer& smoothed, float taps_x, float taps_y,
+// in one sweep, or in place over bordered work images for frames too small for it. False
+// when memory for the blur runs out.
+bool SmoothGreyPlane(const ImageBuffer& plane, ImageBuffer& smoothed, float taps_x, float taps_y,
                      MemoryAllocator* allocator);
 
 // 1 when the frame is one field of an interlaced picture.

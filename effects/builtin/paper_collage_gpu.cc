@@ -279,6 +279,9 @@ void RenderPaperLayersGPU(CEmbossedPaper* effect, const GPUFrame* source, GPUFra
     passes.Copy(destination, A);
     NearestSampling(A);
   }
+  // The layers are drawn in the source's rows; A holds the collage as the destination
+  // does, for a destination of the other orientation to receive it turned over.
+  if (destination->orientation != source->orientation) passes.FlippedCopy(A, destination);
   effect->set_bound_binder(nullptr);
   effect->SetRenderTarget(nullptr);
 }

@@ -195,7 +195,7 @@ bool paper::RenderCollage(const ImageBuffer& C, const ImageBuffer& grey, ImageBu
     running = paper::NextShadowColour(running, colours[i > 0 ? i - 1 : 0], weight);
     if (d != 0) {
       CopyMaskClipped(masks[i], K, frame_x + offset.dx, frame_y + offset.dy);
-      SmoothLayerMask(K, allocator);
+      if (!SmoothLayerMask(K, allocator)) return false;
       if (i > 0) CompositeColour(canvas, K, frame_x, frame_y, running, ShadowRow);
     }
     if (i == 0) {

@@ -8,7 +8,8 @@
 #include "framework/image_buffer.h"
 
 // Reads C's colour and G's grey level (channel 2) and writes the collage into G (colour,
-// alpha 255). When its working memory cannot be had, G keeps the grey image. Always true.
+// alpha 255). When its working memory cannot be had, G keeps the grey image or is drawn
+// part-way. Always true.
 bool RenderPaperCollage(const ImageBuffer& C, ImageBuffer& G, float balance, int32_t n, int32_t d,
                         uint32_t shadow_colour, uint32_t foreground, uint32_t background,
                         float blend, float theta, float contrast, float shadow_weight,
@@ -17,8 +18,8 @@ bool RenderPaperCollage(const ImageBuffer& C, ImageBuffer& G, float balance, int
 namespace paper {
 
 // The collage of C sliced from the grey levels of grey (G itself, or a plane of one byte
-// per pixel) into G. False when its working memory could not be had and nothing was
-// drawn.
+// per pixel) into G. False when its working memory could not be had; G is then drawn
+// part-way or not at all.
 bool RenderCollage(const ImageBuffer& C, const ImageBuffer& grey, ImageBuffer& G, float balance,
                    int32_t n, int32_t d, uint32_t shadow_colour, uint32_t foreground,
                    uint32_t background, float blend, float theta, float contrast,

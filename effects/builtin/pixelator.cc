@@ -8,7 +8,9 @@
 #include <cstring>
 #include <limits>
 #include <type_traits>
+#include <vector>
 
+#include "effects/builtin/picture_order.h"
 #include "effects/shell/gpu_scratch.h"
 #include "gpu/pass_programs.h"
 #include "imageops/convolution_filters.h"
@@ -78,6 +80,45 @@ struct Oval {
   int32_t e = 0;   // edge width: taps of the soft edge's tent
   float b = 0.0f;  // Block Size x 0.5
 };
+
+// The midpoint walk of the oval's outline with radii rx and ry (64-bit arithmetic: dy
+// reaches 2.2e9 for the largest oval on a 1920 x 1080 frame; divisions truncate): four(x,
+// y) for each step, whose four points (+-x, +-y) from the centre are on the outline, as are
+// the four extreme points (0, +-ry) and (+-rx, 0).
+template <typename Four>
+void WalkOval(int32_t rx, int32_t ry, Four four) {
+  const int64_t a = rx, b = ry;
+  const int64_t a2 = a * a, b2 = b * b;
+  int64_t x = 0, y = b;
+  int64_t dx = 0, dy = 2 * a2 * b;
+  int64_t d = a2 / 4 - a2 * b + b2;
+  if (dy > 0) {
+    do {
+      if (d > 0) {
+        y -= 1;
+        dy -= 2 * a2;
+        d -= dy;
+      }
+      x += 1;
+      dx += 2 * b2;
+      d += dx + b2;
+      four(x, y);
+    } while (dx < dy);
+  }
+  d += ((3 * (a2 - b2)) / 2 - dy - dx) / 2;
+  if (y <= 0) return;
+  for (int64_t steps = y; steps > 0; --steps) {
+    if (d < 0) {
+      dx += 2 * b2;
+      x += 1;
+      d += dx + b2;
+    }
+    dy -= 2 * a2;
+    y -= 1;
+    d += a2 - dy;
+    four(x, y);
+  }
+}
 
 Oval DeriveOval(IVideoHost* host, const FrameInfo* info, int32_t w, int32_t h, bool top_down) {
   const BuiltinTables& tables = CFacePixelator::kTables;
@@ -491,9 +532,11 @@ void main() {
 constexpr int kMaxLevels = 10;
 
 // The oval: inside it the colour of the block image C at the pixel's block, outside the
-// source, with the CPU path's soft edge: the oval's rows as runs of pixels, softened by
-// the separable tent of nEdge taps with the frame's edges replicated, worked out per
-// pixel from the runs in closed form. Alpha is the source's.
+// source, with the CPU path's soft edge: the oval's rows as the runs of pixels that the
+// walked outline and its fill give (their half widths in stage 2), softened by
+// the separable tent of nEdge taps with the frame's edges replicated as the CPU's blur
+// replicates them, worked out per pixel from the runs in closed form. Alpha is the
+// source's.
 constexpr char kOvalFragment[] = R"(#version 120
 struct TextureStage {
   vec2 vScale;
@@ -504,6 +547,7 @@ uniform TextureStage Texture0;
 uniform TextureStage Texture1;
 uniform sampler2D Texture0_texture;
 uniform sampler2D Texture1_texture;
+uniform sampler2D Texture2_texture;
 uniform vec2 vRTSize;
 uniform int SwapChannelsSrc0;
 uniform int SwapChannelsSrc1;
@@ -553,30 +597,48 @@ float Run(int x, int left, int right, int n) {
   return Prefix(min(x + reach - left, n - 1), n) - Prefix(max(x + reach - right, 0) - 1, n);
 }
 
-// Tent weight of the mask's row y seen from column x, the frame's columns replicated.
+// The CPU's blur replaces the two outermost rows and columns at each of the frame's
+// edges by copies of the third (on frames of 5 pixels or more) and replicates those
+// beyond: the first and last column or row whose value it reads.
+ivec2 Inset(int size) {
+  return size >= 5 ? ivec2(2, size - 3) : ivec2(0, size - 1);
+}
+
+// Tent weight of the mask's columns left..right of one row seen from column x, as the
+// blur sees that row: a run reaching the inset edge column stretches beyond the frame,
+// one wholly outside the inset columns is not seen.
+float SeenRun(int x, int left, int right, int width, int n) {
+  ivec2 edge = Inset(width);
+  if (right < edge.x || left > edge.y) return 0.0;
+  if (left <= edge.x) left = -kFar;
+  if (right >= edge.y) right = kFar;
+  return Run(x, left, right, n);
+}
+
+// Tent weight of the mask's row y seen from column x. Row dy from the centre reaches
+// the walked outline's outermost pixel, texel |dy| of stage 2.
 float Row(int x, int y, ivec2 c, ivec2 r, ivec2 frame, int n) {
   int dy = y - c.y;
   if (r.y == 0) {
     if (dy != 0) return 0.0;
-    float sum = Run(x, c.x, c.x, n);
+    float sum = SeenRun(x, c.x, c.x, frame.x, n);
     if (r.x > 0) {
-      if (c.x - r.x >= 0) sum += Run(x, c.x - r.x, c.x - r.x, n);
-      if (c.x + r.x < frame.x) sum += Run(x, c.x + r.x, c.x + r.x, n);
+      if (c.x - r.x >= 0) sum += SeenRun(x, c.x - r.x, c.x - r.x, frame.x, n);
+      if (c.x + r.x < frame.x) sum += SeenRun(x, c.x + r.x, c.x + r.x, frame.x, n);
     }
     return sum;
   }
   if (abs(dy) > r.y) return 0.0;
-  float t = max(float(abs(dy)) - 0.5, 0.0) / float(r.y);
-  int reach = int(floor(float(r.x) * sqrt(max(1.0 - t * t, 0.0)) + 0.5));
-  int left = c.x - reach;
-  int right = c.x + reach;
-  if (left <= 0) left = -kFar;
-  if (right >= frame.x - 1) right = kFar;
-  return Run(x, left, right, n);
+  float at = (float(abs(dy)) + 0.5) / float(r.y + 1);
+  int reach = int(texture2D(Texture2_texture, vec2(at, 0.5)).a + 0.5);
+  return SeenRun(x, max(c.x - reach, 0), min(c.x + reach, frame.x - 1), frame.x, n);
 }
 
-float Mask(ivec2 p, ivec2 c, ivec2 r, ivec2 frame, int n) {
+float Mask(ivec2 q, ivec2 c, ivec2 r, ivec2 frame, int n) {
   int reach = n / 2;
+  // The blur also gives its two outermost rows at each edge the third row's result.
+  ivec2 rows = Inset(frame.y);
+  ivec2 p = ivec2(q.x, clamp(q.y, rows.x, rows.y));
   // Windows wholly inside or wholly outside the oval need no sums.
   vec2 d = abs(vec2(p - c));
   vec2 outer = vec2(r) + 1.0;
@@ -589,7 +651,7 @@ float Mask(ivec2 p, ivec2 c, ivec2 r, ivec2 frame, int n) {
   float sum = 0.0;
   for (int i = 0; i < 1000; ++i) {
     if (i >= n) break;
-    int y = clamp(p.y + reach - i, 0, frame.y - 1);
+    int y = clamp(p.y + reach - i, rows.x, rows.y);
     sum += float(Tap(i, n)) * Row(p.x, y, c, r, frame, n);
   }
   float total = Prefix(n - 1, n);
@@ -638,6 +700,7 @@ class GpuWork {
     helper_->ReleaseProgram(oval);
     for (GPUFrame& texture : levels) Release(&texture);
     Release(&output);
+    Release(&reach);
   }
   GpuWork(const GpuWork&) = delete;
   GpuWork& operator=(const GpuWork&) = delete;
@@ -651,6 +714,7 @@ class GpuWork {
   ShaderParamHelper oval;
   GPUFrame levels[2] = {};
   GPUFrame output = {};
+  GPUFrame reach = {};
 
  private:
   GPUHelper* helper_;
@@ -667,6 +731,63 @@ void BeginPass(GPUHelper* helper, GPUFrame* target, ShaderParamHelper& binder) {
   if (IGLContext* blend = helper->blend_context(); blend != nullptr) blend->Disable(GL_BLEND);
   binder.BeginPass(target->width, target->height);
   helper->set_bound_binder(&binder);
+}
+
+// The effect's picture over the source into the destination (which may be one image).
+// Every step that can run out of memory comes before the destination is written: a frame
+// that fails leaves it as the host gave it (the source shown through would show what the
+// effect is there to hide). False when a step fails.
+bool Pixelate(IVideoHost* host, const FrameInfo* info, MemoryAllocator* allocator,
+              const ImageBuffer& src, ImageBuffer& dst) {
+  if (!IsFourChannelFormat(src.format) || src.bytes_per_pixel != dst.bytes_per_pixel ||
+      src.format != dst.format) {
+    return true;
+  }
+  const int32_t w = std::min(src.width, dst.width);
+  const int32_t h = std::min(src.height, dst.height);
+  if (w < 1 || h < 1) return true;
+  const Oval oval = DeriveOval(host, info, w, h, src.top_down != 0);
+  const bool is_float = src.format == kFormatBGRAF || src.format == kFormatARGBF;
+
+  // The mask is zero outside the oval's box grown by the tent's reach (half the edge,
+  // and the pixels that the blur's border replication reads), so it is made over that
+  // box alone: the box's sides inside the frame lie beyond the blur's reach and those on
+  // the frame's edges are the frame's, so the mask comes out as over the whole frame.
+  // The blocks shown lie in the same box and their colours go straight into the
+  // composite; everywhere else the destination is the source.
+  const int64_t reach = std::min(oval.e, (oval.e >> 1) + 3);
+  const int64_t rxe = int64_t{oval.rx} + reach, rye = int64_t{oval.ry} + reach;
+  const auto clip = [](int64_t v, int32_t size) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, 0, size - 1));
+  };
+  const int32_t x0 = clip(oval.cx - rxe, w), x1 = clip(oval.cx + rxe, w);
+  const int32_t y0 = clip(oval.cy - rye, h), y1 = clip(oval.cy + rye, h);
+  const uint32_t mask_format = is_float ? kFormatGrayF : kFormatGray8;
+  ImageBuffer mask, edge;
+  if (!mask.Allocate(x1 - x0 + 1, y1 - y0 + 1, is_float ? 4 : 1, allocator, mask_format,
+                     src.top_down)) {
+    return false;
+  }
+  FillImage(&mask, 0);
+  DrawOvalOutline(&mask, oval.cx - x0, oval.cy - y0, oval.rx, oval.ry);
+  if (!FloodFillMask(&mask, oval.cx - x0, oval.cy - y0)) return false;
+  const ImageBuffer* soft = &mask;
+  // A mask too small for the blur keeps its hard edge.
+  if (oval.e > 0 && TentBlurTakes(mask.width, mask.height)) {
+    // Blurred into a second image the tent runs in one sweep; in place it needs copies.
+    const float n = static_cast<float>(oval.e);
+    if (edge.Allocate(mask.width, mask.height, mask.bytes_per_pixel, allocator, mask_format,
+                      src.top_down) &&
+        TentBlur(&mask, &edge, n, n, allocator, false)) {
+      soft = &edge;
+    } else if (!TentBlur(&mask, &mask, n, n, allocator, false)) {
+      return false;
+    }
+  }
+  const BlockGrid grid = MakeBlockGrid(w, h, oval.b, oval.a * oval.m, 1.0f, oval.cx, oval.cy,
+                                       static_cast<int32_t>(std::min<int64_t>(rxe, kIntLimit)),
+                                       static_cast<int32_t>(std::min<int64_t>(rye, kIntLimit)));
+  return Compose(src, grid, *soft, &dst, x0, x1, y0, y1);
 }
 
 }  // namespace
@@ -706,64 +827,36 @@ void DrawOvalOutline(ImageBuffer* mask, int32_t cx, int32_t cy, int32_t rx, int3
     }
   };
   const int64_t a = rx, b = ry, ox = cx, oy = cy;
-  const auto four = [&](int64_t x, int64_t y) {
-    at(ox + x, oy + y);
-    at(ox - x, oy + y);
-    at(ox + x, oy - y);
-    at(ox - x, oy - y);
-  };
-  const int64_t a2 = a * a, b2 = b * b;
-  int64_t x = 0, y = b;
-  int64_t dx = 0, dy = 2 * a2 * b;
-  int64_t d = a2 / 4 - a2 * b + b2;
   at(ox, oy - b);
   at(ox, oy + b);
   at(ox - a, oy);
   at(ox + a, oy);
-  if (dy > 0) {
-    do {
-      if (d > 0) {
-        y -= 1;
-        dy -= 2 * a2;
-        d -= dy;
-      }
-      x += 1;
-      dx += 2 * b2;
-      d += dx + b2;
-      four(x, y);
-    } while (dx < dy);
-  }
-  d += ((3 * (a2 - b2)) / 2 - dy - dx) / 2;
-  if (y <= 0) return;
-  for (int64_t steps = y; steps > 0; --steps) {
-    if (d < 0) {
-      dx += 2 * b2;
-      x += 1;
-      d += dx + b2;
-    }
-    dy -= 2 * a2;
-    y -= 1;
-    d += a2 - dy;
-    four(x, y);
-  }
+  WalkOval(rx, ry, [&](int64_t x, int64_t y) {
+    at(ox + x, oy + y);
+    at(ox - x, oy + y);
+    at(ox + x, oy - y);
+    at(ox - x, oy - y);
+  });
 }
 
-void FloodFillMask(ImageBuffer* mask, int32_t x, int32_t y) {
+bool FloodFillMask(ImageBuffer* mask, int32_t x, int32_t y) {
   if (mask == nullptr || mask->data == nullptr || x < 0 || x >= mask->width || y < 0 ||
       y >= mask->height) {
-    return;
+    return true;
   }
   size_t bytes = 0;
-  if (kit::FloodFillBufferSize(mask->width, mask->height, &bytes) != kit::kOk) return;
+  if (kit::FloodFillBufferSize(mask->width, mask->height, &bytes) != kit::kOk) return false;
   kit::WorkBuffer<uint8_t> buffer(bytes);
-  if (!buffer) return;
+  if (!buffer) return false;
+  kit::Status status = kit::kOk;
   if (mask->format == kFormatGray8) {
-    kit::FloodFill4(mask->data, mask->stride, mask->width, mask->height, x, y, uint8_t{255},
-                    nullptr, buffer.get());
+    status = kit::FloodFill4(mask->data, mask->stride, mask->width, mask->height, x, y,
+                             uint8_t{255}, nullptr, buffer.get());
   } else if (mask->format == kFormatGrayF) {
-    kit::FloodFill4(reinterpret_cast<float*>(mask->data), mask->stride, mask->width, mask->height,
-                    x, y, 1.0f, nullptr, buffer.get());
+    status = kit::FloodFill4(reinterpret_cast<float*>(mask->data), mask->stride, mask->width,
+                             mask->height, x, y, 1.0f, nullptr, buffer.get());
   }
+  return status == kit::kOk;
 }
 
 // ---- Blocks
@@ -824,59 +917,11 @@ bool CFacePixelator::ProcessFrame(IVideoHost* host, const HostFrame* source, con
   }
   builtin::CpuFrame frame(host);
   if (!frame.Attach(source, destination)) return true;
-  ImageBuffer& src = frame.source;
-  ImageBuffer& dst = frame.destination;
-  if (!IsFourChannelFormat(src.format) || src.bytes_per_pixel != dst.bytes_per_pixel ||
-      src.format != dst.format) {
-    return true;
-  }
-  const int32_t w = std::min(src.width, dst.width);
-  const int32_t h = std::min(src.height, dst.height);
-  if (w < 1 || h < 1) return true;
-  const Oval oval = DeriveOval(host, info, w, h, src.top_down != 0);
-  const bool is_float = src.format == kFormatBGRAF || src.format == kFormatARGBF;
-
-  // The mask is zero outside the oval's box grown by the tent's reach (half the edge,
-  // and the pixels that the blur's border replication reads), so it is made over that
-  // box alone: the box's sides inside the frame lie beyond the blur's reach and those on
-  // the frame's edges are the frame's, so the mask comes out as over the whole frame.
-  // The blocks shown lie in the same box and their colours go straight into the
-  // composite; everywhere else the destination is the source.
-  const int64_t reach = std::min(oval.e, (oval.e >> 1) + 3);
-  const int64_t rxe = int64_t{oval.rx} + reach, rye = int64_t{oval.ry} + reach;
-  const auto clip = [](int64_t v, int32_t size) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, 0, size - 1));
-  };
-  const int32_t x0 = clip(oval.cx - rxe, w), x1 = clip(oval.cx + rxe, w);
-  const int32_t y0 = clip(oval.cy - rye, h), y1 = clip(oval.cy + rye, h);
-  const uint32_t mask_format = is_float ? kFormatGrayF : kFormatGray8;
-  ImageBuffer mask, edge;
-  if (!mask.Allocate(x1 - x0 + 1, y1 - y0 + 1, is_float ? 4 : 1, &frame.allocator, mask_format,
-                     src.top_down)) {
-    // Without work images the frame passes unchanged rather than holding stale pixels.
-    CopyImage(&src, &dst);
-    return true;
-  }
-  FillImage(&mask, 0);
-  DrawOvalOutline(&mask, oval.cx - x0, oval.cy - y0, oval.rx, oval.ry);
-  FloodFillMask(&mask, oval.cx - x0, oval.cy - y0);
-  const ImageBuffer* soft = &mask;
-  if (oval.e > 0) {
-    // Blurred into a second image the tent runs in one sweep; in place it needs copies.
-    const float n = static_cast<float>(oval.e);
-    if (edge.Allocate(mask.width, mask.height, mask.bytes_per_pixel, &frame.allocator, mask_format,
-                      src.top_down) &&
-        TentBlur(&mask, &edge, n, n, &frame.allocator, false)) {
-      soft = &edge;
-    } else {
-      TentBlur(&mask, &mask, n, n, &frame.allocator, false);
-    }
-  }
-  const BlockGrid grid = MakeBlockGrid(w, h, oval.b, oval.a * oval.m, 1.0f, oval.cx, oval.cy,
-                                       static_cast<int32_t>(std::min<int64_t>(rxe, kIntLimit)),
-                                       static_cast<int32_t>(std::min<int64_t>(rye, kIntLimit)));
-  if (!Compose(src, grid, *soft, &dst, x0, x1, y0, y1)) CopyImage(&src, &dst);
-  return true;
+  // The blocks are counted from the picture's top row, as on a top-down frame.
+  return builtin::ProcessTopDown(frame.source, frame.destination, &frame.allocator,
+                                 [&](const ImageBuffer& src, ImageBuffer& dst) {
+                                   return Pixelate(host, info, &frame.allocator, src, dst);
+                                 });
 }
 
 bool CFacePixelator::OnInitializeGPU(IVideoHost* host, GPUCaps* caps, uint32_t) {
@@ -952,16 +997,30 @@ bool CFacePixelator::OnProcessFrameGPU(IVideoHost* host, const GPUFrame* source,
   work.Release(&work.levels[1 - holder]);
   ReleaseProgram(work.downsample);
 
+  // The half width of the filled outline in each row from the centre, 0 .. ry: the
+  // outermost pixel of the walk in that row.
+  std::vector<float> reach(4 * (static_cast<size_t>(oval.ry) + 1), -1.0f);
+  const auto widen = [&](int64_t x, int64_t y) {
+    float* texel = &reach[4 * static_cast<size_t>(y)];
+    std::fill_n(texel, 4, std::max(texel[0], static_cast<float>(x)));
+  };
+  widen(0, oval.ry);
+  widen(oval.rx, 0);
+  WalkOval(oval.rx, oval.ry, widen);
   if (!CreateProgram(work.oval, vertex, PlainProgram(kOvalFragment)) ||
-      !CreateTexture(&work.output, source->width, source->height, source->format)) {
+      !CreateTexture(&work.output, source->width, source->height, source->format) ||
+      !CreateTexture(&work.reach, oval.ry + 1, 1, kFormatBGRAF, reach.data(),
+                     static_cast<int32_t>(reach.size() * sizeof(float)))) {
     return false;
   }
+  work.reach.texture->SetFilter(GL_NEAREST);
   source->texture->SetFilter(GL_NEAREST);
   BeginPass(this, &work.output, work.oval);
   static constexpr float kWhole[4] = {0.0f, 0.0f, 1.0f, 1.0f};
   ShaderParamHelper& program = work.oval;
   program.SetTextureStage(0, source, kWhole);
   program.SetTextureStage(1, current, kWhole);
+  program.SetTextureStage(2, &work.reach, kWhole);
   program.SetInt("SwapChannelsSrc0", IsSwappedFormat(source->format) ? 1 : 0);
   program.SetInt("SwapChannelsSrc1", IsSwappedFormat(current->format) ? 1 : 0);
   SetVec2(program, "Center", static_cast<float>(oval.cx) / sw, static_cast<float>(oval.cy) / sh);

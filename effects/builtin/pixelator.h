@@ -23,8 +23,9 @@ void DrawOvalOutline(ImageBuffer* mask, int32_t cx, int32_t cy, int32_t rx, int3
 bool PlotMaskPoint8(ImageBuffer* mask, int32_t x, int32_t y);
 bool PlotMaskPointF(ImageBuffer* mask, int32_t x, int32_t y);
 // Fills the 4-connected region of the seed's value around (x, y) with full; a seed
-// outside the mask, or on the outline, changes nothing.
-void FloodFillMask(ImageBuffer* mask, int32_t x, int32_t y);
+// outside the mask, or on the outline, changes nothing. False, the mask unchanged, when
+// the fill's work memory cannot be had.
+bool FloodFillMask(ImageBuffer* mask, int32_t x, int32_t y);
 
 // The block means over the rectangle of blocks that covers the box of the oval of centre
 // (cx, cy) and radii rxe, rye, written into the colour channels of block (its alpha is

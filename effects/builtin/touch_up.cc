@@ -98,8 +98,8 @@ const BuiltinTables CSmootherKV1OpenGL::kTables = {
 };
 
 SmoothingWindow SmoothingWindowFor(int32_t lines, bool field_based) {
-  const float x = static_cast<float>(field_based ? 2 : 1) * static_cast<float>(lines) *
-                  0.004166666883975267f;
+  const float x =
+      static_cast<float>(field_based ? 2 : 1) * static_cast<float>(lines) * 0.004166666883975267f;
   const float p = x >= 1.0f ? std::pow(x, 0.9f) : std::pow(x, 0.3f);
   const int32_t width = RaisedToOdd(static_cast<int32_t>(p * 7.0f));
   return {width, field_based ? RaisedToOdd(width / 2) : width};
@@ -128,8 +128,8 @@ bool CSmootherKV1OpenGL::SmoothChannelsBilateral(const ImageBuffer& source,
       !channel.Allocate(width, height, 1, allocator, kFormatGray8, 0)) {
     return false;
   }
-  const bool filled = source.format == kFormatBGRA8 ? CopyImage(&source, &bytes)
-                                                    : ConvertFormat(&source, &bytes);
+  const bool filled =
+      source.format == kFormatBGRA8 ? CopyImage(&source, &bytes) : ConvertFormat(&source, &bytes);
   if (!filled) return false;
 
   int size = 0;
@@ -160,15 +160,22 @@ bool CSmootherKV1OpenGL::SmoothChannelsBilateral(const ImageBuffer& source,
 
 bool CSmootherKV1OpenGL::ProcessFrame(IVideoHost* host, const HostFrame* source, const HostFrame*,
                                       HostFrame* destination, const FrameInfo* info) {
-  if (host == nullptr || source == nullptr || source->pixels == nullptr ||
-      destination == nullptr || destination->pixels == nullptr) {
+  if (host == nullptr || source == nullptr || source->pixels == nullptr || destination == nullptr ||
+      destination->pixels == nullptr) {
     return false;
   }
   builtin::CpuFrame frame(host);
   const float s = SmoothingOf(host);
   if (!frame.Attach(source, destination)) return true;
-  SmoothChannelsBilateral(frame.source, frame.destination, s, s, builtin::IsFieldFrame(info) ? 1 : 0,
-                          &frame.allocator);
+  // Views the smoothing cannot take get only the source's alpha. A smoothing that fails
+  // (memory runs out) leaves the destination as the host gave it: the frame failed.
+  const bool smoothable = IsSmoothable(frame.source) && IsSmoothable(frame.destination) &&
+                          frame.source.format == frame.destination.format;
+  if (smoothable &&
+      !SmoothChannelsBilateral(frame.source, frame.destination, s, s,
+                               builtin::IsFieldFrame(info) ? 1 : 0, &frame.allocator)) {
+    return false;
+  }
   CopyAlpha(frame.source, frame.destination);
   return true;
 }
@@ -244,7 +251,8 @@ bool CSmootherKV1OpenGL::OnProcessFrameGPU(IVideoHost* host, const GPUFrame* sou
   GPUPassHelper passes(this);
   // The blur weighs the alpha like a colour channel; the source's alpha is put back, as
   // the CPU path keeps it.
-  if (!passes.BilateralBlur(work.first(), work.second(), s, s, 0, builtin::IsFieldFrame(info) ? 5 : 7) ||
+  if (!passes.BilateralBlur(work.first(), work.second(), s, s, 0,
+                            builtin::IsFieldFrame(info) ? 5 : 7) ||
       !passes.CopyAlphaToChannel(work.first(), work.second(), 0, 3)) {
     return false;
   }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "effects/builtin/builtin_catalogue.h"
+#include "effects/motion/unlisted_effects.h"
 #include "framework/effect_factory.h"
 #include "host/com_ptr.h"
 #include "host/gallery/clip_strips.h"
@@ -36,9 +37,18 @@ struct Setting {
   int preset = -1;                       // the effect's preset (-1: none), replacing every value
 };
 
+// Where an effect's GPU path computes a stage otherwise than its CPU path by design, the
+// reason in one line and the settings that switch those stages off: each row then shows
+// the agreement with them off beside the difference measured with them on.
+struct Difference {
+  const char* reason = nullptr;
+  std::vector<std::string> switched_off = {};
+};
+
 struct GalleryEntry {
   const char* effect;
   std::vector<Setting> settings;
+  Difference difference = {};
   // An effect that works on a frame's alpha is shown over the sample frames keyed first
   // by this effect with these settings (on the CPU, the same source for both paths).
   const char* keyed_by = nullptr;
@@ -55,16 +65,17 @@ std::vector<Setting> WithPresets(const char* effect, std::vector<Setting> settin
   return settings;
 }
 
-// Each effect at its defaults and at settings that show what it does; the settings
-// without the stages whose CPU and GPU forms differ by design come first after the
-// defaults, so that the page shows how far the two paths agree on the rest.
+// Each effect at its defaults and at settings that show what it does.
 std::vector<GalleryEntry> Entries() {
   return {
       {"Chroma Key",
        {{"default", {}},
         {"no-shrink-soften", {"Shrink=0", "Soften=0"}},
         {"mask", {"Show Mask=on"}},
-        {"wide-range-spill", {"Color Range=70", "Sensitivity=60", "Erase Spill=90", "Shrink=10"}}}},
+        {"wide-range-spill", {"Color Range=70", "Sensitivity=60", "Erase Spill=90", "Shrink=10"}}},
+       {"The GPU shrinks the matte with the pass library's stepped minimum and softens it with "
+        "one box blur, where the CPU erodes it with an ellipse and softens it with 3 x 3 passes.",
+        {"Shrink=0", "Soften=0"}}},
       {"Garbage Matte",
        {{"default", {}},
         {"curved-feathered",
@@ -73,33 +84,77 @@ std::vector<GalleryEntry> Entries() {
         {"oval-inverted",
          {"Top Left=0.05,0.05", "Top Right=0.95,0.05", "Bottom Left=0.05,0.95",
           "Bottom Right=0.95,0.95", "Curve=100", "Feather=15", "Invert=on"}},
-        {"mask", {"Curve=40", "Feather=5", "Show Mask=on"}}}},
+        {"mask", {"Curve=40", "Feather=5", "Show Mask=on"}}},
+       {"The GPU fills the region as a polygon by pixel centres, where the CPU draws its outline "
+        "as lines that count as outside, and feathers it with box passes, where the CPU uses "
+        "tents.",
+        {"Feather=0"}}},
       {"Luma Key",
        {{"default", {}},
         {"no-soften", {"Soften=0"}},
         {"invert-mask", {"Invert=on", "Show Mask=on", "Soften=0"}},
-        {"soft-ramp", {"Threshold=45", "Contrast=40", "Soften=20"}}}},
-      // Blocks of 3 pixels tile the sample frames on both paths alike; at other sizes the
-      // GPU pyramid's blocks are the frame divided evenly rather than whole blocks from
-      // the top-left corner.
+        {"soft-ramp", {"Threshold=45", "Contrast=40", "Soften=20"}}},
+       {"The GPU softens the matte with one box blur, where the CPU runs 3 x 3 passes.",
+        {"Soften=0"}}},
       {"Pixelator",
        {{"default", {}},
         {"fine-blocks", {"Block Size=8.6"}},
-        {"max", {"Center=0.4883721,0.4651163", "Width=100", "Height=100", "Block Size=100"}}}},
+        {"max", {"Center=0.4883721,0.4651163", "Width=100", "Height=100", "Block Size=100"}}},
+       {"The GPU's blocks are the pixels of a pyramid of thirds, the last step dividing the "
+        "frame evenly, where the CPU's are whole blocks from the top-left corner; blocks of 3 "
+        "pixels tile the sample frames alike.",
+        {"Block Size=8.6"}}},
       {"Alpha Processor",
        {{"default", {}},
         {"no-grow-blur-invert", {"Grow=0", "Blur=20", "Invert=on"}},
         {"grow-premultiply", {"Grow=60", "Blur=5", "Premultiply=on"}},
         {"shrink-mask", {"Grow=-60", "Blur=0", "Test Mask=on"}}},
+       {"The GPU grows and shrinks the matte with the pass library's stepped maximum and minimum "
+        "over its own radius, where the CPU uses an elliptical element.",
+        {"Grow=0"}},
        "Chroma Key",
        {"Color=#1EB234", "Shrink=0", "Soften=0"}},
       {"Detail Enhancer",
        {{"default", {}},
         {"fine-full", {"Definition=10", "Strength=100"}},
         {"wide-gentle", {"Definition=90", "Strength=30"}}}},
-      {"Paper Collage", WithPresets("Paper Collage", {{"default", {}}})},
-      {"Touch Up", {{"default", {}}, {"painted", {"Smoothing=100"}}}},
+      {"Paper Collage",
+       WithPresets("Paper Collage", {{"default", {}}}),
+       {"The GPU smooths the grey image with a box, where the CPU uses a tent (a layer boundary "
+        "moves where the grey crosses a level, and stripes finer than the box ripple across "
+        "it), and casts a hard-edged shadow offset by the table sine and cosine truncated, where "
+        "the CPU rounds the offset and softens the shadow's mask.",
+        {"Rounding=0", "Distance=0"}}},
+      {"Touch Up",
+       {{"default", {}}, {"painted", {"Smoothing=100"}}},
+       {"The GPU's bilateral window is the pass library's (3 x 3 on the sample frames), where "
+        "the CPU's grows as 7 x (H / 240)^0.9 (7 x 7).",
+        {"Smoothing=0"}}},
+      // #10 to #15 are the inside's tint colour, tint, saturation, brightness, clarity and
+      // blur, #18 to #23 the outside's.
+      {"Shaped Spotlight",
+       {{"default", {}},
+        {"hard-tint-saturation", {"Curve=30", "Feather=0", "#10=#FF8020", "#11=60", "#20=-100"}},
+        {"hard-brightness-clarity-inverted",
+         {"Top Left=0.2,0.15", "Top Right=0.85,0.25", "Bottom Left=0.1,0.8",
+          "Bottom Right=0.75,0.9", "Curve=0", "Feather=0", "Invert=on", "#13=-100", "#14=80",
+          "#21=60", "#22=100"}},
+        {"soft-blurs",
+         {"Curve=100", "Feather=5", "#12=60", "#15=3", "#18=#2040FF", "#19=-70", "#23=8"}},
+        {"wide-feather", {"Feather=60", "#21=-80"}}},
+       {"The GPU feathers the region with a box, where the CPU uses a tent, and above 30 pixels "
+        "at a third of the size, where the CPU goes to the size that brings the blur to 30; it "
+        "fills the region by pixel centres, where the CPU leaves the outline outside; and the "
+        "CPU mixes 8-bit saturation with integer weights.",
+        {"Feather=0"}}},
   };
+}
+
+// A new object of the effect named, made as the library would make it.
+IVideoGPUEffect* CreateByName(const char* name) {
+  if (const BuiltinEffectEntry* entry = FindBuiltinEffect(name); entry != nullptr)
+    return GlobalEffectFactory().CreateEffect(entry->library, entry->name);
+  return CreateUnlistedEffect(name);
 }
 
 int DrawSamples(const std::filesystem::path& folder) {
@@ -138,14 +193,78 @@ bool KeyedBy(const char* keyer, const std::vector<std::string>& settings, const 
   return false;
 }
 
-struct Cell {
-  std::string stem;
-  std::string parameters;
+// The values of a setting: the defaults with the setting's assignments, its preset over
+// them, and the extra assignments over both; false with the reason in *error.
+bool ValuesOf(IVideoGPUEffect* effect, const Setting& setting,
+              const std::vector<std::string>& extra, std::vector<ParamValue>* values,
+              std::string* error) {
+  ParameterSet parameters(effect);
+  for (const std::string& assignment : setting.assignments)
+    if (!parameters.SetAssignment(assignment, error)) return false;
+  *values = parameters.values();
+  for (size_t k = 0; setting.preset >= 0 && k < values->size(); ++k)
+    effect->GetPresetValue(setting.preset, static_cast<uint32_t>(k), &(*values)[k].payload);
+  ParameterSet over(effect);
+  for (const std::string& assignment : extra) {
+    if (!over.SetAssignment(assignment, error)) return false;
+    const std::string name = assignment.substr(0, assignment.find('='));
+    for (size_t k = 0; k < over.infos().size() && k < values->size(); ++k)
+      if (ParamName(over.infos()[k]) == name) (*values)[k] = over.values()[k];
+  }
+  return true;
+}
+
+// One setting over one source on both paths, and how far they lie apart.
+struct Paths {
+  Frame cpu, gpu, difference;
   double cpu_ms = 0;
   double gpu_ms = 0;
+  bool gpu_ok = false;
   std::string gpu_error;
   Comparison comparison;
 };
+
+void RenderPaths(const char* name, const std::vector<ParamValue>& values, const Frame& source,
+                 GPUSession* session, const std::string& no_gpu, const std::string& stem,
+                 Paths* out) {
+  const FrameInfo info = StillFrameInfo();
+  const ComPtr<IVideoGPUEffect> effect(CreateByName(name));
+  const ComPtr<VideoHost> video_host(new VideoHost());
+  video_host->SetParamValues(values);
+  out->cpu.Allocate(source.width(), source.height(), kFormatBGRA8, RowOrder::kTopDown);
+  out->gpu.Allocate(source.width(), source.height(), kFormatBGRA8, RowOrder::kTopDown);
+  const HostFrame in = source.ToHostFrame();
+  HostFrame to = out->cpu.ToHostFrame();
+  const auto cpu_start = std::chrono::steady_clock::now();
+  const bool cpu_ok = effect && effect->ProcessFrame(video_host.get(), &in, nullptr, &to, &info);
+  out->cpu_ms = Milliseconds(std::chrono::steady_clock::now() - cpu_start);
+  if (!cpu_ok) std::fprintf(stderr, "gallery: %s: the CPU path failed\n", stem.c_str());
+  if (session != nullptr && effect) {
+    video_host->Offer(IID_IVideoGPUHost, &session->services());
+    const auto gpu_start = std::chrono::steady_clock::now();
+    out->gpu_ok =
+        session->Render(effect.get(), video_host.get(), source, &out->gpu, info, &out->gpu_error);
+    out->gpu_ms = Milliseconds(std::chrono::steady_clock::now() - gpu_start);
+    video_host->Offer<IUnknown>(IID_IVideoGPUHost, nullptr);
+  } else {
+    out->gpu_error = no_gpu;
+  }
+  out->comparison = Compare(out->cpu, out->gpu, &out->difference);
+}
+
+// Whether every assignment of part is among those of the setting.
+bool Contains(const Setting& setting, const std::vector<std::string>& part) {
+  return setting.preset < 0 && std::all_of(part.begin(), part.end(), [&](const std::string& a) {
+           return std::find(setting.assignments.begin(), setting.assignments.end(), a) !=
+                  setting.assignments.end();
+         });
+}
+
+std::string Joined(const std::vector<std::string>& assignments) {
+  std::string text;
+  for (const std::string& a : assignments) text += (text.empty() ? "" : " ") + a;
+  return text;
+}
 
 int Render(const std::filesystem::path& samples, const std::filesystem::path& out) {
   std::filesystem::create_directories(out);
@@ -171,11 +290,12 @@ int Render(const std::filesystem::path& samples, const std::filesystem::path& ou
           "td{vertical-align:top;padding:4px}</style></head><body>\n<h1>Effect gallery</h1>\n"
           "<p>Each row: the CPU path, the GPU path and their difference (scaled by 8), over "
           "the sample frames in format 0. Times are one frame at 480 &times; 270; the GPU "
-          "time includes the upload, the program compilation and the read-back.</p>\n";
-  const FrameInfo info = StillFrameInfo();
+          "time includes the upload, the program compilation and the read-back. Where an "
+          "effect's GPU path computes a stage otherwise than its CPU path by design, its rows "
+          "say why and show the agreement with those stages switched off beside the "
+          "difference measured with them on.</p>\n";
   for (const GalleryEntry& entry : Entries()) {
-    const BuiltinEffectEntry* effect_entry = FindBuiltinEffect(entry.effect);
-    if (effect_entry == nullptr) continue;
+    if (!ComPtr<IVideoGPUEffect>(CreateByName(entry.effect))) continue;
     page << "<h2>" << Escape(entry.effect) << "</h2>\n<table>\n";
     std::vector<SampleFrame> sources;
     for (const SampleFrame& sample : frames) {
@@ -189,76 +309,66 @@ int Render(const std::filesystem::path& samples, const std::filesystem::path& ou
       page << "<p>Over the sample frames keyed by " << Escape(entry.keyed_by) << Escape(settings)
            << ".</p>\n";
     }
+    const Difference& difference = entry.difference;
     for (const Setting& setting : entry.settings) {
       for (const SampleFrame& sample : sources) {
-        const ComPtr<IVideoGPUEffect> effect(
-            GlobalEffectFactory().CreateEffect(effect_entry->library, effect_entry->name));
+        const ComPtr<IVideoGPUEffect> effect(CreateByName(entry.effect));
         if (!effect) return 1;
-        ParameterSet parameters(effect.get());
+        const std::string stem =
+            FileStem(entry.effect) + "-" + FileStem(setting.name) + "-" + sample.name;
+        std::vector<ParamValue> values, off_values;
         std::string error;
-        for (const std::string& assignment : setting.assignments) {
-          if (!parameters.SetAssignment(assignment, &error)) {
-            std::fprintf(stderr, "gallery: %s: %s\n", entry.effect, error.c_str());
-            return 1;
-          }
-        }
-        Cell cell;
-        cell.stem = FileStem(entry.effect) + "-" + FileStem(setting.name) + "-" + sample.name;
-        for (const std::string& a : setting.assignments) cell.parameters += a + " ";
-        if (cell.parameters.empty()) cell.parameters = "defaults";
-
-        const ComPtr<VideoHost> video_host(new VideoHost());
-        std::vector<ParamValue> values = parameters.values();
-        for (size_t k = 0; setting.preset >= 0 && k < values.size(); ++k)
-          effect->GetPresetValue(setting.preset, static_cast<uint32_t>(k), &values[k].payload);
-        video_host->SetParamValues(values);
-        Frame cpu, gpu;
-        cpu.Allocate(sample.frame.width(), sample.frame.height(), kFormatBGRA8, RowOrder::kTopDown);
-        gpu.Allocate(sample.frame.width(), sample.frame.height(), kFormatBGRA8, RowOrder::kTopDown);
-        const HostFrame source = sample.frame.ToHostFrame();
-        HostFrame destination = cpu.ToHostFrame();
-        const auto cpu_start = std::chrono::steady_clock::now();
-        const bool cpu_ok =
-            effect->ProcessFrame(video_host.get(), &source, nullptr, &destination, &info);
-        cell.cpu_ms = Milliseconds(std::chrono::steady_clock::now() - cpu_start);
-        if (!cpu_ok) std::fprintf(stderr, "gallery: %s: the CPU path failed\n", cell.stem.c_str());
-
-        bool gpu_ok = false;
-        if (session != nullptr) {
-          video_host->Offer(IID_IVideoGPUHost, &session->services());
-          const auto gpu_start = std::chrono::steady_clock::now();
-          gpu_ok = session->Render(effect.get(), video_host.get(), sample.frame, &gpu, info,
-                                   &cell.gpu_error);
-          cell.gpu_ms = Milliseconds(std::chrono::steady_clock::now() - gpu_start);
-          video_host->Offer<IUnknown>(IID_IVideoGPUHost, nullptr);
-        } else {
-          cell.gpu_error = gpu_error;
-        }
-        Frame difference;
-        cell.comparison = Compare(cpu, gpu, &difference);
-        if (!Save(out / (cell.stem + "-cpu.png"), cpu) ||
-            (gpu_ok && (!Save(out / (cell.stem + "-gpu.png"), gpu) ||
-                        !Save(out / (cell.stem + "-diff.png"), difference)))) {
+        // The agreement with the stages that differ by design switched off, where the
+        // setting does not already leave them off.
+        const bool switch_off =
+            !difference.switched_off.empty() && !Contains(setting, difference.switched_off);
+        if (!ValuesOf(effect.get(), setting, {}, &values, &error) ||
+            (switch_off &&
+             !ValuesOf(effect.get(), setting, difference.switched_off, &off_values, &error))) {
+          std::fprintf(stderr, "gallery: %s: %s\n", entry.effect, error.c_str());
           return 1;
         }
-        page << "<tr><td><b>" << Escape(setting.name) << "</b> on " << sample.name << "<br>"
-             << Escape(cell.parameters) << "<br>CPU " << cell.cpu_ms << " ms";
-        if (gpu_ok) {
-          page << "<br>GPU " << cell.gpu_ms << " ms<br>largest CPU/GPU difference "
-               << cell.comparison.max_difference << "/255<br>" << cell.comparison.within_2
-               << " % of samples within 2/255";
-        } else {
-          page << "<br>GPU: " << Escape(cell.gpu_error);
+        Paths on, off;
+        RenderPaths(entry.effect, values, sample.frame, session.get(), gpu_error, stem, &on);
+        if (switch_off)
+          RenderPaths(entry.effect, off_values, sample.frame, session.get(), gpu_error, stem, &off);
+        if (!Save(out / (stem + "-cpu.png"), on.cpu) ||
+            (on.gpu_ok && (!Save(out / (stem + "-gpu.png"), on.gpu) ||
+                           !Save(out / (stem + "-diff.png"), on.difference)))) {
+          return 1;
         }
-        page << "</td><td><img src=\"" << cell.stem << "-cpu.png\" alt=\"CPU\"></td>";
-        if (gpu_ok) {
-          page << "<td><img src=\"" << cell.stem << "-gpu.png\" alt=\"GPU\"></td><td><img src=\""
-               << cell.stem << "-diff.png\" alt=\"difference\"></td>";
+        const std::string parameters =
+            setting.assignments.empty() ? "defaults" : Joined(setting.assignments);
+        page << "<tr><td><b>" << Escape(setting.name) << "</b> on " << sample.name << "<br>"
+             << Escape(parameters) << "<br>CPU " << on.cpu_ms << " ms";
+        if (on.gpu_ok) {
+          page << "<br>GPU " << on.gpu_ms << " ms<br>largest CPU/GPU difference "
+               << on.comparison.max_difference << "/255<br>" << on.comparison.within_2
+               << " % of samples within 2/255";
+          if (switch_off && off.gpu_ok) {
+            page << "<br>with " << Escape(Joined(difference.switched_off))
+                 << " (the stages that differ by design off): largest difference "
+                 << off.comparison.max_difference << "/255, " << off.comparison.within_2
+                 << " % within 2/255";
+          }
+          if (switch_off && difference.reason != nullptr)
+            page << "<br><i>" << Escape(difference.reason) << "</i>";
+        } else {
+          page << "<br>GPU: " << Escape(on.gpu_error);
+        }
+        page << "</td><td><img src=\"" << stem << "-cpu.png\" alt=\"CPU\"></td>";
+        if (on.gpu_ok) {
+          page << "<td><img src=\"" << stem << "-gpu.png\" alt=\"GPU\"></td><td><img src=\"" << stem
+               << "-diff.png\" alt=\"difference\"></td>";
         }
         page << "</tr>\n";
-        std::printf("%-40s CPU %7.2f ms  GPU %7.2f ms  max diff %3d/255  %6.2f %% within 2/255\n",
-                    cell.stem.c_str(), cell.cpu_ms, cell.gpu_ms, cell.comparison.max_difference,
-                    cell.comparison.within_2);
+        std::printf("%-44s CPU %7.2f ms  GPU %7.2f ms  max diff %3d/255  %6.2f %% within 2/255",
+                    stem.c_str(), on.cpu_ms, on.gpu_ms, on.comparison.max_difference,
+                    on.comparison.within_2);
+        if (switch_off)
+          std::printf("  | off: %3d/255  %6.2f %%", off.comparison.max_difference,
+                      off.comparison.within_2);
+        std::printf("\n");
       }
     }
     page << "</table>\n";

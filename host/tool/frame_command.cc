@@ -2,10 +2,13 @@
 // so that a user can see what each does.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "host/frame.h"
@@ -58,9 +61,12 @@ FrameOptions ParseOptions(const std::vector<std::string>& arguments) {
   return options;
 }
 
-// Comma-separated numbers, exactly count of them, each parsed whole.
+// Comma-separated numbers, exactly count of them, each parsed whole and held by T: a
+// whole number in T's range for an integer T, a finite number for a floating-point T.
 template <typename T>
 std::vector<T> ParseList(const std::string& option, const std::string& text, size_t count) {
+  constexpr double kLow = std::numeric_limits<T>::lowest();
+  constexpr double kHigh = std::numeric_limits<T>::max();
   std::vector<T> values;
   size_t start = 0;
   while (true) {
@@ -70,6 +76,14 @@ std::vector<T> ParseList(const std::string& option, const std::string& text, siz
     const double value = std::strtod(item.c_str(), &end);
     if (item.empty() || end != item.c_str() + item.size())
       throw ToolError(option + ": \"" + text + "\" is not a list of numbers");
+    const bool whole = std::is_floating_point_v<T> || value == std::floor(value);
+    if (!(value >= kLow && value <= kHigh) || !whole) {
+      throw ToolError(option + ": \"" + item + "\" is not " +
+                      (std::is_floating_point_v<T>
+                           ? std::string("a finite number")
+                           : "a whole number from " + std::to_string(static_cast<int64_t>(kLow)) +
+                                 " to " + std::to_string(static_cast<int64_t>(kHigh))));
+    }
     values.push_back(static_cast<T>(value));
     if (comma == std::string::npos) break;
     start = comma + 1;
@@ -88,6 +102,9 @@ int64_t ParseInteger(const std::string& option, const std::string& text, int64_t
                     std::to_string(high) + ", not \"" + text + "\"");
   return value;
 }
+
+// The largest side of a frame the tool makes.
+constexpr int64_t kMaxSide = 1 << 15;
 
 class FrameRun {
  public:
@@ -109,12 +126,14 @@ class FrameRun {
     return static_cast<int32_t>(ParseInteger(option, Required(option), low, high));
   }
 
+  // A mode by name or by its number; anything else is refused rather than taken as
+  // some other mode.
   uint32_t Mode() const {
     const std::string* mode = Value("--mode");
-    if (mode == nullptr || *mode == "linear") return kFrameResizeLinear;
-    if (*mode == "nearest") return kFrameResizeNearest;
-    if (*mode == "cubic") return kFrameResizeCubic;
-    return static_cast<uint32_t>(ParseInteger("--mode", *mode, 0, UINT32_MAX));
+    if (mode == nullptr || *mode == "linear" || *mode == "1") return kFrameResizeLinear;
+    if (*mode == "nearest" || *mode == "0") return kFrameResizeNearest;
+    if (*mode == "cubic" || *mode == "2") return kFrameResizeCubic;
+    throw ToolError("--mode is nearest, linear or cubic (or 0, 1, 2), not \"" + *mode + "\"");
   }
 
   // WxH from --size, else the given size.
@@ -123,8 +142,8 @@ class FrameRun {
     if (size == nullptr) return;
     const size_t x = size->find('x');
     if (x == std::string::npos) throw ToolError("--size takes WIDTHxHEIGHT, not \"" + *size + "\"");
-    *width = static_cast<int32_t>(ParseInteger("--size", size->substr(0, x), 1, 1 << 15));
-    *height = static_cast<int32_t>(ParseInteger("--size", size->substr(x + 1), 1, 1 << 15));
+    *width = static_cast<int32_t>(ParseInteger("--size", size->substr(0, x), 1, kMaxSide));
+    *height = static_cast<int32_t>(ParseInteger("--size", size->substr(x + 1), 1, kMaxSide));
   }
 
   Frame Read(const std::string& path, uint32_t format) const {
@@ -203,9 +222,22 @@ const Operation kOperations[] = {
     {"resize-rect", kFormatBGRA8,
      [](const FrameRun& run, Frame& in) {
        const std::vector<int32_t> rect = ParseList<int32_t>("--rect", run.Required("--rect"), 4);
-       int32_t width = rect[2] - rect[0] + 1, height = rect[3] - rect[1] + 1;
-       run.Size(&width, &height);
-       if (width < 1 || height < 1) throw ToolError("--rect is LEFT,TOP,RIGHT,BOTTOM, inclusive");
+       // The rectangle's size may exceed 32 bits; the frame made for it may not.
+       const int64_t rect_width = int64_t{rect[2]} - rect[0] + 1;
+       const int64_t rect_height = int64_t{rect[3]} - rect[1] + 1;
+       if (rect_width < 1 || rect_height < 1)
+         throw ToolError("--rect is LEFT,TOP,RIGHT,BOTTOM, inclusive");
+       int32_t width = 0, height = 0;
+       if (run.Value("--size") != nullptr) {
+         run.Size(&width, &height);
+       } else if (rect_width > kMaxSide || rect_height > kMaxSide) {
+         throw ToolError("--rect: a rectangle of " + std::to_string(rect_width) + "x" +
+                         std::to_string(rect_height) + " needs --size (at most " +
+                         std::to_string(kMaxSide) + " a side)");
+       } else {
+         width = static_cast<int32_t>(rect_width);
+         height = static_cast<int32_t>(rect_height);
+       }
        IntoNewFrame(run, in, width, height, [&](const HostFrame* s, HostFrame* d) {
          return run.processor()->ResizeRect(s, rect.data(), d, run.Mode());
        });

@@ -1,16 +1,36 @@
-// kestrova7-host info: the library's identity and every effect it creates, with the
-// effect's flags word and parameters.
+// kestrova7-host info: the library's identity, every effect it creates and every
+// built-in effect, with the effect's flags word and parameters.
 
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 
+#include "effects/builtin/builtin_catalogue.h"
+#include "framework/effect_factory.h"
 #include "framework/version_info.h"
 #include "host/parameters.h"
 #include "host/plugin_library.h"
 #include "host/tool/tool.h"
 
 namespace host::tool {
+
+namespace {
+
+// One effect: its name and flags, then each parameter by the index that --param '#N=...'
+// takes.
+void PrintEffect(const char* label, IVideoGPUEffect* effect) {
+  const char* effect_name = effect->GetName();
+  std::printf("%s  \"%s\"  flags 0x%" PRIX32 "\n", label, effect_name != nullptr ? effect_name : "",
+              effect->GetFlags());
+  const ParameterSet parameters(effect);
+  for (size_t i = 0; i < parameters.infos().size(); ++i) {
+    const ParamInfo& info = parameters.infos()[i];
+    std::printf("  parameter #%zu  \"%s\"  %s\n", i, ParamName(info).c_str(),
+                DescribeParameter(info).c_str());
+  }
+}
+
+}  // namespace
 
 int RunInfo(const CommandLine& command) {
   if (!command.arguments.empty())
@@ -33,18 +53,14 @@ int RunInfo(const CommandLine& command) {
   const std::vector<ComPtr<IVideoGPUEffect>> effects = CreateAllEffects(library.get());
   if (std::none_of(effects.begin(), effects.end(), [](const auto& e) { return bool(e); }))
     std::printf("effects  none: CreateEffect returns null\n");
-  for (size_t index = 0; index < effects.size(); ++index) {
-    IVideoGPUEffect* effect = effects[index].get();
-    if (effect == nullptr) continue;
-    const char* effect_name = effect->GetName();
-    std::printf("effect %zu  \"%s\"  flags 0x%" PRIX32 "\n", index,
-                effect_name != nullptr ? effect_name : "", effect->GetFlags());
-    const ParameterSet parameters(effect);
-    for (size_t i = 0; i < parameters.infos().size(); ++i) {
-      const ParamInfo& info = parameters.infos()[i];
-      std::printf("  parameter %zu  \"%s\"  %s\n", i, ParamName(info).c_str(),
-                  DescribeParameter(info).c_str());
-    }
+  for (size_t index = 0; index < effects.size(); ++index)
+    if (effects[index])
+      PrintEffect(("effect " + std::to_string(index)).c_str(), effects[index].get());
+  // The factory's own effects, which hosts never see listed; render makes them by name.
+  for (const BuiltinEffectEntry& builtin : BuiltinEffects()) {
+    const ComPtr<IVideoGPUEffect> effect(
+        GlobalEffectFactory().CreateEffect(builtin.library, builtin.name));
+    if (effect) PrintEffect("built-in", effect.get());
   }
   return 0;
 }

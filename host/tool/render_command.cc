@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "effects/builtin/builtin_catalogue.h"
+#include "effects/motion/unlisted_effects.h"
 #include "framework/effect_factory.h"
 #include "host/frame.h"
 #include "host/gpu/gpu_session.h"
@@ -56,12 +57,17 @@ RenderOptions ParseOptions(const std::vector<std::string>& arguments) {
   return options;
 }
 
+// Names the effects that can be rendered: the library's own, the built-in ones and those
+// that nothing in the library creates.
 std::string MissingEffectMessage(const std::string& name, const std::vector<std::string>& names) {
-  if (names.empty())
-    return "no effect \"" + name + "\": this build of the library creates no effects yet";
   std::string list;
-  for (const std::string& known : names) list += (list.empty() ? "\"" : ", \"") + known + "\"";
-  return "no effect \"" + name + "\"; the library has " + list;
+  const auto add = [&list](const std::string& known) {
+    list += (list.empty() ? "\"" : ", \"") + known + "\"";
+  };
+  for (const std::string& known : names) add(known);
+  for (const BuiltinEffectEntry& builtin : BuiltinEffects()) add(builtin.name);
+  for (const char* unlisted : UnlistedEffectNames()) add(unlisted);
+  return "no effect \"" + name + "\"; the effects that can be rendered are " + list;
 }
 
 }  // namespace
@@ -85,6 +91,8 @@ int RunRender(const CommandLine& command) {
     effect = ComPtr<IVideoGPUEffect>(
         GlobalEffectFactory().CreateEffect(builtin->library, builtin->name));
   }
+  // So are the effects that nothing in the library creates.
+  if (!effect) effect = ComPtr<IVideoGPUEffect>(CreateUnlistedEffect(options.effect.c_str()));
   if (!effect) throw ToolError(MissingEffectMessage(options.effect, names));
 
   ParameterSet parameters(effect.get());

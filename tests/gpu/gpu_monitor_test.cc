@@ -5,7 +5,11 @@
 #include "gpu/gpu_monitor.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,6 +37,8 @@ namespace {
 using test_support::ReadFile;
 
 const std::string kMonitorProgram = std::string(KESTROVA_BIN_DIR) + "/" + kGPUMonitorProgram;
+// The user and group id of nobody, the other user of the tests that run as root.
+constexpr uid_t kNobody = 65534;
 // Lower-case hex groups 8-4-4-4-12.
 bool IsGuid(const std::string& text) {
   if (text.size() != 36) return false;
@@ -213,9 +219,97 @@ TEST(MonitorClient, SocketPathFromTheRuntimeFolder) {
   EXPECT_FALSE(platform::PipeSocketPath(kGPUMonitorPipeName, &path));
   EXPECT_FALSE(SendGPUMonitorMessage("h", "l", "e", "g", nullptr));
 
+  // Without a runtime folder the socket lies in a folder of this user's own in /tmp.
   unsetenv("XDG_RUNTIME_DIR");
   ASSERT_TRUE(platform::PipeSocketPath(kGPUMonitorPipeName, &path));
-  EXPECT_EQ(path, "/tmp/zorvanegpumonitor-" + std::to_string(getuid()));
+  const std::string folder = "/tmp/zorvane-" + std::to_string(geteuid());
+  EXPECT_EQ(path, folder + "/zorvanegpumonitor");
+  struct stat status {};
+  ASSERT_EQ(lstat(folder.c_str(), &status), 0);
+  EXPECT_TRUE(S_ISDIR(status.st_mode));
+  EXPECT_EQ(status.st_uid, geteuid());
+  EXPECT_EQ(status.st_mode & 0777, 0700u);
+}
+
+// The fallback folder lies in a folder that everyone may write to: only a folder that
+// this user made for itself will do.
+TEST(MonitorClient, OnlyAPrivateFolderOfThisUserHoldsThePipe) {
+  const test_support::TempDir dir;
+  const std::string made = dir.File("made");
+  EXPECT_TRUE(platform::MakePrivateFolder(made));
+  EXPECT_TRUE(platform::MakePrivateFolder(made));  // and again, as it is now
+  struct stat status {};
+  ASSERT_EQ(stat(made.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0700u);
+
+  const std::string open_folder = dir.File("open");
+  ASSERT_EQ(mkdir(open_folder.c_str(), 0700), 0);
+  ASSERT_EQ(chmod(open_folder.c_str(), 0755), 0);
+  const std::string link = dir.File("link");
+  ASSERT_EQ(symlink(made.c_str(), link.c_str()), 0);
+  const std::string file = dir.File("file");
+  test_support::WriteFile(file, "");
+  for (const std::string& refused : {open_folder, link, file, dir.File("missing/folder")})
+    EXPECT_FALSE(platform::MakePrivateFolder(refused)) << refused;
+
+  if (geteuid() == 0) {
+    const std::string theirs = dir.File("theirs");
+    ASSERT_EQ(mkdir(theirs.c_str(), 0700), 0);
+    ASSERT_EQ(chown(theirs.c_str(), kNobody, kNobody), 0);
+    EXPECT_FALSE(platform::MakePrivateFolder(theirs));
+  }
+}
+
+// Another user's process that owns the pipe is told nothing: the client asks who owns the
+// other end before it writes.
+TEST(MonitorClient, APipeOfAnotherUserGetsNoMessage) {
+  if (geteuid() != 0) GTEST_SKIP() << "listening as another user needs root";
+  const MonitorSink sink(false);
+  ASSERT_EQ(chmod(sink.folder().c_str(), 0777), 0);
+  std::string path;
+  ASSERT_TRUE(platform::PipeSocketPath(kGPUMonitorPipeName, &path));
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The listener: exit status 0 when no message reached it, 1 when one did, 3 when it
+    // could not listen.
+    close(ready[0]);
+    if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(3);
+    const int listener = socket(AF_UNIX, SOCK_SEQPACKET, 0);
+    if (listener < 0 ||
+        bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        chmod(path.c_str(), 0777) != 0 || listen(listener, 8) != 0 ||
+        write(ready[1], "r", 1) != 1) {
+      _exit(3);
+    }
+    int received = 0;
+    pollfd waiting{listener, POLLIN, 0};
+    if (poll(&waiting, 1, 3000) > 0) {
+      const int writer = accept(listener, nullptr, nullptr);
+      pollfd reading{writer, POLLIN, 0};
+      char buffer[256];
+      if (writer >= 0 && poll(&reading, 1, 1000) > 0 && recv(writer, buffer, sizeof buffer, 0) > 0)
+        received = 1;
+    }
+    _exit(received);
+  }
+  close(ready[1]);
+  char signal = 0;
+  const bool listening = read(ready[0], &signal, 1) == 1;
+  close(ready[0]);
+  const int32_t start = kGPUMonitorFrameStart;
+  const bool sent = listening && SendGPUMonitorMessage("Host", "Library", "Effect", "g", &start);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(listening) << "exit status " << WEXITSTATUS(status);
+  EXPECT_FALSE(sent);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(MonitorClient, TheProgramIsLookedForBesideTheModule) {

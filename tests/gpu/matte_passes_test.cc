@@ -117,14 +117,14 @@ class MattePassTest : public GLTest {
 };
 
 const MatteCase kHardCases[] = {
-    {"inset rectangle", {0.2f, 0.8f, 0.8f, 0.8f, 0.2f, 0.2f, 0.8f, 0.2f}, 0.0f, true, 0},
-    {"skewed, curved", {0.1f, 0.9f, 0.7f, 0.95f, 0.25f, 0.05f, 0.95f, 0.3f}, 0.3f, true, 0},
-    {"full curve", {0.15f, 0.85f, 0.85f, 0.85f, 0.15f, 0.15f, 0.85f, 0.15f}, 1.0f, true, 0},
-    {"outside removed", {0.1f, 0.9f, 0.7f, 0.95f, 0.25f, 0.05f, 0.95f, 0.3f}, 0.6f, false, 0},
-    {"bottom-up rows", {0.1f, 0.9f, 0.7f, 0.95f, 0.25f, 0.05f, 0.95f, 0.3f}, 0.5f, true, 1},
-    {"corners beyond the frame", {-0.5f, 1.5f, 0.8f, 2.0f, 0.3f, -1.0f, 3.0f, 0.1f}, 0.2f, true, 0},
-    {"all corners equal", {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f}, 0.5f, true, 0},
-    {"collinear corners", {0.1f, 0.5f, 0.5f, 0.5f, 0.3f, 0.5f, 0.9f, 0.5f}, 0.0f, false, 0},
+    {"inset rectangle", {0.2f, 0.8f, 0.8f, 0.8f, 0.2f, 0.2f, 0.8f, 0.2f}, 0.0f, true, 1},
+    {"skewed, curved", {0.1f, 0.9f, 0.7f, 0.95f, 0.25f, 0.05f, 0.95f, 0.3f}, 0.3f, true, 1},
+    {"full curve", {0.15f, 0.85f, 0.85f, 0.85f, 0.15f, 0.15f, 0.85f, 0.15f}, 1.0f, true, 1},
+    {"outside removed", {0.1f, 0.9f, 0.7f, 0.95f, 0.25f, 0.05f, 0.95f, 0.3f}, 0.6f, false, 1},
+    {"bottom-up rows", {0.1f, 0.9f, 0.7f, 0.95f, 0.25f, 0.05f, 0.95f, 0.3f}, 0.5f, true, 0},
+    {"corners beyond the frame", {-0.5f, 1.5f, 0.8f, 2.0f, 0.3f, -1.0f, 3.0f, 0.1f}, 0.2f, true, 1},
+    {"all corners equal", {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f}, 0.5f, true, 1},
+    {"collinear corners", {0.1f, 0.5f, 0.5f, 0.5f, 0.3f, 0.5f, 0.9f, 0.5f}, 0.0f, false, 1},
 };
 
 TEST_F(MattePassTest, HardEdgedMattesMatchTheCpuMatteAwayFromTheEdge) {
@@ -143,7 +143,7 @@ TEST_F(MattePassTest, HardEdgedMattesMatchTheCpuMatteAwayFromTheEdge) {
 
 TEST_F(MattePassTest, FrameCornersKeepOrRemoveTheWholeFrame) {
   for (const bool keep_inside : {true, false}) {
-    const Matte gpu = GpuMatte(31, 17, false, 0, nullptr, kFrameCorners, 0.0f, 0.0f, keep_inside);
+    const Matte gpu = GpuMatte(31, 17, false, 1, nullptr, kFrameCorners, 0.0f, 0.0f, keep_inside);
     for (float v : gpu.keep) ASSERT_EQ(v, keep_inside ? 1.0f : 0.0f);
   }
 }
@@ -171,9 +171,9 @@ TEST_F(MattePassTest, FeatheredMattesFollowTheCpuFeather) {
   for (const bool is_float : {false, true}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.name) + (is_float ? ", float" : ", 8-bit"));
-      const Matte cpu = CpuMatte(c.width, c.height, is_float, 0, c.info, corners, 0.4f, c.feather,
+      const Matte cpu = CpuMatte(c.width, c.height, is_float, 1, c.info, corners, 0.4f, c.feather,
                                  c.keep_inside);
-      const Matte gpu = GpuMatte(c.width, c.height, is_float, 0, c.info, corners, 0.4f, c.feather,
+      const Matte gpu = GpuMatte(c.width, c.height, is_float, 1, c.info, corners, 0.4f, c.feather,
                                  c.keep_inside);
       EXPECT_LE(ShiftedDifference(cpu.keep, gpu.keep, c.width, c.height, 2), 0.2f);
       EXPECT_LE(MeanDifference(cpu.keep, gpu.keep), 0.08f);

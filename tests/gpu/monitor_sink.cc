@@ -24,9 +24,10 @@ MonitorSink::MonitorSink(bool listen) {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  socket_ = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  socket_ = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (socket_ >= 0 &&
-      bind(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+      (bind(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+       ::listen(socket_, SOMAXCONN) != 0)) {
     close(socket_);
     socket_ = -1;
   }
@@ -45,10 +46,14 @@ std::vector<std::string> MonitorSink::Receive() {
   std::vector<std::string> messages;
   if (socket_ < 0) return messages;
   char buffer[4096];
-  for (;;) {
-    const ssize_t size = recv(socket_, buffer, sizeof buffer, 0);
-    if (size < 0) break;
-    messages.emplace_back(buffer, static_cast<size_t>(size));
+  // Writers in the order they connected, each with what it wrote before it went.
+  for (int writer; (writer = accept4(socket_, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) {
+    for (;;) {
+      const ssize_t size = recv(writer, buffer, sizeof buffer, MSG_DONTWAIT);
+      if (size <= 0) break;
+      messages.emplace_back(buffer, static_cast<size_t>(size));
+    }
+    close(writer);
   }
   return messages;
 }

@@ -53,6 +53,8 @@ TEST(Parameters, AreSetFromTextInDisplayUnits) {
       {"Centre=0.25,1", kCentre, bits(0.25f) | bits(1.0f) << 32},
       {"Mode=soft", kMode, 0},
       {"Mode=1", kMode, 1},
+      {"#0=50", kAmount, bits(0.5f)},
+      {" #4 =soft", kMode, 0},
   };
   for (const Case& c : cases) {
     const auto effect = NewEffect();
@@ -92,6 +94,13 @@ TEST(Parameters, RefuseUnknownNamesAndBadValues) {
       {"Mode=-1", "one of Soft, Hard"},
       {"Extras=1", "no parameter \"Extras\""},
       {"Label=hello", "cannot be set from text"},
+      {"#99=1", "no parameter \"#99\""},
+      {"#99999999999999999999=1", "no parameter"},
+      {"#-1=1", "no parameter \"#-1\""},
+      {"#=1", "no parameter \"#\""},
+      {"#1x=1", "no parameter \"#1x\""},
+      {"#0=150", "must lie in 0..100"},
+      {"#5=1", "no parameter \"#5\""},
   };
   for (const Case& c : cases) {
     const auto effect = NewEffect();

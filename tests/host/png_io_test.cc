@@ -132,6 +132,115 @@ TEST(Png, FloatSamplesRoundToBytes) {
   for (int i = 0; i < 8; ++i) EXPECT_EQ(bytes.PictureRow(0)[i], expected[i]) << samples[i];
 }
 
+// A PNG file of one row written sample by sample: colour type, bit depth, the samples
+// of the row (channels of the colour type, or palette indices), an optional palette
+// with its alpha, and the chunks that tell a reader how the samples were encoded.
+struct RawPng {
+  int colour_type;
+  int bit_depth;
+  int width;
+  std::vector<uint16_t> samples;
+  std::vector<png_color> palette = {};
+  std::vector<png_byte> palette_alpha = {};
+  bool srgb = false;
+  double gamma = 0.0;  // file gamma, 0 for none
+};
+
+// The header, chunks and one row; false when the PNG library fails. No local here may
+// need a destructor: a failure jumps back to the setjmp.
+bool WriteRawRow(png_structp png, png_infop info, FILE* file, const RawPng& raw, png_bytep row) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_init_io(png, file);
+  png_set_IHDR(png, info, raw.width, 1, raw.bit_depth, raw.colour_type, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (!raw.palette.empty())
+    png_set_PLTE(png, info, raw.palette.data(), static_cast<int>(raw.palette.size()));
+  if (!raw.palette_alpha.empty())
+    png_set_tRNS(png, info, raw.palette_alpha.data(), static_cast<int>(raw.palette_alpha.size()),
+                 nullptr);
+  if (raw.srgb) png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
+  if (raw.gamma > 0.0) png_set_gAMA(png, info, raw.gamma);
+  png_write_info(png, info);
+  png_write_row(png, row);
+  png_write_end(png, nullptr);
+  return true;
+}
+
+bool WriteRawPng(const std::string& path, const RawPng& raw) {
+  std::vector<png_byte> row;
+  for (const uint16_t sample : raw.samples) {
+    if (raw.bit_depth == 16) row.push_back(static_cast<png_byte>(sample >> 8));
+    row.push_back(static_cast<png_byte>(sample));
+  }
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  const bool written = WriteRawRow(png, info, file, raw, row.data());
+  png_destroy_write_struct(&png, &info);
+  std::fclose(file);
+  return written;
+}
+
+TEST(Png, SamplesAreReadAsStoredForEveryColourType) {
+  const TempDir dir;
+  const std::string path = dir.File("raw.png");
+  // 16-bit samples and their 8-bit roundings: 0x8080 is 128 exactly, 0x4000 is 63.75.
+  const std::vector<uint16_t> wide = {0x8080, 0x4000, 0x1234, 0xFFFF, 0x0000, 0x00FF};
+  const std::vector<int> narrow = {128, 64, 18, 255, 0, 1};
+  struct Case {
+    const char* name;
+    RawPng raw;
+    std::vector<int> rgba;  // R, G, B, A of each pixel
+  };
+  const Case cases[] = {
+      {"grey 16",
+       {PNG_COLOR_TYPE_GRAY, 16, 2, {0x8080, 0x4000}},
+       {128, 128, 128, 255, 64, 64, 64, 255}},
+      {"grey 16, sRGB", {PNG_COLOR_TYPE_GRAY, 16, 1, {0x8080}, {}, {}, true}, {128, 128, 128, 255}},
+      {"grey 16, gamma 1",
+       {PNG_COLOR_TYPE_GRAY, 16, 1, {0x8080}, {}, {}, false, 1.0},
+       {128, 128, 128, 255}},
+      {"grey and alpha 16",
+       {PNG_COLOR_TYPE_GRAY_ALPHA, 16, 1, {0x8080, 0x4000}},
+       {128, 128, 128, 64}},
+      {"RGB 16",
+       {PNG_COLOR_TYPE_RGB, 16, 2, wide},
+       {narrow[0], narrow[1], narrow[2], 255, narrow[3], narrow[4], narrow[5], 255}},
+      {"RGBA 16",
+       {PNG_COLOR_TYPE_RGB_ALPHA, 16, 1, {0x8080, 0x1234, 0x00FF, 0x4000}},
+       {128, 18, 1, 64}},
+      {"RGBA 16, gamma 1",
+       {PNG_COLOR_TYPE_RGB_ALPHA, 16, 1, {0x8080, 0x1234, 0x00FF, 0x4000}, {}, {}, false, 1.0},
+       {128, 18, 1, 64}},
+      {"RGB 8, gamma 1",
+       {PNG_COLOR_TYPE_RGB, 8, 1, {128, 18, 1}, {}, {}, false, 1.0},
+       {128, 18, 1, 255}},
+      {"grey 8", {PNG_COLOR_TYPE_GRAY, 8, 1, {77}}, {77, 77, 77, 255}},
+      {"grey 4", {PNG_COLOR_TYPE_GRAY, 4, 2, {0x5A}}, {85, 85, 85, 255, 170, 170, 170, 255}},
+      {"palette with alpha",
+       {PNG_COLOR_TYPE_PALETTE, 8, 2, {1, 0}, {{10, 20, 30}, {40, 50, 60}}, {99}},
+       {40, 50, 60, 255, 10, 20, 30, 99}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(WriteRawPng(path, c.raw));
+    for (const uint32_t format : {kFormatBGRA8, kFormatARGB8, kFormatBGRAF}) {
+      Frame frame;
+      std::string error;
+      ASSERT_TRUE(host::ReadPng(path, format, RowOrder::kTopDown, &frame, &error)) << error;
+      ASSERT_EQ(frame.width() * 4, static_cast<int>(c.rgba.size()));
+      // Where each of R, G, B, A sits in the format's memory order.
+      const int at[4] = {format == kFormatARGB8 ? 1 : 2, format == kFormatARGB8 ? 2 : 1,
+                         format == kFormatARGB8 ? 3 : 0, format == kFormatARGB8 ? 0 : 3};
+      for (int x = 0; x < frame.width(); ++x)
+        for (int k = 0; k < 4; ++k)
+          EXPECT_EQ(Byte(frame, x, 0, at[k]), c.rgba[4 * x + k])
+              << "format " << format << " pixel " << x << " channel " << k;
+    }
+  }
+}
+
 TEST(Png, ReadingBadFilesFailsWithAReason) {
   const TempDir dir;
   const std::string good = dir.File("good.png");

@@ -50,9 +50,16 @@ TEST(Tool, InfoPrintsTheLibrarysIdentity) {
   EXPECT_NE(info.out.find("library  Zorvane Kestrova VII\n"), std::string::npos) << info.out;
   EXPECT_NE(info.out.find("version  3.0, build "), std::string::npos) << info.out;
   EXPECT_NE(info.out.find("effect 0  \"Auto Pan\"  flags 0x63C5\n"), std::string::npos) << info.out;
-  EXPECT_NE(info.out.find("  parameter 12  \"Velocity\"  choice Ease In|Ease Out|Smooth|Linear, "
+  EXPECT_NE(info.out.find("  parameter #12  \"Velocity\"  choice Ease In|Ease Out|Smooth|Linear, "
                           "default Ease Out\n"),
             std::string::npos)
+      << info.out;
+  // The built-in effects follow, each parameter with the index --param '#N=...' takes:
+  // Paper Collage has two parameters called "Shadow".
+  EXPECT_NE(info.out.find("built-in  \"Paper Collage\"  flags 0x3C1\n"), std::string::npos)
+      << info.out;
+  EXPECT_NE(info.out.find("  parameter #9  \"Shadow\"  colour"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("  parameter #10  \"Shadow\"  float 0..100"), std::string::npos)
       << info.out;
 }
 
@@ -61,10 +68,10 @@ TEST(Tool, InfoListsEachEffectWithFlagsAndParameters) {
   ASSERT_EQ(info.exit_code, 0) << info.err;
   EXPECT_NE(info.out.find("effect 0  \"Test Invert\"  flags 0x3C5\n"), std::string::npos)
       << info.out;
-  EXPECT_NE(info.out.find("  parameter 0  \"Amount\"  float 0..100, default 25\n"),
+  EXPECT_NE(info.out.find("  parameter #0  \"Amount\"  float 0..100, default 25\n"),
             std::string::npos)
       << info.out;
-  EXPECT_NE(info.out.find("  parameter 4  \"Mode\"  choice Soft|Hard, default Hard\n"),
+  EXPECT_NE(info.out.find("  parameter #4  \"Mode\"  choice Soft|Hard, default Hard\n"),
             std::string::npos)
       << info.out;
 }
@@ -107,7 +114,10 @@ TEST(Tool, ErrorsGiveOneLineStatusTwoAndNoOutput) {
   const Case cases[] = {
       {{"Test Invert", dir.File("missing.png"), out}, "cannot open"},
       {{"Test Invert", dir.File("text.png"), out}, "not a readable PNG"},
-      {{"Nothing", in, out}, "no effect \"Nothing\"; the library has \"Test Invert\""},
+      {{"Nothing", in, out},
+       "no effect \"Nothing\"; the effects that can be rendered are \"Test Invert\", \"Alpha "
+       "Processor\""},
+      {{"Test Invert", in, out, "--param", "#99=1"}, "no parameter \"#99\""},
       {{"Test Invert", in, out, "--param", "Depth=3"}, "no parameter \"Depth\""},
       {{"Test Invert", in, out, "--param", "Amount=150"}, "bad value \"150\" for \"Amount\""},
       {{"Test Invert", in, out, "--param", "Invert=perhaps"}, "bad value \"perhaps\""},
@@ -146,7 +156,11 @@ TEST(Tool, ErrorsOfTheRealLibraryAndTheCommandLine) {
     const char* reason;
   };
   const Case cases[] = {
-      {{"render", "Gamma Corrector", in, out}, "the library has \"Auto Pan\""},
+      {{"render", "Gamma Corrector", in, out},
+       "no effect \"Gamma Corrector\"; the effects that can be rendered are \"Auto Pan\", "
+       "\"Video Tuneup Plus\", \"Alpha Processor\", \"Chroma Key\""},
+      // The name finds the first "Shadow", a colour.
+      {{"render", "Paper Collage", in, out, "--param", "Shadow=40"}, "bad value \"40\""},
       {{"--library", dir.File("none.so"), "info"}, "cannot load"},
       {{"--library", in, "info"}, "cannot load"},
       {{"--library"}, "--library needs the path"},
@@ -162,6 +176,32 @@ TEST(Tool, ErrorsOfTheRealLibraryAndTheCommandLine) {
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
     EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
     EXPECT_FALSE(std::filesystem::exists(out));
+  }
+}
+
+// A parameter whose name another one shares is reached by its index.
+TEST(Tool, RenderSetsAParameterByItsIndex) {
+  const TempDir dir;
+  const std::string in = dir.File("in.png"), out = dir.File("out.png");
+  ASSERT_TRUE(WriteSample(in));
+  const ProcessResult run = Tool({"render", "Paper Collage", in, out, "--param", "#10=40"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_TRUE(std::filesystem::exists(out));
+}
+
+// The effect that nothing in the library creates is made by name, on both paths.
+TEST(Tool, RendersTheUnlistedSpotlight) {
+  const TempDir dir;
+  const std::string in = dir.File("in.png");
+  ASSERT_TRUE(WriteSample(in));
+  for (const bool gpu : {false, true}) {
+    const std::string out = dir.File(gpu ? "gpu.png" : "cpu.png");
+    std::vector<std::string> line = {"render", "shaped spotlight", in, out, "--param", "#21=-60"};
+    if (gpu) line.push_back("--gpu");
+    const ProcessResult run = Tool(line);
+    if (gpu && run.err.find("--gpu: ") != std::string::npos) GTEST_SKIP() << run.err;
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_TRUE(std::filesystem::exists(out));
   }
 }
 
@@ -215,6 +255,19 @@ TEST(Tool, FrameErrorsNameTheOperationAndWriteNothing) {
       {{"set-channel", in, out, "--channel", "4", "--value", "1"}, "--channel takes a whole"},
       {{"copy", in}, "frame needs OP IN.png OUT.png"},
       {{"copy", in, out, "--gpu"}, "unknown option \"--gpu\" for frame"},
+      // Numbers a list option's type cannot hold, and sizes past 32 bits.
+      {{"reorder-channels", in, out, "--order", "1e20,0,1,2"}, "--order: \"1e20\" is not a whole"},
+      {{"reorder-channels", in, out, "--order", "-1,0,1,2"}, "--order: \"-1\" is not a whole"},
+      {{"reorder-channels", in, out, "--order", "0.5,0,1,2"}, "--order: \"0.5\" is not a whole"},
+      {{"resize-rect", in, out, "--rect", "0,0,3e9,1"}, "--rect: \"3e9\" is not a whole"},
+      {{"resize-rect", in, out, "--rect", "-2147483648,0,2147483647,1"}, "needs --size"},
+      {{"resize-rect", in, out, "--rect", "2147483647,0,-2147483648,1"}, "--rect is LEFT,TOP"},
+      {{"resize-rect", in, out, "--rect", "-2147483648,0,2147483647,1", "--size", "2x2"},
+       "resize-rect: the frame processor refused"},
+      {{"clamp-below", in, out, "--threshold", "0,1e999,0,0"}, "is not a finite number"},
+      {{"clamp-below", in, out, "--threshold", "0,nan,0,0"}, "is not a finite number"},
+      {{"resize", in, out, "--size", "2x2", "--mode", "99"}, "--mode is nearest, linear or cubic"},
+      {{"resize", in, out, "--size", "2x2", "--mode", "fast"}, "--mode is nearest, linear"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> line = {"frame"};

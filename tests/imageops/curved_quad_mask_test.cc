@@ -18,7 +18,7 @@ const float kFrameCorners[8] = {0, 0, 1, 0, 0, 1, 1, 1};
 // A source frame and a matte view of its size over guarded memory, so that a write
 // outside the matte shows.
 struct Scene {
-  Scene(int w, int h, uint32_t format = kFormatBGRA8, uint8_t top_down = 0)
+  Scene(int w, int h, uint32_t format = kFormatBGRA8, uint8_t top_down = 1)
       : src(MakeImage(w, h, format)),
         mask(MakeImage(
             w, h, format == kFormatBGRAF || format == kFormatARGBF ? kFormatGrayF : kFormatGray8)) {

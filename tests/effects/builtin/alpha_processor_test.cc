@@ -237,13 +237,14 @@ TEST(AlphaProcessor, PresetsAndTexts) {
   static_cast<IParamToolTip*>(out)->Release();
 }
 
-TEST(AlphaProcessor, WithoutMemoryTheSourceGoesThroughUnchanged) {
+TEST(AlphaProcessor, WithoutMemoryTheFrameFailsAndTheDestinationStays) {
   const host::Frame source = MatteFrame(32, 32, kFormatBGRA8, 10);
   const auto effect = Make("Alpha Processor");
-  host::Frame out;
-  ASSERT_TRUE(RunCPU(effect.get(), Stored(0.9f, 0.5f, true, true), source, &out,
-                     host::StillFrameInfo(), true));
-  EXPECT_TRUE(SameSamples(source, out));
+  host::Frame out, untouched;
+  untouched.Allocate(32, 32, kFormatBGRA8, host::RowOrder::kTopDown);
+  EXPECT_FALSE(RunCPU(effect.get(), Stored(0.9f, 0.5f, true, true), source, &out,
+                      host::StillFrameInfo(), true));
+  EXPECT_TRUE(SameSamples(untouched, out));
 }
 
 TEST(AlphaProcessor, BadInput) {

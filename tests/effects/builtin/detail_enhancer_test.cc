@@ -204,12 +204,14 @@ TEST(DetailEnhancer, StrengthZeroFlatAreasAndAlphaAreKept) {
   }
 }
 
-TEST(DetailEnhancer, WithoutMemoryOrRoomToBlurTheSourceIsCopied) {
+TEST(DetailEnhancer, WithoutMemoryTheFrameFailsAndTooSmallAFrameIsCopied) {
   const host::Frame source = Pattern(32, 32, kFormatBGRAF);
   const auto effect = Make("Detail Enhancer");
-  host::Frame out;
-  ASSERT_TRUE(RunCPU(effect.get(), Stored(0.5f, 1.0f), source, &out, host::StillFrameInfo(), true));
-  EXPECT_TRUE(SameSamples(source, out));
+  host::Frame out, untouched;
+  untouched.Allocate(32, 32, kFormatBGRAF, host::RowOrder::kTopDown);
+  EXPECT_FALSE(
+      RunCPU(effect.get(), Stored(0.5f, 1.0f), source, &out, host::StillFrameInfo(), true));
+  EXPECT_TRUE(SameSamples(untouched, out));
 
   // Frames too small for the tent blur (below 5 pixels) are copied too.
   for (uint32_t format : kFormats) {

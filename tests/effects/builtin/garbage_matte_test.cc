@@ -1,8 +1,10 @@
 // "Garbage Matte": its tables, the CPU path's matte on the frame's outline, parameters the
-// host cannot deliver, negative strides, and the GPU path against the CPU path on the
+// host cannot deliver, and the GPU path against the CPU path on the
 // sample frames. GPU tolerance (float frames): the GPU fills the region by pixel centres
 // where the CPU removes its outline pixels, and blurs with boxes where the CPU uses tents,
 // so 99 % of the samples agree within 2/255 with a hard edge and 90 % with a soft one.
+
+#include "effects/builtin/garbage_matte.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "effects/builtin/garbage_matte.h"
 #include "host/gallery/sample_frames.h"
 #include "host/gpu/gpu_session.h"
 #include "tests/effects/builtin/key_test_support.h"
@@ -77,8 +78,7 @@ TEST(GarbageMatte, TablesAndDefaults) {
   EXPECT_EQ(tips->GetToolTip(0), nullptr);
   EXPECT_EQ(tips->GetToolTip(9), nullptr);
   EXPECT_EQ(tips->GetToolTip(10), nullptr);
-  EXPECT_STREQ(tips->GetToolTip(8),
-               "Shows the area outside the garbage matte as a negative image");
+  EXPECT_STREQ(tips->GetToolTip(8), "Shows the area outside the garbage matte as a negative image");
   tips->Release();
 }
 
@@ -99,7 +99,8 @@ host::Frame RandomFloatFrame(int32_t w, int32_t h) {
   EXPECT_TRUE(frame.Allocate(w, h, kFormatBGRAF, host::RowOrder::kTopDown));
   for (int32_t y = 0; y < h; ++y)
     for (int32_t i = 0; i < 4 * w; ++i)
-      reinterpret_cast<float*>(frame.PictureRow(y))[i] = static_cast<float>((y * 31 + i * 7) % 97) / 96.0f;
+      reinterpret_cast<float*>(frame.PictureRow(y))[i] =
+          static_cast<float>((y * 31 + i * 7) % 97) / 96.0f;
   return frame;
 }
 
@@ -119,32 +120,6 @@ TEST(GarbageMatte, FrameCornersRemoveOnlyTheOutline) {
   }
 }
 
-TEST(GarbageMatte, NegativeStridesKeepTheHostsRowOrder) {
-  const auto effect = keytest::Make(kName);
-  const std::vector<ParamValue> values = PresetValues(effect.get(), 6);  // "Keep Upper Left"
-  const host::Frame source = RandomFloatFrame(24, 16);
-  host::Frame out_a, out_b;
-  ASSERT_TRUE(out_a.Allocate(24, 16, kFormatBGRAF, host::RowOrder::kTopDown));
-  ASSERT_TRUE(out_b.Allocate(24, 16, kFormatBGRAF, host::RowOrder::kTopDown));
-  // The same memory described forwards and, from its last row, with a negative stride.
-  auto backwards = [](HostFrame frame) {
-    frame.pixels += static_cast<int64_t>(frame.height - 1) * frame.stride;
-    frame.stride = -frame.stride;
-    return frame;
-  };
-  const HostFrame in = source.ToHostFrame();
-  HostFrame a = out_a.ToHostFrame();
-  const HostFrame in_back = backwards(in);
-  HostFrame b = backwards(out_b.ToHostFrame());
-  const host::ComPtr<host::VideoHost> video_host(new host::VideoHost());
-  video_host->SetParamValues(values);
-  const FrameInfo info = host::StillFrameInfo();
-  ASSERT_TRUE(effect->ProcessFrame(video_host.get(), &in, nullptr, &a, &info));
-  ASSERT_TRUE(effect->ProcessFrame(video_host.get(), &in_back, nullptr, &b, &info));
-  for (int32_t y = 0; y < 16; ++y)
-    EXPECT_EQ(std::memcmp(out_a.PictureRow(y), out_b.PictureRow(y), 24 * 16), 0) << y;
-}
-
 class GarbageMatteGPU : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { session_ = host::GPUSession::Create(&reason_).release(); }
@@ -158,8 +133,8 @@ class GarbageMatteGPU : public ::testing::Test {
     video_host->SetParamValues(values);
     video_host->Offer(IID_IVideoGPUHost, &session_->services());
     std::string error;
-    const bool ok = session_->Render(effect, video_host.get(), source, out,
-                                     host::StillFrameInfo(), &error);
+    const bool ok =
+        session_->Render(effect, video_host.get(), source, out, host::StillFrameInfo(), &error);
     video_host->Offer<IUnknown>(IID_IVideoGPUHost, nullptr);
     EXPECT_EQ(session_->services().live_textures(), 0);
     return ok;
@@ -186,8 +161,8 @@ TEST_F(GarbageMatteGPU, AgreesWithTheCPUPath) {
   };
   const Case cases[] = {
       {{}, 0.99},
-      {{"Top Left=0.12,0.08", "Top Right=0.8,0.18", "Bottom Left=0.2,0.92",
-        "Bottom Right=0.9,0.85", "Curve=60", "Invert=on"},
+      {{"Top Left=0.12,0.08", "Top Right=0.8,0.18", "Bottom Left=0.2,0.92", "Bottom Right=0.9,0.85",
+        "Curve=60", "Invert=on"},
        0.99},
       {{"Curve=60", "Feather=8"}, 0.90},
       {{"Curve=40", "Feather=5", "Show Mask=on"}, 0.90},

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <ostream>
@@ -68,6 +69,16 @@ struct AgreementCase {
 inline void PrintTo(const AgreementCase& c, std::ostream* os) {
   *os << "format " << c.format;
   for (const std::string& setting : c.settings) *os << ' ' << setting;
+}
+
+// The w x h part of an 8-bit frame from its pixel (x, y): a frame of odd size cut from a
+// sample frame.
+inline host::Frame Crop(const host::Frame& bgra8, int32_t x, int32_t y, int32_t w, int32_t h) {
+  host::Frame out;
+  out.Allocate(w, h, kFormatBGRA8, host::RowOrder::kTopDown);
+  for (int32_t row = 0; row < h; ++row)
+    std::copy_n(bgra8.PictureRow(y + row) + 4 * x, 4 * w, out.PictureRow(row));
+  return out;
 }
 
 // The effect's CPU and GPU paths over source with the settings (panel units) agree:

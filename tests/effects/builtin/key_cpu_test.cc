@@ -194,10 +194,9 @@ TEST(Keys, SlidersOutsideTheirRangeAreReadClamped) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
   const Case kCases[] = {
-      {"Luma Key", 0, -3.0f, 0.0f},   {"Luma Key", 0, 7.0f, 1.0f},
-      {"Luma Key", 1, nan, 1.0f},     {"Luma Key", 2, 1e30f, 1.0f},
-      {"Chroma Key", 1, 2.0f, 1.0f},  {"Chroma Key", 5, -1.0f, 0.0f},
-      {"Chroma Key", 4, inf, 1.0f},   {"Chroma Key", 2, nan, 0.44f},
+      {"Luma Key", 0, -3.0f, 0.0f}, {"Luma Key", 0, 7.0f, 1.0f},   {"Luma Key", 1, nan, 1.0f},
+      {"Luma Key", 2, 1e30f, 1.0f}, {"Chroma Key", 1, 2.0f, 1.0f}, {"Chroma Key", 5, -1.0f, 0.0f},
+      {"Chroma Key", 4, inf, 1.0f}, {"Chroma Key", 2, nan, 0.44f},
   };
   host::Frame source;
   source.Allocate(64, 64, kFormatBGRA8, host::RowOrder::kTopDown);
@@ -231,8 +230,8 @@ TEST(Keys, FramesWithBadGeometryAreLeftAlone) {
     bool null_pixels;
   };
   const Geometry kBad[] = {
-      {"zero width", 0, 16, 64, 4, false},      {"zero height", 16, 0, 64, 4, false},
-      {"negative width", -4, 16, 64, 4, false}, {"negative height", 16, -3, 64, 4, false},
+      {"zero width", 0, 16, 64, 4, false},        {"zero height", 16, 0, 64, 4, false},
+      {"negative width", -4, 16, 64, 4, false},   {"negative height", 16, -3, 64, 4, false},
       {"stride too small", 16, 16, 60, 4, false}, {"pixel size 3", 16, 16, 64, 3, false},
       {"no pixels", 16, 16, 64, 4, true},
   };
@@ -244,7 +243,13 @@ TEST(Keys, FramesWithBadGeometryAreLeftAlone) {
         const HostFrame good_in{in.data(), 16, 16, 64, 4, {}, kFormatBGRA8, 0};
         HostFrame good_out{dst.data(), 16, 16, 64, 4, {}, kFormatBGRA8, 0};
         HostFrame bad{g.null_pixels ? nullptr : (bad_source ? in.data() : dst.data()),
-                      g.width, g.height, g.stride, g.bytes_per_pixel, {}, kFormatBGRA8, 0};
+                      g.width,
+                      g.height,
+                      g.stride,
+                      g.bytes_per_pixel,
+                      {},
+                      kFormatBGRA8,
+                      0};
         const FrameInfo info = host::StillFrameInfo();
         const host::ComPtr<host::VideoHost> video_host(new host::VideoHost());
         video_host->SetParamValues(Values(effect.get(), {}));
@@ -272,21 +277,23 @@ TEST(Keys, NullPointersAreRefused) {
   }
 }
 
-// A host whose allocator has no memory: the frame is keyed but not softened, and the
-// call still answers true.
-TEST(Keys, AllocatorWithoutMemoryLeavesTheKeyUnsoftened) {
+// A host whose allocator has no memory: a key that needs no work images renders, one that
+// softens fails, and its destination is as the host gave it.
+TEST(Keys, AllocatorWithoutMemoryFailsAFrameThatSoftens) {
   const auto effect = Make("Luma Key");
+  // Tall enough for soften passes: 0.0003 x 100 x 100 at Soften 100.
   host::Frame source;
-  source.Allocate(32, 32, kFormatBGRA8, host::RowOrder::kTopDown);
-  for (int y = 0; y < 32; ++y)
+  source.Allocate(32, 100, kFormatBGRA8, host::RowOrder::kTopDown);
+  for (int y = 0; y < 100; ++y)
     for (int x = 0; x < 32; ++x) std::memset(source.PictureRow(y) + 4 * x, x < 16 ? 0 : 255, 4);
-  host::Frame soft_off, starved;
-  ASSERT_TRUE(RunCPU(effect.get(), Values(effect.get(), {"Soften=0"}), source, &soft_off));
-
-  ASSERT_TRUE(RunCPU(effect.get(), Values(effect.get(), {"Soften=100"}), source, &starved,
+  host::Frame hard, starved, untouched;
+  ASSERT_TRUE(RunCPU(effect.get(), Values(effect.get(), {"Soften=0"}), source, &hard,
                      host::StillFrameInfo(), true));
-  for (int y = 0; y < 32; ++y)
-    EXPECT_EQ(std::memcmp(soft_off.PictureRow(y), starved.PictureRow(y), 32 * 4), 0) << y;
+  EXPECT_FALSE(RunCPU(effect.get(), Values(effect.get(), {"Soften=100"}), source, &starved,
+                      host::StillFrameInfo(), true));
+  untouched.Allocate(32, 100, kFormatBGRA8, host::RowOrder::kTopDown);
+  for (int y = 0; y < 100; ++y)
+    EXPECT_EQ(std::memcmp(untouched.PictureRow(y), starved.PictureRow(y), 32 * 4), 0) << y;
 }
 
 }  // namespace

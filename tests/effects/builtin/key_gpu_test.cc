@@ -3,12 +3,11 @@
 // on the GPU; the Chroma Key shrink and soften) switched off.
 //
 // Tolerances: float frames (code 3) run the same arithmetic on both paths and must agree
-// within 2/255 on 99.9 % of the samples. 8-bit frames (code 0) run the CPU's integer
-// kernels (wedge slopes in sixteenths, the key direction in 1/127 steps, truncated luma),
-// which the GPU's float program only approximates: Luma Key agrees exactly where the luma
-// does not sit on the threshold and within 4/255 on its ramp (k and t are truncated to
-// whole codes), Chroma Key within 40/255 everywhere and within 2/255 on
-// 70 % of the samples (the spill colour of pixels near the wedge's edge moves most).
+// within 2/255 on 99.9 % of the samples. On 8-bit frames (codes 0 and 1) the Chroma Key
+// program takes the CPU kernel's integer steps (wedge slopes in sixteenths, the key
+// direction in 1/127 steps, truncated luma and chroma), and the Luma Key program the
+// luma truncated to whole codes against the whole threshold and ramp: both agree byte for
+// byte.
 
 #include <gtest/gtest.h>
 
@@ -58,7 +57,13 @@ INSTANTIATE_TEST_SUITE_P(
              0.999},
         Case{"Luma Key", {"Soften=0", "Show Mask=on", "Contrast=60"}, kFormatBGRAF, 2.0f, 0.999},
         Case{"Luma Key", {"Soften=0"}, kFormatBGRA8, 0.0f, 1.0},
-        Case{"Luma Key", {"Soften=0", "Contrast=40", "Threshold=45"}, kFormatBGRA8, 4.0f, 0.97},
+        Case{"Luma Key", {"Soften=0", "Contrast=40", "Threshold=45"}, kFormatBGRA8, 0.0f, 1.0},
+        Case{"Luma Key", {"Soften=0", "Invert=on", "Show Mask=on"}, kFormatBGRA8, 0.0f, 1.0},
+        Case{"Luma Key",
+             {"Soften=0", "Contrast=70", "Threshold=30", "Invert=on"},
+             kFormatARGB8,
+             0.0f,
+             1.0},
         Case{"Chroma Key", {"Shrink=0", "Soften=0"}, kFormatBGRAF, 2.0f, 0.999},
         Case{"Chroma Key",
              {"Shrink=0", "Soften=0", "Color Range=70", "Erase Spill=90"},
@@ -66,7 +71,17 @@ INSTANTIATE_TEST_SUITE_P(
              2.0f,
              0.999},
         Case{"Chroma Key", {"Shrink=0", "Soften=0", "Show Mask=on"}, kFormatBGRAF, 2.0f, 0.999},
-        Case{"Chroma Key", {"Shrink=0", "Soften=0"}, kFormatBGRA8, 40.0f, 0.70}),
+        Case{"Chroma Key", {"Shrink=0", "Soften=0"}, kFormatBGRA8, 0.0f, 1.0},
+        Case{"Chroma Key",
+             {"Shrink=0", "Soften=0", "Color Range=70", "Sensitivity=60", "Erase Spill=90"},
+             kFormatARGB8,
+             0.0f,
+             1.0},
+        Case{"Chroma Key",
+             {"Shrink=0", "Soften=0", "Color=#1EB234", "Erase Spill=0", "Show Mask=on"},
+             kFormatBGRA8,
+             0.0f,
+             1.0}),
     [](const ::testing::TestParamInfo<Case>& info) {
       std::string name = info.param.effect;
       name.erase(std::remove(name.begin(), name.end(), ' '), name.end());

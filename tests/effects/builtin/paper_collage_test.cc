@@ -525,9 +525,9 @@ Budgeted RunWithBudget(IVideoGPUEffect* effect, const std::vector<ParamValue>& v
 
 TEST(PaperCollage, MemoryRunningOutMidFrame) {
   const auto effect = Make("Paper Collage");
-  // Without smoothing and shadow, the images are the two work images (code 1), then the
-  // layer masks and the slicing row: without the work images the colour stays as it was,
-  // and past them every failure leaves the grey image.
+  // Without smoothing and shadow, the images are the work images, then the layer masks and
+  // the slicing row: whichever cannot be had, the frame fails and the destination is as
+  // the host gave it.
   const auto values = Values(effect.get(), {"Rounding=0", "Distance=0", "Layers=3"});
   const host::Frame source = Halves(24, 10, kFormatARGB8);
   host::Frame full;
@@ -537,24 +537,23 @@ TEST(PaperCollage, MemoryRunningOutMidFrame) {
     host::Frame out =
         keytest::Uniform(24, 10, kFormatARGB8, std::array<uint8_t, 4>{1, 2, 3, 4}.data());
     const Budgeted b = RunWithBudget(effect.get(), values, source, &out, budget);
-    EXPECT_TRUE(b.result) << budget;
+    // A budget that runs out exactly at the frame's last image still renders it.
+    EXPECT_TRUE(b.result || !b.unlimited) << budget;
     EXPECT_EQ(b.live, 0) << budget << ": every image is given back";
     for (int32_t y = 0; y < 10; ++y)
       for (int32_t x = 0; x < 24; ++x) {
         const uint8_t* p = out.PictureRow(y) + 4 * x;
-        ASSERT_EQ(p[0], 200) << budget << ": the source's alpha";
-        if (b.unlimited) {
+        if (b.result) {
           ASSERT_EQ(std::memcmp(p, full.PictureRow(y) + 4 * x, 4), 0) << budget;
-        } else if (budget < 2) {
-          ASSERT_TRUE(p[1] == 3 && p[2] == 2 && p[3] == 1) << budget << ": colour untouched";
         } else {
-          ASSERT_TRUE(p[1] == p[2] && p[2] == p[3]) << budget << ": the grey image";
+          ASSERT_TRUE(p[0] == 4 && p[1] == 3 && p[2] == 2 && p[3] == 1)
+              << budget << ": the destination untouched";
         }
       }
     if (b.unlimited) break;
   }
-  // With smoothing and shadows every step may fail: still true, nothing kept, alpha put
-  // back.
+  // With smoothing and shadows every step may fail: the frame fails, nothing is kept, and
+  // the destination keeps what it held.
   const auto defaults = Values(effect.get(), {});
   for (uint32_t format : {kFormatBGRA8, kFormatBGRAF}) {
     const host::Frame frame = Halves(40, 30, format);
@@ -562,9 +561,9 @@ TEST(PaperCollage, MemoryRunningOutMidFrame) {
       host::Frame out;
       out.Allocate(40, 30, format, host::RowOrder::kTopDown);
       const Budgeted b = RunWithBudget(effect.get(), defaults, frame, &out, budget);
-      EXPECT_TRUE(b.result);
+      EXPECT_TRUE(b.result || !b.unlimited);
       EXPECT_EQ(b.live, 0) << format << ", " << budget;
-      EXPECT_NEAR(Sample(out, 3, 3, 3), 200, 0.01) << format << ", " << budget;
+      EXPECT_NEAR(Sample(out, 3, 3, 3), b.result ? 200 : 0, 0.01) << format << ", " << budget;
       if (b.unlimited) break;
     }
   }

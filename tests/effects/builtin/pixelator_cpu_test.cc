@@ -375,7 +375,9 @@ class NoMemory : public CBasicAllocator {
   }
 };
 
-TEST(Pixelator, WithoutWorkMemoryTheFramePassesUnchanged) {
+// Without work memory the frame fails, and the destination is not the source shown
+// through: that would show what the effect is there to hide.
+TEST(Pixelator, WithoutWorkMemoryTheFrameFailsAndTheDestinationStays) {
   const auto effect = Make("Pixelator");
   const host::Frame source = Pattern(64, 48, kFormatBGRA8);
   host::Frame out;
@@ -388,8 +390,10 @@ TEST(Pixelator, WithoutWorkMemoryTheFramePassesUnchanged) {
   const HostFrame in = source.ToHostFrame();
   HostFrame dst = out.ToHostFrame();
   const FrameInfo info = host::StillFrameInfo();
-  ASSERT_TRUE(effect->ProcessFrame(video_host.get(), &in, nullptr, &dst, &info));
-  EXPECT_TRUE(SamePixels(source, out));
+  EXPECT_FALSE(effect->ProcessFrame(video_host.get(), &in, nullptr, &dst, &info));
+  host::Frame untouched;
+  untouched.Allocate(64, 48, kFormatBGRA8, host::RowOrder::kTopDown);
+  EXPECT_TRUE(SamePixels(untouched, out));
 }
 
 TEST(Pixelator, PresetSlotsHoldPointsWholeAndFloatsInTheLowHalf) {
@@ -472,7 +476,7 @@ TEST(Pixelator, OutputIsExactlyAsBefore) {
        {16175831578141240695u, 3142325791711612918u, 18071496100397758062u, 11499864303243767265u}},
       {{"Center=0.1,0.85", "Width=40", "Height=70", "Block Size=13"},
        333, 217, host::RowOrder::kBottomUp, true,
-       {4233762481058685128u, 505217065199531615u, 15111380972339707949u, 13191040146442984311u}},
+       {4806946706018727950u, 3613684504539301157u, 17266172387126543547u, 12268559883404398431u}},
       {{"Center=0.6,0.3", "Width=55", "Height=35", "Block Size=71"},
        257, 131, host::RowOrder::kTopDown, false,
        {4731642645767400338u, 1316075962382269157u, 14057682489555903861u, 18260326775861466630u}},

@@ -7,12 +7,11 @@
 // the defaults on 1920 x 1080). Those are the settings compared here; the gallery shows
 // the others.
 //
-// Tolerances: the GPU's 8-bit levels round each mean where the CPU truncates, and its
-// soft edge is the CPU's tent over the continuous oval rather than over the walked
-// outline: within 4/255 everywhere and 2/255 on 99.95 % of the samples (8-bit), within
-// 3/255 and 2/255 on 99.99 % (float). At 1920 x 1080 the bottom row of blocks is a part block,
-// which the CPU fills up with copies of the frame's last row and the GPU does not: there the bound
-// is on the rows above it.
+// Tolerances: both soften the same walked outline with the same tent; the GPU's 8-bit
+// levels round each mean where the CPU truncates: within 2/255 everywhere (8-bit), and
+// float frames to float rounding (0.01/255). At 1920 x 1080 the bottom row of blocks is a
+// part block, which the CPU fills up with copies of the frame's last row and the GPU does
+// not: there the bound is on the rows above it.
 
 #include <gtest/gtest.h>
 
@@ -70,14 +69,14 @@ constexpr auto kBottomUp = host::RowOrder::kBottomUp;
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, PixelatorGPU,
-    ::testing::Values(Case{kFine, kFormatBGRA8, kTopDown, 1, 0, 4.0f, 0.9995},
-                      Case{kFine, kFormatBGRAF, kTopDown, 1, 0, 3.0f, 0.9999},
-                      Case{kFineWide, kFormatBGRA8, kTopDown, 1, 0, 4.0f, 0.9995},
-                      Case{kFineWide, kFormatBGRAF, kBottomUp, 1, 0, 3.0f, 0.9999},
-                      Case{kFineBeyond, kFormatARGB8, kTopDown, 1, 0, 4.0f, 0.9995},
-                      Case{kFineBeyond, kFormatARGBF, kBottomUp, 1, 0, 3.0f, 0.9999},
-                      Case{{}, kFormatBGRA8, kTopDown, 4, 13 * 81, 4.0f, 0.9995},
-                      Case{{}, kFormatBGRAF, kTopDown, 4, 13 * 81, 3.0f, 0.9999}));
+    ::testing::Values(Case{kFine, kFormatBGRA8, kTopDown, 1, 0, 2.0f, 1.0},
+                      Case{kFine, kFormatBGRAF, kTopDown, 1, 0, 0.01f, 1.0},
+                      Case{kFineWide, kFormatBGRA8, kTopDown, 1, 0, 2.0f, 1.0},
+                      Case{kFineWide, kFormatBGRAF, kBottomUp, 1, 0, 0.01f, 1.0},
+                      Case{kFineBeyond, kFormatARGB8, kTopDown, 1, 0, 2.0f, 1.0},
+                      Case{kFineBeyond, kFormatARGBF, kBottomUp, 1, 0, 0.01f, 1.0},
+                      Case{{}, kFormatBGRA8, kTopDown, 4, 13 * 81, 2.0f, 1.0},
+                      Case{{}, kFormatBGRAF, kTopDown, 4, 13 * 81, 0.01f, 1.0}));
 
 // The session's GPU services with the n-th texture or program creation of the effect
 // refused, as a host that runs out of GPU memory does.

@@ -219,7 +219,7 @@ TEST(TouchUp, KeepsTheSourceAlphaAndNoSmoothingKeepsEightBits) {
   }
 }
 
-// A host allocator without image memory: the colour is not written, the alpha is copied.
+// A host allocator without image memory.
 class NoImageMemory : public CBasicAllocator {
  public:
   bool AllocateImage(void** out, int32_t, int32_t, int32_t, int32_t*) override {
@@ -228,7 +228,9 @@ class NoImageMemory : public CBasicAllocator {
   }
 };
 
-TEST(TouchUp, WithoutWorkMemoryOrWithMixedFormatsOnlyTheAlphaIsWritten) {
+// Without work memory the frame fails and the destination is as the host gave it; a
+// destination of another format than the source's gets the source's alpha only.
+TEST(TouchUp, WithoutWorkMemoryTheFrameFailsAndWithMixedFormatsOnlyTheAlphaIsWritten) {
   const std::vector<uint8_t> picture = Picture(16, 16, 7);
   const host::Frame source = FrameOf(picture, 16, 16, kFormatBGRA8);
   const auto effect = Make("Touch Up");
@@ -245,11 +247,11 @@ TEST(TouchUp, WithoutWorkMemoryOrWithMixedFormatsOnlyTheAlphaIsWritten) {
     video_host->SetParamValues(Values(effect.get(), {"Smoothing=100"}));
     const HostFrame in = source.ToHostFrame();
     HostFrame out = destination.ToHostFrame();
-    ASSERT_TRUE(effect->ProcessFrame(video_host.get(), &in, nullptr, &out, &info));
+    ASSERT_EQ(effect->ProcessFrame(video_host.get(), &in, nullptr, &out, &info), !starved);
     for (int32_t y = 0; y < 16; ++y)
       for (int32_t x = 0; x < 16; ++x) {
         for (int ch = 0; ch < 3; ++ch) ASSERT_EQ(Channel(destination, x, y, ch), 9);
-        ASSERT_EQ(Channel(destination, x, y, 3), Channel(source, x, y, 3));
+        ASSERT_EQ(Channel(destination, x, y, 3), starved ? 9 : Channel(source, x, y, 3));
       }
   }
 }

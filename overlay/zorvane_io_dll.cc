@@ -1,0 +1,54 @@
+#include "overlay/zorvane_io_dll.h"
+
+#include "framework/static_init_order.h"
+#include "platform/module.h"
+
+namespace {
+
+__attribute__((init_priority(kInitMediaLoader))) CZorvaneIODll global_loader;
+
+}  // namespace
+
+CZorvaneIODll::~CZorvaneIODll() {
+  CZorvaneIODll::Unload();
+}
+
+bool CZorvaneIODll::IsLoaded() {
+  return ready_ != 0;
+}
+
+uint32_t CZorvaneIODll::Load(const char* file) {
+  CZorvaneIODll::Unload();
+  const uint32_t result = CBaseLoadDll::Load(file);
+  if (static_cast<int32_t>(result) < 0) return result;
+  factory_ = reinterpret_cast<CreateZorvaneReadObjFunction>(
+      platform::ModuleSymbol(module(), kCreateZorvaneReadObjName));
+  if (module() != nullptr && factory_ != nullptr) {
+    ready_ = 1;
+    return kLoadDllOk;
+  }
+  CZorvaneIODll::Unload();
+  return kLoadDllNoFactory;
+}
+
+void CZorvaneIODll::Unload() {
+  factory_ = nullptr;
+  ready_ = 0;
+  CBaseLoadDll::Unload();
+}
+
+CZorvaneIODll& CZorvaneIODll::Global() {
+  return global_loader;
+}
+
+IMediaReader* CreateVideoReaderObject() {
+  CZorvaneIODll& loader = CZorvaneIODll::Global();
+  if (!loader.IsLoaded()) return nullptr;
+  IMediaReader* reader = nullptr;
+  try {
+    if (loader.factory()(&reader) != 0) return nullptr;
+  } catch (...) {
+    return nullptr;
+  }
+  return reader;
+}
