@@ -428,10 +428,10 @@ TEST(VideoTuneupPlus, OneScopeSitsInTheBottomRightCorner) {
     ASSERT_TRUE(keytest::RunCPU(effect.get(), Values({}, c.choice), source, &scoped));
     // The expected picture: the scope of the corrected frame in a box of its own,
     // composed 5 pixels in from the bottom-right corner, upright.
+    MemoryAllocator allocator;
     ImageBuffer frame, box, corner;
     HostFrame host_frame = plain.ToHostFrame();
     ASSERT_TRUE(frame.AttachHostFrame(&host_frame));
-    MemoryAllocator allocator;
     ASSERT_TRUE(box.Allocate(c.box_w, c.box_h, 4, &allocator, kFormatBGRA8, 0));
     const FrameInfo info = host::StillFrameInfo();
     DrawScope(frame, box, &allocator, c.type, &info);
