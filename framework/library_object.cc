@@ -3,6 +3,7 @@
 #include <new>
 
 #include "effects/color/color_twist_plus.h"
+#include "effects/color/gamma_corrector.h"
 #include "effects/motion/auto_pan.h"
 #include "framework/effect_identity.h"
 #include "framework/preset_saver.h"
@@ -22,7 +23,7 @@ constexpr EffectCreator kEffectCreators[effect_identity::kLibraryEffectCount] = 
     nullptr,  // "Detail by Chroma"
     nullptr,  // "Detail by Luma"
     nullptr,  // "Flying PiP"
-    nullptr,  // "Gamma Corrector"
+    &EffectObject<CGammaCorrector>::Create,
     nullptr,  // "Gradient Fill Pro"
     nullptr,  // "Legal Level"
     nullptr,  // "Quick Pixelator"

@@ -11,8 +11,9 @@ namespace {
 
 // A library enumerates until null; a broken one that never returns null stops here.
 constexpr uint32_t kMaxEffects = 1000;
-// The library names ten effects, by index 0 to 9; those not built yet are null.
-constexpr uint32_t kNamedEffects = 10;
+// The indices the effect contract numbers, each asked even when an earlier one is null: a
+// library that does not yet build every effect leaves gaps there.
+constexpr uint32_t kNumberedEffects = 10;
 
 std::string LoaderError() {
   const char* text = dlerror();
@@ -65,9 +66,10 @@ std::vector<ComPtr<IVideoGPUEffect>> CreateAllEffects(IEffectLibrary* library) {
   std::vector<ComPtr<IVideoGPUEffect>> effects;
   for (uint32_t index = 0; index < kMaxEffects; ++index) {
     ComPtr<IVideoGPUEffect> effect(library->CreateEffect(index));
-    if (!effect && index >= kNamedEffects) break;
+    if (!effect && index >= kNumberedEffects) break;
     effects.push_back(std::move(effect));
   }
+  while (!effects.empty() && !effects.back()) effects.pop_back();
   return effects;
 }
 

@@ -9,7 +9,7 @@
 #include "gpu/gpu_helper.h"
 #include "gpu/shader_param_helper.h"
 
-// The vertex program of the scope programs, which the colour effects' own programs share.
+// The vertex program the scope programs and the colour effects' own programs share.
 ProgramDescriptor ScopeVertexProgram();
 
 // One scope program made through the host for the length of a call.

@@ -1,10 +1,12 @@
 #include "host/gallery/clip_strips.h"
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 
 #include "host/gallery/gallery_page.h"
 #include "host/parameters.h"
+#include "host/plugin_library.h"
 #include "host/video_host.h"
 
 namespace host::gallery {
@@ -54,11 +56,47 @@ FrameInfo ClipInfo(double time) {
   return info;
 }
 
+struct Rendered {
+  std::string stem;
+  bool gpu_ok = false;
+  double cpu_ms = 0, gpu_ms = 0;
+  Comparison comparison;
+};
+
+// One frame of the clip on both paths, saved as STEM-cpu.png and STEM-gpu.png.
+bool RenderFrame(IVideoGPUEffect* effect, const std::vector<ParamValue>& values,
+                 const Frame& source, const FrameInfo& info, GPUSession* session,
+                 const std::filesystem::path& out, Rendered* cell) {
+  const ComPtr<VideoHost> video_host(new VideoHost());
+  video_host->SetParamValues(values);
+  Frame cpu, gpu;
+  cpu.Allocate(source.width(), source.height(), kFormatBGRA8, RowOrder::kTopDown);
+  gpu.Allocate(source.width(), source.height(), kFormatBGRA8, RowOrder::kTopDown);
+  const HostFrame in = source.ToHostFrame();
+  HostFrame to = cpu.ToHostFrame();
+  const auto cpu_start = std::chrono::steady_clock::now();
+  if (!effect->ProcessFrame(video_host.get(), &in, nullptr, &to, &info))
+    std::fprintf(stderr, "gallery: %s: the CPU path failed\n", cell->stem.c_str());
+  cell->cpu_ms = Milliseconds(std::chrono::steady_clock::now() - cpu_start);
+  if (session != nullptr) {
+    std::string error;
+    video_host->Offer(IID_IVideoGPUHost, &session->services());
+    const auto gpu_start = std::chrono::steady_clock::now();
+    cell->gpu_ok = session->Render(effect, video_host.get(), source, &gpu, info, &error);
+    cell->gpu_ms = Milliseconds(std::chrono::steady_clock::now() - gpu_start);
+    video_host->Offer<IUnknown>(IID_IVideoGPUHost, nullptr);
+    if (!cell->gpu_ok) std::fprintf(stderr, "gallery: %s: %s\n", cell->stem.c_str(), error.c_str());
+  }
+  Frame difference;
+  cell->comparison = Compare(cpu, gpu, &difference);
+  return Save(out / (cell->stem + "-cpu.png"), cpu) &&
+         (!cell->gpu_ok || Save(out / (cell->stem + "-gpu.png"), gpu));
+}
+
 // One table row of images: the strip on one path and the overview at its end.
-void StripRow(std::ostream& page, const char* path, const std::vector<RenderedFrame>& cells,
-              bool gpu) {
+void StripRow(std::ostream& page, const char* path, const std::vector<Rendered>& cells, bool gpu) {
   page << "<tr><td>" << path << "</td>";
-  for (const RenderedFrame& cell : cells) {
+  for (const Rendered& cell : cells) {
     page << "<td>";
     if (!gpu || cell.gpu_ok)
       page << "<img src=\"" << cell.stem << (gpu ? "-gpu" : "-cpu") << ".png\" alt=\"" << path
@@ -73,9 +111,13 @@ void StripRow(std::ostream& page, const char* path, const std::vector<RenderedFr
 bool RenderClipStrips(const std::vector<SampleFrame>& samples, GPUSession* session,
                       const std::filesystem::path& out, std::ostream& page) {
   std::string error;
-  LoadedPlugin loaded;
-  if (!LoadPlugin(&loaded)) return false;
-  const ComPtr<IEffectLibrary>& library = loaded.library;
+  const std::unique_ptr<PluginLibrary> plugin = PluginLibrary::Open("", &error);
+  if (plugin == nullptr) {
+    std::fprintf(stderr, "gallery: %s\n", error.c_str());
+    return false;
+  }
+  const ComPtr<IEffectLibrary> library = plugin->CreateLibrary();
+  if (!library) return false;
   page << "<h1>Animated effects</h1>\n<p>Through the plug-in as a host loads it: frames of a "
        << kDuration << "-second clip at " << kRate
        << " frames per second, on the CPU (upper row) and the GPU (lower row), with the "
@@ -104,14 +146,14 @@ bool RenderClipStrips(const std::vector<SampleFrame>& samples, GPUSession* sessi
       for (const SampleFrame& sample : samples) {
         const std::string stem =
             FileStem(entry.effect) + "-" + FileStem(setting.name) + "-" + sample.name;
-        std::vector<RenderedFrame> cells;
+        std::vector<Rendered> cells;
         page << "<p><b>" << Escape(setting.name) << "</b> on " << sample.name << ": "
              << Escape(settings) << "</p>\n<table>\n<tr><td></td>";
         for (const StripFrame& frame : kStrip) {
-          RenderedFrame cell;
+          Rendered cell;
           cell.stem = stem + "-" + FileStem(frame.label);
-          if (!RenderBothPaths(effect.get(), parameters.values(), sample.frame,
-                               ClipInfo(frame.time), session, out, &cell)) {
+          if (!RenderFrame(effect.get(), parameters.values(), sample.frame, ClipInfo(frame.time),
+                           session, out, &cell)) {
             return false;
           }
           page << "<td>" << frame.label << " (t = " << frame.time << ")<br>largest difference "
@@ -122,10 +164,10 @@ bool RenderClipStrips(const std::vector<SampleFrame>& samples, GPUSession* sessi
                       cell.comparison.within_2);
           cells.push_back(cell);
         }
-        RenderedFrame view;
+        Rendered view;
         view.stem = stem + "-set-up-view";
-        if (!RenderBothPaths(effect.get(), overview.values(), sample.frame, ClipInfo(0.0), session,
-                             out, &view)) {
+        if (!RenderFrame(effect.get(), overview.values(), sample.frame, ClipInfo(0.0), session, out,
+                         &view)) {
           return false;
         }
         page << "<td>Set Up View</td></tr>\n";

@@ -6,7 +6,6 @@
 #include <cstdlib>
 
 #include "host/png_io.h"
-#include "host/video_host.h"
 
 namespace host::gallery {
 
@@ -63,48 +62,6 @@ bool Save(const std::filesystem::path& path, const Frame& frame) {
   if (WritePng(path.string(), frame.ToHostFrame(), &error)) return true;
   std::fprintf(stderr, "gallery: %s\n", error.c_str());
   return false;
-}
-
-bool LoadPlugin(LoadedPlugin* out) {
-  std::string error;
-  out->plugin = PluginLibrary::Open("", &error);
-  if (out->plugin == nullptr) {
-    std::fprintf(stderr, "gallery: %s\n", error.c_str());
-    return false;
-  }
-  out->library = out->plugin->CreateLibrary();
-  return bool(out->library);
-}
-
-bool RenderBothPaths(IVideoGPUEffect* effect, const std::vector<ParamValue>& values,
-                     const Frame& source, const FrameInfo& info, GPUSession* session,
-                     const std::filesystem::path& out, RenderedFrame* cell, bool save_difference) {
-  const ComPtr<VideoHost> video_host(new VideoHost());
-  video_host->SetParamValues(values);
-  Frame cpu, gpu;
-  cpu.Allocate(source.width(), source.height(), kFormatBGRA8, RowOrder::kTopDown);
-  gpu.Allocate(source.width(), source.height(), kFormatBGRA8, RowOrder::kTopDown);
-  const HostFrame in = source.ToHostFrame();
-  HostFrame to = cpu.ToHostFrame();
-  const auto cpu_start = std::chrono::steady_clock::now();
-  if (!effect->ProcessFrame(video_host.get(), &in, nullptr, &to, &info))
-    std::fprintf(stderr, "gallery: %s: the CPU path failed\n", cell->stem.c_str());
-  cell->cpu_ms = Milliseconds(std::chrono::steady_clock::now() - cpu_start);
-  if (session != nullptr) {
-    std::string error;
-    video_host->Offer(IID_IVideoGPUHost, &session->services());
-    const auto gpu_start = std::chrono::steady_clock::now();
-    cell->gpu_ok = session->Render(effect, video_host.get(), source, &gpu, info, &error);
-    cell->gpu_ms = Milliseconds(std::chrono::steady_clock::now() - gpu_start);
-    video_host->Offer<IUnknown>(IID_IVideoGPUHost, nullptr);
-    if (!cell->gpu_ok) std::fprintf(stderr, "gallery: %s: %s\n", cell->stem.c_str(), error.c_str());
-  }
-  Frame difference;
-  cell->comparison = Compare(cpu, gpu, &difference);
-  return Save(out / (cell->stem + "-cpu.png"), cpu) &&
-         (!cell->gpu_ok ||
-          (Save(out / (cell->stem + "-gpu.png"), gpu) &&
-           (!save_difference || Save(out / (cell->stem + "-diff.png"), difference))));
 }
 
 }  // namespace host::gallery

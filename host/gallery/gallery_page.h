@@ -1,18 +1,12 @@
 #pragma once
 // What every part of the gallery page shares: frame timing, the comparison of a CPU and a
-// GPU frame, file names and the page's text, saving a frame as PNG, and one frame through
-// an effect on both paths.
+// GPU frame, file names and the page's text, and saving a frame as PNG.
 
 #include <chrono>
 #include <filesystem>
-#include <memory>
 #include <string>
-#include <vector>
 
-#include "framework/effect_contract.h"
 #include "host/frame.h"
-#include "host/gpu/gpu_session.h"
-#include "host/plugin_library.h"
 
 namespace host::gallery {
 
@@ -33,29 +27,5 @@ std::string FileStem(const std::string& text);
 
 // Writes frame as PNG; false (with the reason on standard error) when it cannot.
 bool Save(const std::filesystem::path& path, const Frame& frame);
-
-// The plug-in beside the gallery, loaded as a host loads it, and its library object
-// (released before the module).
-struct LoadedPlugin {
-  std::unique_ptr<PluginLibrary> plugin;
-  ComPtr<IEffectLibrary> library;
-};
-// False (with the reason on standard error) when the plug-in cannot be loaded.
-bool LoadPlugin(LoadedPlugin* out);
-
-struct RenderedFrame {
-  std::string stem;
-  bool gpu_ok = false;
-  double cpu_ms = 0, gpu_ms = 0;
-  Comparison comparison;
-};
-
-// One frame through the effect with the values on the CPU and, with a session, on the GPU,
-// saved as STEM-cpu.png and STEM-gpu.png (and their difference as STEM-diff.png when
-// asked); false when a file cannot be written.
-bool RenderBothPaths(IVideoGPUEffect* effect, const std::vector<ParamValue>& values,
-                     const Frame& source, const FrameInfo& info, GPUSession* session,
-                     const std::filesystem::path& out, RenderedFrame* cell,
-                     bool save_difference = false);
 
 }  // namespace host::gallery

@@ -1,7 +1,6 @@
 // kestrova7-host info: the library's identity, every effect it creates and every
 // built-in effect, with the effect's flags word and parameters.
 
-#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 
@@ -51,11 +50,11 @@ int RunInfo(const CommandLine& command) {
               version.major, version.minor, version.build);
 
   const std::vector<ComPtr<IVideoGPUEffect>> effects = CreateAllEffects(library.get());
-  if (std::none_of(effects.begin(), effects.end(), [](const auto& e) { return bool(e); }))
-    std::printf("effects  none: CreateEffect returns null\n");
-  for (size_t index = 0; index < effects.size(); ++index)
+  if (effects.empty()) std::printf("effects  none: CreateEffect(0) returns null\n");
+  for (size_t index = 0; index < effects.size(); ++index) {
     if (effects[index])
       PrintEffect(("effect " + std::to_string(index)).c_str(), effects[index].get());
+  }
   // The factory's own effects, which hosts never see listed; render makes them by name.
   for (const BuiltinEffectEntry& builtin : BuiltinEffects()) {
     const ComPtr<IVideoGPUEffect> effect(

@@ -65,7 +65,8 @@ TEST(LibraryObject, AnswersUnknownAndEffectLibraryOnly) {
 TEST(LibraryObject, NamesTheLibraryAndCreatesTheEffectsBuilt) {
   IEffectLibrary* library = NewLibrary();
   EXPECT_STREQ(library->GetName(), "Zorvane Kestrova VII");
-  for (const auto& [index, name] : {std::pair{0u, "Auto Pan"}, {9u, "Video Tuneup Plus"}}) {
+  for (const auto& [index, name] :
+       {std::pair{0u, "Auto Pan"}, {4u, "Gamma Corrector"}, {9u, "Video Tuneup Plus"}}) {
     IVideoGPUEffect* effect = library->CreateEffect(index);
     ASSERT_NE(effect, nullptr) << index;
     EXPECT_STREQ(effect->GetName(), name);

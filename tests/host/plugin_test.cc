@@ -106,10 +106,12 @@ TEST(Plugin, LibraryObjectAsAHostSeesIt) {
   EXPECT_EQ(queried.get(), library.get());
   EXPECT_FALSE(host::ComPtr<IVideoEffect>::Query(library.get(), IID_IVideoEffect));
 
-  // The ten named indices, null where an effect is not built yet; nothing past them.
+  // The effects built so far, at their indices, gaps null.
   const auto effects = host::CreateAllEffects(library.get());
   ASSERT_EQ(effects.size(), 10u);
   EXPECT_STREQ(effects[0]->GetName(), "Auto Pan");
+  for (uint32_t index : {1u, 2u, 3u, 5u, 8u}) EXPECT_FALSE(effects[index]) << index;
+  EXPECT_STREQ(effects[4]->GetName(), "Gamma Corrector");
   EXPECT_STREQ(effects[9]->GetName(), "Video Tuneup Plus");
   for (uint32_t index : {10u, 0xFFFFFFFFu}) EXPECT_EQ(library->CreateEffect(index), nullptr);
 }

@@ -1,19 +1,19 @@
 #pragma once
-// The check that a host-visible effect's own texts (name, parameters with their choices,
-// presets) are in the shipped language file beside the test binaries.
+// Whether the English texts of an effect that a host translates (its name, every
+// parameter, every choice and every preset) stand in the language file beside the
+// plug-in.
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <string>
 
 #include "framework/effect_contract.h"
 #include "framework/lang_xml_parser.h"
 #include "platform/code_page.h"
 
-namespace testsupport {
+namespace test_support {
 
-inline void ExpectTextsInLanguageFile(IVideoEffect* effect) {
+inline void ExpectTextsInLanguageFile(IVideoGPUEffect* effect) {
   LangXMLParser* parser = new LangXMLParser();
   const auto path = platform::Utf8ToWide(std::string(KESTROVA_BIN_DIR) + "/ZVKestrova7Lang.xml");
   ASSERT_TRUE(path);
@@ -28,12 +28,11 @@ inline void ExpectTextsInLanguageFile(IVideoEffect* effect) {
   for (uint32_t i = 0; effect->GetParamInfo(i, &info); ++i, info = ParamInfo{}) {
     EXPECT_TRUE(found(kEffectParam, info.name)) << info.name;
     for (int32_t k = 0; info.type == kParamChoice && k < info.data.choice.count; ++k)
-      EXPECT_TRUE(found(kEffectParam, info.name, info.data.choice.names[k]))
-          << info.data.choice.names[k];
+      EXPECT_TRUE(found(kEffectParam, info.name, info.data.choice.names[k]));
   }
   for (uint32_t p = 0; effect->GetPresetName(p) != nullptr; ++p)
     EXPECT_TRUE(found(kEffectPreset, effect->GetPresetName(p))) << effect->GetPresetName(p);
   parser->Release();
 }
 
-}  // namespace testsupport
+}  // namespace test_support

@@ -98,7 +98,7 @@ TEST(VideoTuneupPlus, AnswersItsTables) {
 }
 
 TEST(VideoTuneupPlus, ItsTextsAreInTheLanguageFile) {
-  testsupport::ExpectTextsInLanguageFile(MakeTuneup().get());
+  test_support::ExpectTextsInLanguageFile(MakeTuneup().get());
 }
 
 TEST(VideoTuneupPlus, TheMatrixFollowsTheSlidersFormulas) {

@@ -63,7 +63,7 @@ TEST(AutoPan, AnswersItsTables) {
 }
 
 TEST(AutoPan, ItsTextsAreInTheLanguageFile) {
-  testsupport::ExpectTextsInLanguageFile(pantest::MakePan().get());
+  test_support::ExpectTextsInLanguageFile(pantest::MakePan().get());
 }
 
 PanFrame Frame(int32_t w, int32_t h, bool top_down = false, float aspect = 1.0f) {
