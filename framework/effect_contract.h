@@ -26,6 +26,21 @@ constexpr int AlphaChannelOf(uint32_t format) {
   return (format == kFormatBGRA8 || format == kFormatBGRAF || format == kFormatGPUBGRA) ? 3 : 0;
 }
 
+// Bytes per pixel of the four-channel memory codes: 4 for 0 and 1, 16 for 3 and 4, 0 for
+// every other code.
+constexpr int32_t FourChannelPixelBytes(uint32_t format) {
+  switch (format) {
+    case kFormatBGRA8:
+    case kFormatARGB8:
+      return 4;
+    case kFormatBGRAF:
+    case kFormatARGBF:
+      return 16;
+    default:
+      return 0;
+  }
+}
+
 enum ParamType : uint32_t {
   kParamPoint = 0,
   kParamChoice = 1,

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "effects/color/color_twist_plus.h"
 #include "effects/color/gamma_corrector.h"
 #include "effects/color/legal_level.h"
 #include "effects/color/region_scope.h"
@@ -30,7 +31,7 @@ constexpr EffectCreator kEffectCreators[effect_identity::kLibraryEffectCount] = 
     &EffectObject<CVideoCalibrate>::Create,
     nullptr,  // "Quick Pixelator"
     &EffectObject<CSnifferScope>::Create,
-    nullptr,  // "Video Tuneup Plus"
+    &EffectObject<CColorTwistPlus>::Create,
 };
 
 }  // namespace

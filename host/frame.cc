@@ -13,16 +13,7 @@ constexpr int64_t kRowAlignment = 64;
 }  // namespace
 
 int32_t HostBytesPerPixel(uint32_t format) {
-  switch (format) {
-    case kFormatBGRA8:
-    case kFormatARGB8:
-      return 4;
-    case kFormatBGRAF:
-    case kFormatARGBF:
-      return 16;
-    default:
-      return 0;
-  }
+  return FourChannelPixelBytes(format);
 }
 
 const uint8_t* HostFramePictureRow(const HostFrame& frame, int32_t y) {

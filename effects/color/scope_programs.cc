@@ -138,7 +138,7 @@ ScopeCopyProgram::ScopeCopyProgram(GPUHelper& helper)
     : ScopeProgram(helper, Vertex(), Fragment()) {}
 
 ProgramDescriptor ScopeCopyProgram::Vertex() {
-  return PlainProgram(kScopeVertex);
+  return ScopeVertexProgram();
 }
 
 ProgramDescriptor ScopeCopyProgram::Fragment() {
@@ -168,10 +168,10 @@ bool ScopeCompositeProgram::Draw(const GPUFrame& top, const GPUFrame& bottom,
 }
 
 VectorCoordsProgram::VectorCoordsProgram(GPUHelper& helper)
-    : ScopeProgram(helper, PlainProgram(kScopeVertex), PlainProgram(kVectorCoordsFragment)) {}
+    : ScopeProgram(helper, ScopeVertexProgram(), PlainProgram(kVectorCoordsFragment)) {}
 
 VectorSatCoordsProgram::VectorSatCoordsProgram(GPUHelper& helper)
-    : ScopeProgram(helper, PlainProgram(kScopeVertex), PlainProgram(kVectorSatCoordsFragment)) {}
+    : ScopeProgram(helper, ScopeVertexProgram(), PlainProgram(kVectorSatCoordsFragment)) {}
 
 HistogramDrawProgram::HistogramDrawProgram(GPUHelper& helper)
-    : ScopeProgram(helper, PlainProgram(kScopeVertex), PlainProgram(kHistogramFragment)) {}
+    : ScopeProgram(helper, ScopeVertexProgram(), PlainProgram(kHistogramFragment)) {}

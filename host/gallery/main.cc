@@ -204,6 +204,20 @@ std::vector<GalleryEntry> Entries(const EffectSource& effects) {
         "them over the calibration waveform where the CPU copies the waveform over them, and "
         "its waveform shows the warning paint.",
         {"Enable Detection=off", "Calibration Scope=off"}}},
+      {"Video Tuneup Plus",
+       WithPresets(effects, "Video Tuneup Plus",
+                   {{"default", {}},
+                    {"vectorscope", {"Video Scopes=Vector (color)"}},
+                    {"waveform", {"Video Scopes=Waveform"}},
+                    {"histogram", {"Video Scopes=Histogram"}},
+                    {"all-three", {"Video Scopes=All Three"}},
+                    {"contrast-saturation-hue",
+                     {"Contrast=15", "Contrast Center=-40", "Saturation=25", "Hue=12"}}}),
+       {"A single scope box lies flush with the corner of the frame on the GPU, 5 pixels in "
+        "on the CPU, and the GPU stretches it in one linear step where the CPU scales twice "
+        "with cubic interpolation; on these top-down frames the CPU's panel of all three is "
+        "the vertical mirror of the GPU's, each scope upright.",
+        {"Video Scopes=None"}}},
   };
 }
 

@@ -108,14 +108,15 @@ TEST(Plugin, LibraryObjectAsAHostSeesIt) {
 
   // The effects built so far, at their indices, gaps null.
   const auto effects = host::CreateAllEffects(library.get());
-  ASSERT_EQ(effects.size(), 9u);
+  ASSERT_EQ(effects.size(), 10u);
   EXPECT_STREQ(effects[0]->GetName(), "Auto Pan");
   for (uint32_t index : {1u, 2u, 5u, 7u}) EXPECT_FALSE(effects[index]) << index;
   EXPECT_STREQ(effects[3]->GetName(), "Flying PiP");
   EXPECT_STREQ(effects[4]->GetName(), "Gamma Corrector");
   EXPECT_STREQ(effects[6]->GetName(), "Legal Level");
   EXPECT_STREQ(effects[8]->GetName(), "Region Scope");
-  for (uint32_t index : {9u, 10u, 0xFFFFFFFFu}) EXPECT_EQ(library->CreateEffect(index), nullptr);
+  EXPECT_STREQ(effects[9]->GetName(), "Video Tuneup Plus");
+  for (uint32_t index : {10u, 0xFFFFFFFFu}) EXPECT_EQ(library->CreateEffect(index), nullptr);
 }
 
 // Both interfaces of the library object share one reference count, and the texts come

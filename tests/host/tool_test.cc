@@ -56,6 +56,8 @@ TEST(Tool, InfoPrintsTheLibrarysIdentity) {
       << info.out;
   EXPECT_NE(info.out.find("effect 8  \"Region Scope\"  flags 0x23C5\n"), std::string::npos)
       << info.out;
+  EXPECT_NE(info.out.find("effect 9  \"Video Tuneup Plus\"  flags 0x23C1\n"), std::string::npos)
+      << info.out;
   EXPECT_NE(info.out.find("  parameter #12  \"Velocity\"  choice Ease In|Ease Out|Smooth|Linear, "
                           "default Ease Out\n"),
             std::string::npos)
