@@ -60,18 +60,22 @@ KIT_INLINE void PlotRows(ImageBuffer& plot, const ImageBuffer& source, bool para
     LevelBits red = {}, green = {}, blue = {};
     for (int32_t y = 0; y < source.height; ++y) {
       const auto* p = reinterpret_cast<const Sample*>(source.Row(y)) + 4 * static_cast<int64_t>(x0);
-      for (int32_t x = 0; x < n; ++x, p += 4) {
-        const int32_t r = scope::Level(p[L::kRed]);
-        const int32_t g = scope::Level(p[L::kGreen]);
-        const int32_t b = scope::Level(p[L::kBlue]);
-        if (parade) {
-          SeeLevel(red, x, r);
-          SeeLevel(green, x, g);
-          SeeLevel(blue, x, b);
-        } else {
-          SeeLevel(red, x, scope::LumaLevel(r, g, b));
+      if (parade) {
+        for (int32_t x = 0; x < n; ++x, p += 4) {
+          SeeLevel(red, x, scope::Level(p[L::kRed]));
+          SeeLevel(green, x, scope::Level(p[L::kGreen]));
+          SeeLevel(blue, x, scope::Level(p[L::kBlue]));
         }
+        continue;
       }
+      // The luma levels of the row's block first, in a loop the compiler vectorizes.
+      uint8_t lumas[kBlockColumns];
+      for (int32_t x = 0; x < n; ++x) {
+        const Sample* q = p + 4 * x;
+        lumas[x] = static_cast<uint8_t>(scope::LumaLevel(
+            scope::Level(q[L::kRed]), scope::Level(q[L::kGreen]), scope::Level(q[L::kBlue])));
+      }
+      for (int32_t x = 0; x < n; ++x) SeeLevel(red, x, lumas[x]);
     }
     if (parade) {
       DrawLevels(red, n, base, plot_stride, x0, 2);
