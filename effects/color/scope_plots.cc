@@ -95,19 +95,27 @@ KIT_INLINE void CountRows(const ImageBuffer& source, uint32_t* red, uint32_t* gr
   using L = scope::Layout<Format>;
   using Sample = typename L::Sample;
   uint32_t sets[4][4][256] = {};
+  const auto count = [&](const Sample* p, uint32_t(&set)[4][256]) {
+    if (!(p[L::kAlpha] > 0)) return;
+    const int32_t r = scope::Level(p[L::kRed]);
+    const int32_t g = scope::Level(p[L::kGreen]);
+    const int32_t b = scope::Level(p[L::kBlue]);
+    ++set[0][r];
+    ++set[1][g];
+    ++set[2][b];
+    ++set[3][scope::LumaLevel(r, g, b)];
+  };
   for (int32_t y = 0; y < source.height; ++y) {
     const auto* p = reinterpret_cast<const Sample*>(source.Row(y));
-    for (int32_t x = 0; x < source.width; ++x, p += 4) {
-      if (!(p[L::kAlpha] > 0)) continue;
-      const int32_t r = scope::Level(p[L::kRed]);
-      const int32_t g = scope::Level(p[L::kGreen]);
-      const int32_t b = scope::Level(p[L::kBlue]);
-      uint32_t(&set)[4][256] = sets[x & 3];
-      ++set[0][r];
-      ++set[1][g];
-      ++set[2][b];
-      ++set[3][scope::LumaLevel(r, g, b)];
+    int32_t x = 0;
+    // Four pixels a step, each into its own set.
+    for (; x + 4 <= source.width; x += 4, p += 16) {
+      count(p, sets[0]);
+      count(p + 4, sets[1]);
+      count(p + 8, sets[2]);
+      count(p + 12, sets[3]);
     }
+    for (; x < source.width; ++x, p += 4) count(p, sets[0]);
   }
   uint32_t* const bands[4] = {red, green, blue, luma};
   for (int band = 0; band < 4; ++band)
