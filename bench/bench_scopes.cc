@@ -2,7 +2,12 @@
 // type beside FFmpeg's filter of the same kind (one thread): the vectorscopes beside
 // "vectorscope" over the frame's colours, the luma waveform beside "waveform" over its
 // luma plane, the RGB parade beside the parade of "waveform" over its three colour planes,
-// and the histogram beside "histogram" over the colour planes. The GPU renderers on the
+// and the histogram beside "histogram" over the colour planes. FFmpeg's filters are given
+// their planar input ready made and, as they stand, draw smaller pictures than ours
+// (256-level plots, not scaled) and no graticule, where our panels compose a graticule
+// and scale the canvas into the box; so each type is also timed beside its FFmpeg filter
+// with a graticule (where the filter has one: not the histogram) and a bicubic scale to
+// the box's size ("ffmpeg_boxed"), the same job as ours. The GPU renderers on the
 // headless GL context (llvmpipe on a machine without a GPU) are timed beside the CPU
 // panels of the same type, read-back and glFinish included.
 
@@ -48,6 +53,14 @@ void CpuScope(benchmark::State& state, ScopeType type) {
 void FfmpegScope(benchmark::State& state, const char* filters, AVPixelFormat format) {
   bench::FfmpegGraph graph(filters, kWidth, kHeight, format);
   bench::RunGraph(state, graph, "the installed FFmpeg cannot build this scope filter");
+}
+
+// The filter followed by a bicubic scale of its picture to the scope box of the type.
+void FfmpegBoxedScope(benchmark::State& state, const char* filters, AVPixelFormat format,
+                      ScopeType type) {
+  const std::string boxed = std::string(filters) + ",scale=" + std::to_string(BoxWidth(type)) +
+                            ":" + std::to_string(kBoxHeight) + ":flags=bicubic";
+  FfmpegScope(state, boxed.c_str(), format);
 }
 
 // The GL stack and the frame as a texture, made once.
@@ -102,10 +115,13 @@ void GpuScope(benchmark::State& state, ScopeType type) {
   s->host->ReleaseTexture(&scope);
 }
 
-#define KESTROVA_SCOPE_BENCH(job, type, filters, format)                                         \
+#define KESTROVA_SCOPE_BENCH(job, type, filters, boxed, format)                                  \
   BENCHMARK_CAPTURE(CpuScope, job, type)->Name(#job "/kestrova")->Unit(benchmark::kMillisecond); \
   BENCHMARK_CAPTURE(FfmpegScope, job, filters, format)                                           \
       ->Name(#job "/ffmpeg")                                                                     \
+      ->Unit(benchmark::kMillisecond);                                                           \
+  BENCHMARK_CAPTURE(FfmpegBoxedScope, job, boxed, format, type)                                  \
+      ->Name(#job "/ffmpeg_boxed")                                                               \
       ->Unit(benchmark::kMillisecond);                                                           \
   BENCHMARK_CAPTURE(GpuScope, job, type)                                                         \
       ->Name(#job "_gpu/kestrova")                                                               \
@@ -113,17 +129,17 @@ void GpuScope(benchmark::State& state, ScopeType type) {
   BENCHMARK_CAPTURE(CpuScope, job, type)->Name(#job "_gpu/cpu")->Unit(benchmark::kMillisecond)
 
 KESTROVA_SCOPE_BENCH(scope_vector_classic, ScopeType::VectorClassic, "vectorscope=mode=gray",
-                     AV_PIX_FMT_YUV444P);
+                     "vectorscope=mode=gray:graticule=green", AV_PIX_FMT_YUV444P);
 KESTROVA_SCOPE_BENCH(scope_vector_color, ScopeType::VectorColor, "vectorscope=mode=color3",
-                     AV_PIX_FMT_YUV444P);
+                     "vectorscope=mode=color3:graticule=green", AV_PIX_FMT_YUV444P);
 KESTROVA_SCOPE_BENCH(scope_vector_sat, ScopeType::VectorSat, "vectorscope=mode=color4",
-                     AV_PIX_FMT_YUV444P);
+                     "vectorscope=mode=color4:graticule=green", AV_PIX_FMT_YUV444P);
 KESTROVA_SCOPE_BENCH(scope_rgb_parade, ScopeType::RgbParade, "waveform=display=parade:components=7",
-                     AV_PIX_FMT_GBRP);
+                     "waveform=display=parade:components=7:graticule=green", AV_PIX_FMT_GBRP);
 KESTROVA_SCOPE_BENCH(scope_waveform, ScopeType::Waveform, "waveform=display=overlay:components=1",
-                     AV_PIX_FMT_YUV444P);
+                     "waveform=display=overlay:components=1:graticule=green", AV_PIX_FMT_YUV444P);
 KESTROVA_SCOPE_BENCH(scope_histogram, ScopeType::Histogram, "histogram=components=7",
-                     AV_PIX_FMT_GBRP);
+                     "histogram=components=7", AV_PIX_FMT_GBRP);
 #undef KESTROVA_SCOPE_BENCH
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "kit/cubic_resize.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -46,11 +48,36 @@ KIT_INLINE void ResampleRowOf(const S* __restrict in, float* __restrict out,
   }
 }
 
+// Four byte channels, two output pixels a step in the halves of one 256-bit vector: the
+// same products, summed in the same order, as ResampleRowOf<4>.
+[[gnu::target("avx2")]] void ResamplePixelPairs(const uint8_t* __restrict in, float* __restrict out,
+                                                const Taps* __restrict taps, int count) {
+  int x = 0;
+  for (; x + 2 <= count; x += 2) {
+    const Taps& a = taps[x];
+    const Taps& b = taps[x + 1];
+    __m256 sum = _mm256_setzero_ps();
+    for (int k = 0; k < 4; ++k) {
+      const __m128i bytes =
+          _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(LoadWord(in + a.index[k]))),
+                             _mm_cvtsi32_si128(static_cast<int>(LoadWord(in + b.index[k]))));
+      const __m256 pixels = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(bytes));
+      const __m256 weights = _mm256_set_m128(_mm_set1_ps(b.weight[k]), _mm_set1_ps(a.weight[k]));
+      const __m256 term = _mm256_mul_ps(weights, pixels);
+      sum = k == 0 ? term : _mm256_add_ps(sum, term);
+    }
+    _mm256_storeu_ps(out + 4 * x, sum);
+  }
+  if (x < count) ResampleRowOf<4>(in, out + 4 * x, taps + x, count - x);
+}
+
 // Rows of one or four channels.
 KIT_HOT void ResampleRow(int channels, const uint8_t* __restrict in, float* __restrict out,
                          const Taps* __restrict taps, int count) {
   if (channels == 1)
     ResampleRowOf<1>(in, out, taps, count);
+  else if (HasAvx2())
+    ResamplePixelPairs(in, out, taps, count);
   else
     ResampleRowOf<4>(in, out, taps, count);
 }

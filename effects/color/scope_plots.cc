@@ -5,6 +5,7 @@
 
 #include "effects/color/scope_pixels.h"
 #include "imageops/colour_spaces.h"
+#include "kit/hot_loop.h"
 
 VectorCoords VectorScopeCoords(float r, float g, float b) {
   const float y = 0.299f * r + 0.587f * g + 0.114f * b;
@@ -48,7 +49,7 @@ void DrawLevels(const LevelBits& bits, int32_t columns, uint8_t* base, int64_t p
 }
 
 template <uint32_t Format>
-void PlotRows(ImageBuffer& plot, const ImageBuffer& source, bool parade) {
+KIT_INLINE void PlotRows(ImageBuffer& plot, const ImageBuffer& source, bool parade) {
   using L = scope::Layout<Format>;
   using Sample = typename L::Sample;
   const int32_t w = source.width;
@@ -59,18 +60,22 @@ void PlotRows(ImageBuffer& plot, const ImageBuffer& source, bool parade) {
     LevelBits red = {}, green = {}, blue = {};
     for (int32_t y = 0; y < source.height; ++y) {
       const auto* p = reinterpret_cast<const Sample*>(source.Row(y)) + 4 * static_cast<int64_t>(x0);
-      for (int32_t x = 0; x < n; ++x, p += 4) {
-        const int32_t r = scope::Level(p[L::kRed]);
-        const int32_t g = scope::Level(p[L::kGreen]);
-        const int32_t b = scope::Level(p[L::kBlue]);
-        if (parade) {
-          SeeLevel(red, x, r);
-          SeeLevel(green, x, g);
-          SeeLevel(blue, x, b);
-        } else {
-          SeeLevel(red, x, scope::LumaLevel(r, g, b));
+      if (parade) {
+        for (int32_t x = 0; x < n; ++x, p += 4) {
+          SeeLevel(red, x, scope::Level(p[L::kRed]));
+          SeeLevel(green, x, scope::Level(p[L::kGreen]));
+          SeeLevel(blue, x, scope::Level(p[L::kBlue]));
         }
+        continue;
       }
+      // The luma levels of the row's block first, in a loop the compiler vectorizes.
+      uint8_t lumas[kBlockColumns];
+      for (int32_t x = 0; x < n; ++x) {
+        const Sample* q = p + 4 * x;
+        lumas[x] = static_cast<uint8_t>(scope::LumaLevel(
+            scope::Level(q[L::kRed]), scope::Level(q[L::kGreen]), scope::Level(q[L::kBlue])));
+      }
+      for (int32_t x = 0; x < n; ++x) SeeLevel(red, x, lumas[x]);
     }
     if (parade) {
       DrawLevels(red, n, base, plot_stride, x0, 2);
@@ -85,24 +90,32 @@ void PlotRows(ImageBuffer& plot, const ImageBuffer& source, bool parade) {
 // Four interleaved sets of counts, so that runs of equal levels do not wait on each
 // other's increments; summed at the end.
 template <uint32_t Format>
-void CountRows(const ImageBuffer& source, uint32_t* red, uint32_t* green, uint32_t* blue,
-               uint32_t* luma) {
+KIT_INLINE void CountRows(const ImageBuffer& source, uint32_t* red, uint32_t* green, uint32_t* blue,
+                          uint32_t* luma) {
   using L = scope::Layout<Format>;
   using Sample = typename L::Sample;
   uint32_t sets[4][4][256] = {};
+  const auto count = [&](const Sample* p, uint32_t(&set)[4][256]) {
+    if (!(p[L::kAlpha] > 0)) return;
+    const int32_t r = scope::Level(p[L::kRed]);
+    const int32_t g = scope::Level(p[L::kGreen]);
+    const int32_t b = scope::Level(p[L::kBlue]);
+    ++set[0][r];
+    ++set[1][g];
+    ++set[2][b];
+    ++set[3][scope::LumaLevel(r, g, b)];
+  };
   for (int32_t y = 0; y < source.height; ++y) {
     const auto* p = reinterpret_cast<const Sample*>(source.Row(y));
-    for (int32_t x = 0; x < source.width; ++x, p += 4) {
-      if (!(p[L::kAlpha] > 0)) continue;
-      const int32_t r = scope::Level(p[L::kRed]);
-      const int32_t g = scope::Level(p[L::kGreen]);
-      const int32_t b = scope::Level(p[L::kBlue]);
-      uint32_t(&set)[4][256] = sets[x & 3];
-      ++set[0][r];
-      ++set[1][g];
-      ++set[2][b];
-      ++set[3][scope::LumaLevel(r, g, b)];
+    int32_t x = 0;
+    // Four pixels a step, each into its own set.
+    for (; x + 4 <= source.width; x += 4, p += 16) {
+      count(p, sets[0]);
+      count(p + 4, sets[1]);
+      count(p + 8, sets[2]);
+      count(p + 12, sets[3]);
     }
+    for (; x < source.width; ++x, p += 4) count(p, sets[0]);
   }
   uint32_t* const bands[4] = {red, green, blue, luma};
   for (int band = 0; band < 4; ++band)
@@ -125,7 +138,7 @@ uint8_t* DotAt(const ImageBuffer& dots, int32_t column, int32_t row) {
 }
 
 template <uint32_t Format>
-void PlotVectorDots(const ImageBuffer& source, ImageBuffer& dots, bool coloured) {
+KIT_INLINE void PlotVectorDots(const ImageBuffer& source, ImageBuffer& dots, bool coloured) {
   using L = scope::Layout<Format>;
   using Sample = typename L::Sample;
   // 8-bit colours reach offsets of about 100 from the centre at 200/255 per unit; float
@@ -158,6 +171,66 @@ void PlotVectorDots(const ImageBuffer& source, ImageBuffer& dots, bool coloured)
         }
       }
     }
+  }
+}
+
+// The per-pixel passes, one copy per processor path; the source holds the layout of its
+// format.
+KIT_HOT void PlotRowsOf(ImageBuffer& plot, const ImageBuffer& source, bool parade) {
+  switch (source.format) {
+    case kFormatBGRA8:
+      PlotRows<kFormatBGRA8>(plot, source, parade);
+      break;
+    case kFormatARGB8:
+      PlotRows<kFormatARGB8>(plot, source, parade);
+      break;
+    case kFormatBGRAF:
+      PlotRows<kFormatBGRAF>(plot, source, parade);
+      break;
+    case kFormatARGBF:
+      PlotRows<kFormatARGBF>(plot, source, parade);
+      break;
+    default:
+      break;
+  }
+}
+
+KIT_HOT void CountRowsOf(const ImageBuffer& source, uint32_t* red, uint32_t* green, uint32_t* blue,
+                         uint32_t* luma) {
+  switch (source.format) {
+    case kFormatBGRA8:
+      CountRows<kFormatBGRA8>(source, red, green, blue, luma);
+      break;
+    case kFormatARGB8:
+      CountRows<kFormatARGB8>(source, red, green, blue, luma);
+      break;
+    case kFormatBGRAF:
+      CountRows<kFormatBGRAF>(source, red, green, blue, luma);
+      break;
+    case kFormatARGBF:
+      CountRows<kFormatARGBF>(source, red, green, blue, luma);
+      break;
+    default:
+      break;
+  }
+}
+
+KIT_HOT void PlotVectorDotsOf(const ImageBuffer& source, ImageBuffer& dots, bool coloured) {
+  switch (source.format) {
+    case kFormatBGRA8:
+      PlotVectorDots<kFormatBGRA8>(source, dots, coloured);
+      break;
+    case kFormatARGB8:
+      PlotVectorDots<kFormatARGB8>(source, dots, coloured);
+      break;
+    case kFormatBGRAF:
+      PlotVectorDots<kFormatBGRAF>(source, dots, coloured);
+      break;
+    case kFormatARGBF:
+      PlotVectorDots<kFormatARGBF>(source, dots, coloured);
+      break;
+    default:
+      break;
   }
 }
 
@@ -213,7 +286,7 @@ void PlotVectorScope(ImageBuffer& dots, const ImageBuffer& source, MemoryAllocat
   scope::DispatchFormat(source.format, [&]<uint32_t Format>() {
     if (!scope::HoldsLayout<Format>(source)) return;
     if (type != ScopeType::VectorSat) {
-      PlotVectorDots<Format>(source, dots, type != ScopeType::VectorClassic);
+      PlotVectorDotsOf(source, dots, type != ScopeType::VectorClassic);
       return;
     }
     ImageBuffer hsv;
@@ -230,7 +303,7 @@ void PlotWaveform(ImageBuffer& plot, const ImageBuffer& source, ScopeType type) 
   const bool parade = type == ScopeType::RgbParade;
   if (!IsPlotImage(plot, parade ? 3 * source.width : source.width)) return;
   scope::DispatchFormat(source.format, [&]<uint32_t Format>() {
-    if (scope::HoldsLayout<Format>(source)) PlotRows<Format>(plot, source, parade);
+    if (scope::HoldsLayout<Format>(source)) PlotRowsOf(plot, source, parade);
   });
 }
 
@@ -256,7 +329,7 @@ void CountHistogram(const ImageBuffer& source, uint32_t red[256], uint32_t green
     std::fill_n(green, 256, 0u);
     std::fill_n(blue, 256, 0u);
     std::fill_n(luma, 256, 0u);
-    if (scope::HoldsLayout<Format>(source)) CountRows<Format>(source, red, green, blue, luma);
+    if (scope::HoldsLayout<Format>(source)) CountRowsOf(source, red, green, blue, luma);
     *max_red = Maximum(red);
     *max_green = Maximum(green);
     *max_blue = Maximum(blue);

@@ -8,6 +8,9 @@
 #include <random>
 #include <vector>
 
+#include "kit/cubic_resize.h"
+#include "kit/cubic_weights.h"
+
 namespace {
 
 struct Sizes {
@@ -185,6 +188,66 @@ TEST(KitResize, RefusesBadArguments) {
   EXPECT_EQ(kit::Resize32f4(reinterpret_cast<const float*>(a.data() + 1), 32, 2, 1, f.data(), 32, 2,
                             1, 1, 1, kit::ResizeKernel::kNearest),
             kit::kMisaligned);
+}
+
+// The cubic resize of four byte channels against the plain loop of its definition in the
+// same single-precision order (each row's four products summed left to right, then the
+// four rows' likewise), so that the result is the same byte for byte; odd output widths
+// leave a last pixel after the pairs.
+TEST(KitResize, CubicBytesOfFourChannelsMatchThePlainLoopExactly) {
+  struct Tap {
+    int index[4];
+    float weight[4];
+  };
+  const auto taps = [](int count, int size, double factor) {
+    std::vector<Tap> t(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+      const double pos = (i + 0.5) / factor - 0.5;
+      const double base = std::floor(pos);
+      const int b = static_cast<int>(std::clamp(base, -2.0, static_cast<double>(size)));
+      kit::CubicWeights(pos - base, t[i].weight);
+      for (int k = 0; k < 4; ++k) t[i].index[k] = std::clamp(b - 1 + k, 0, size - 1);
+    }
+    return t;
+  };
+  std::mt19937 random(7);
+  for (const Sizes& z : {Sizes{37, 11, 53, 17}, Sizes{64, 30, 21, 9}, Sizes{5, 3, 6, 4}}) {
+    const int src_stride = 4 * z.src_width + 12, dst_stride = 4 * z.dst_width + 4;
+    std::vector<uint8_t> src(static_cast<std::size_t>(src_stride) * z.src_height);
+    for (uint8_t& v : src) v = static_cast<uint8_t>(random());
+    std::vector<uint8_t> dst(static_cast<std::size_t>(dst_stride) * z.dst_height, 0);
+    std::size_t unit = 0;
+    ASSERT_EQ(kit::CubicResizeBufferUnit(z.dst_width, 4, &unit), kit::kOk);
+    std::vector<float> buffer(unit);
+    const double x_factor = static_cast<double>(z.dst_width) / z.src_width;
+    const double y_factor = static_cast<double>(z.dst_height) / z.src_height;
+    ASSERT_EQ(kit::CubicResize8u(src.data(), src_stride, z.src_width, z.src_height, dst.data(),
+                                 dst_stride, z.dst_width, z.dst_height, 4, x_factor, y_factor,
+                                 buffer.data(), 4 * unit),
+              kit::kOk);
+    const std::vector<Tap> xs = taps(z.dst_width, z.src_width, x_factor);
+    const std::vector<Tap> ys = taps(z.dst_height, z.src_height, y_factor);
+    const auto across = [&](int row, int x, int c) {
+      const uint8_t* in = src.data() + static_cast<std::size_t>(row) * src_stride;
+      const Tap& t = xs[x];
+      return t.weight[0] * static_cast<float>(in[4 * t.index[0] + c]) +
+             t.weight[1] * static_cast<float>(in[4 * t.index[1] + c]) +
+             t.weight[2] * static_cast<float>(in[4 * t.index[2] + c]) +
+             t.weight[3] * static_cast<float>(in[4 * t.index[3] + c]);
+    };
+    for (int y = 0; y < z.dst_height; ++y)
+      for (int x = 0; x < z.dst_width; ++x)
+        for (int c = 0; c < 4; ++c) {
+          const Tap& t = ys[y];
+          const float v =
+              t.weight[0] * across(t.index[0], x, c) + t.weight[1] * across(t.index[1], x, c) +
+              t.weight[2] * across(t.index[2], x, c) + t.weight[3] * across(t.index[3], x, c);
+          const auto expected =
+              static_cast<uint8_t>(static_cast<int>(std::min(std::max(v, 0.0f), 255.0f) + 0.5f));
+          ASSERT_EQ(dst[static_cast<std::size_t>(y) * dst_stride + 4 * x + c], expected)
+              << z.dst_width << "x" << z.dst_height << " at " << x << "," << y << " channel " << c;
+        }
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -261,6 +262,76 @@ TEST(Histogram, CountsOpaquePixelsOnly) {
                  &maxima[2], &maxima[3]);
   EXPECT_EQ(counts[0][0], 77u);
   EXPECT_EQ(maxima[0], 77);
+}
+
+// The dot of one 8-bit pixel set by the rule, pixel by pixel.
+void ExpectedVectorDot(Plot& dots, ScopeType type, uint8_t r, uint8_t g, uint8_t b) {
+  const VectorCoords c = VectorScopeCoords(r, g, b);
+  const auto offset = [](float v) {
+    return static_cast<int32_t>(std::clamp(v * 200.0f * (1.0f / 255.0f), -112.0f, 112.0f));
+  };
+  uint8_t* dot = dots.image.Row(112 + offset(c.v)) + 4 * (112 + offset(c.u));
+  if (type == ScopeType::VectorClassic) {
+    dot[0] = dot[1] = dot[2] = dot[3] = 255;
+  } else if (r + g + b > dot[0] + dot[1] + dot[2]) {
+    dot[0] = b;
+    dot[1] = g;
+    dot[2] = r;
+    dot[3] = 255;
+  }
+}
+
+// A picture of many colours, wider than one run of the kernels and not a multiple of it:
+// the same dots as plotting each pixel in turn, byte for byte.
+TEST(VectorScopeDots, ManyPixelsAsOneByOne) {
+  constexpr int kW = 517, kH = 9;
+  TestImage source(kW, kH, kFormatBGRA8, 4);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x)
+      for (int c = 0; c < 4; ++c)
+        source.Byte(x, y, c) = static_cast<uint8_t>((x * (2 * c + 5) + y * 41 + c * 13) % 256);
+  for (const ScopeType type : {ScopeType::VectorClassic, ScopeType::VectorColor}) {
+    Plot dots(kDotImageSize, kDotImageSize), expected(kDotImageSize, kDotImageSize);
+    PlotVectorScope(dots.image, source.view, nullptr, type);
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x)
+        ExpectedVectorDot(expected, type, source.Byte(x, y, 2), source.Byte(x, y, 1),
+                          source.Byte(x, y, 0));
+    for (int32_t y = 0; y < kDotImageSize; ++y)
+      ASSERT_EQ(0, std::memcmp(dots.image.Row(y), expected.image.Row(y), 4 * kDotImageSize))
+          << int(type) << " row " << y;
+  }
+}
+
+// The counts of a picture of many colours and alphas, zero among them, as counting each
+// pixel in turn; 8-bit and float.
+TEST(Histogram, ManyPixelsAsOneByOne) {
+  constexpr int kW = 301, kH = 7;
+  for (uint32_t format : {kFormatBGRA8, kFormatARGBF}) {
+    TestImage source(kW, kH, format, BytesPerPixel(format));
+    uint32_t expected[4][256] = {};
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        const int r = (x * 7 + y * 3) % 256, g = (x * 11 + y * 29) % 256,
+                  b = (x * 13 + y * 5) % 256, a = (x * 5 + y) % 9;
+        SetPixel(source, x, y, format, r / 255.0f, g / 255.0f, b / 255.0f, a / 8.0f);
+        if (a == 0) continue;
+        ++expected[0][r];
+        ++expected[1][g];
+        ++expected[2][b];
+        ++expected[3][(76 * r + 149 * g + 30 * b) >> 8];
+      }
+    uint32_t counts[4][256];
+    int32_t maxima[4];
+    CountHistogram(source.view, counts[0], counts[1], counts[2], counts[3], &maxima[0], &maxima[1],
+                   &maxima[2], &maxima[3]);
+    for (int band = 0; band < 4; ++band) {
+      EXPECT_EQ(0, std::memcmp(counts[band], expected[band], sizeof expected[band]))
+          << format << " band " << band;
+      EXPECT_EQ(maxima[band],
+                static_cast<int32_t>(*std::max_element(expected[band], expected[band] + 256)));
+    }
+  }
 }
 
 }  // namespace
