@@ -3,6 +3,7 @@
 #include <new>
 
 #include "effects/motion/auto_pan.h"
+#include "effects/motion/gradient_fill.h"
 #include "framework/effect_identity.h"
 #include "framework/preset_saver.h"
 #include "framework/product_manager.h"
@@ -22,7 +23,7 @@ constexpr EffectCreator kEffectCreators[effect_identity::kLibraryEffectCount] = 
     nullptr,  // "Detail by Luma"
     nullptr,  // "Flying PiP"
     nullptr,  // "Gamma Corrector"
-    nullptr,  // "Gradient Fill Pro"
+    &EffectObject<CGradientFillMonster>::Create,
     nullptr,  // "Legal Level"
     nullptr,  // "Quick Pixelator"
     nullptr,  // "Region Scope"
