@@ -10,9 +10,9 @@
 //
 // The image is a photograph-like plane: smooth gradients and soft shapes with a little
 // noise, so that most neighbours lie within the range weight (a plane of pure noise would
-// let every filter do almost nothing). Ours reads a plane bordered by replication, as the
-// effect gives it; OpenCV makes its own replicated border inside the call. OpenCV's window
-// is the disc inscribed in the square; ours is the whole square.
+// let every filter do almost nothing). Both see a replicated border past the edges; OpenCV
+// copies the plane into a bordered one inside the call. OpenCV's window is the disc
+// inscribed in the square, 529 of its 729 pixels; ours is the whole square.
 
 #include <cmath>
 #include <cstdio>
@@ -63,8 +63,6 @@ const cv::Mat& Plane() {
 
 void KitBilateral(benchmark::State& state, float smoothing) {
   const float sigma = SigmaOf(smoothing);
-  cv::Mat bordered;
-  cv::copyMakeBorder(Plane(), bordered, kWindow, kWindow, kWindow, kWindow, cv::BORDER_REPLICATE);
   cv::Mat out(kHeight, kWidth, CV_8UC1);
   int size = 0;
   kit::BilateralFilterBufferSize(kWidth, kHeight, kWindow, kWindow, &size);
@@ -75,10 +73,9 @@ void KitBilateral(benchmark::State& state, float smoothing) {
     kit::FreeAligned(buffer);
     return;
   }
-  const uint8_t* origin = bordered.ptr<uint8_t>(kWindow) + kWindow;
   for (auto _ : state) {
-    kit::BilateralFilter(origin, static_cast<int>(bordered.step), out.data,
-                         static_cast<int>(out.step), kWidth, kHeight, kWindow, kWindow, buffer);
+    kit::BilateralFilter(Plane().data, static_cast<int>(Plane().step), out.data,
+                         static_cast<int>(out.step), kWidth, kHeight, kWindow, kWindow, 1, buffer);
     benchmark::DoNotOptimize(out.data);
   }
   kit::FreeAligned(buffer);
@@ -179,6 +176,19 @@ void FfmpegTouchUpFrame(benchmark::State& state, float smoothing) {
   });
 }
 
+// Touch Up on tall frames, whose window follows the height: 91 x 91 at 4096 lines, 1093 x
+// 1093 at 65535. The taps of a window past the frame's edges read its edge pixels and
+// count as one per window row, so a pixel costs the part of its window inside the frame:
+// the 1-pixel column filters 1 x 1093 taps per pixel, not 1093 x 1093. No peer has a
+// bilateral filter that finishes windows like these in a comparable time, so they stand
+// alone, as the figures of the cost.
+void TouchUpTallFrame(benchmark::State& state, int width, int height) {
+  const bench::Frame source(kFormatBGRA8, 0, width, height);
+  bench::Frame destination(kFormatBGRA8, 0, width, height);
+  bench::EffectRun effect("Touch Up", {"Smoothing=20"});
+  bench::Run(state, destination.Bytes(), [&] { effect.Process(source, destination); });
+}
+
 }  // namespace
 
 BENCHMARK_CAPTURE(KitBilateral, default, 0.2f)
@@ -220,4 +230,10 @@ BENCHMARK_CAPTURE(FfmpegTouchUpFrame, default, 0.2f)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FfmpegTouchUpFrame, strongest, 1.0f)
     ->Name("touch_up_frame_recursive_strongest/ffmpeg")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TouchUpTallFrame, 256x4096, 256, 4096)
+    ->Name("touch_up_frame_256x4096_default/kestrova")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TouchUpTallFrame, 1x65535, 1, 65535)
+    ->Name("touch_up_frame_1x65535_default/kestrova")
     ->Unit(benchmark::kMillisecond);

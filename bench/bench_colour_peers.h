@@ -29,6 +29,20 @@ void FromRgbCv(benchmark::State& s) {
   Run(s, a.Bytes(), [&] { cv::cvtColor(src, dst, kCode); });
 }
 
+// RGB to the colour space of kCode into a four-channel frame whose alpha stays, which is
+// the job of our YCbCr conversion (it keeps the destination's alpha): OpenCV's conversion
+// writes three channels, which then go into the frame's colour channels.
+template <int kDepth, int kCode>
+void FromRgbKeepingAlphaCv(benchmark::State& s) {
+  Frame a(kDepth == CV_8U ? kFormatBGRA8 : kFormatBGRAF), b(a.view.format);
+  cv::Mat src = a.Mat(CV_MAKETYPE(kDepth, 4)), dst = b.Mat(CV_MAKETYPE(kDepth, 4)), colours;
+  const int pairs[] = {0, 0, 1, 1, 2, 2};
+  Run(s, a.Bytes(), [&] {
+    cv::cvtColor(src, colours, kCode);
+    cv::mixChannels(&colours, 1, &dst, 1, pairs, 3);
+  });
+}
+
 // Back to RGB: three channels in, a four-channel frame out.
 template <int kDepth, int kCode>
 void ToRgbCv(benchmark::State& s) {

@@ -372,7 +372,7 @@ JOB("AlphaComposite bgra8", Composite);
 JOB("Premultiply bgra8", Premultiply);
 CV("Premultiply bgra8", PremultiplyCv);
 JOB("RGBToYCbCr argbf", ToYCbCr);
-CV("RGBToYCbCr argbf", (bench::FromRgbCv<CV_32F, cv::COLOR_BGR2YCrCb>));
+CV("RGBToYCbCr argbf", (bench::FromRgbKeepingAlphaCv<CV_32F, cv::COLOR_BGR2YCrCb>));
 JOB("YCbCrToRGB argbf", FromYCbCr);
 CV("YCbCrToRGB argbf", (bench::ToRgbCv<CV_32F, cv::COLOR_YCrCb2BGR>));
 JOB("FlipVertical bgra8", Flip);

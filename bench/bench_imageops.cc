@@ -392,10 +392,16 @@ void BlendMultiplyCv(benchmark::State& s) {
   cv::Mat ma = a.Mat(CV_8UC4), mb = b.Mat(CV_8UC4), mo = out.Mat(CV_8UC4);
   Run(s, out.Bytes(), [&] { cv::multiply(ma, mb, mo, 1.0 / 256); });
 }
+// OpenCV multiplies every channel; ours keeps the output's alpha, so the peer's products
+// go into the output's colour channels.
 void BlendMultiplyFloatsCv(benchmark::State& s) {
   Frame a(kFormatBGRAF), b(kFormatBGRAF), out(kFormatBGRAF);
-  cv::Mat ma = a.Mat(CV_32FC4), mb = b.Mat(CV_32FC4), mo = out.Mat(CV_32FC4);
-  Run(s, out.Bytes(), [&] { cv::multiply(ma, mb, mo); });
+  cv::Mat ma = a.Mat(CV_32FC4), mb = b.Mat(CV_32FC4), mo = out.Mat(CV_32FC4), products;
+  const int pairs[] = {0, 0, 1, 1, 2, 2};
+  Run(s, out.Bytes(), [&] {
+    cv::multiply(ma, mb, products);
+    cv::mixChannels(&products, 1, &mo, 1, pairs, 3);
+  });
 }
 void BlendLightenCv(benchmark::State& s) {
   Frame a(kFormatBGRA8), b(kFormatBGRA8), out(kFormatBGRA8);
@@ -515,7 +521,7 @@ PEER("MultiplyConstant", MultiplyColourCv);
 JOB("ColorTwist", Twist);
 PEER("ColorTwist", TwistCv);
 JOB("RGBToYCbCr", ToYCbCr);
-PEER("RGBToYCbCr", (bench::FromRgbCv<CV_32F, cv::COLOR_BGR2YCrCb>));
+PEER("RGBToYCbCr", (bench::FromRgbKeepingAlphaCv<CV_32F, cv::COLOR_BGR2YCrCb>));
 JOB("YCbCrToRGB", FromYCbCr);
 PEER("YCbCrToRGB", (bench::ToRgbCv<CV_32F, cv::COLOR_YCrCb2BGR>));
 JOB("RGBToHSV bgra8", ToHsv<kFormatBGRA8>);

@@ -1,8 +1,9 @@
 // "Pixelator" on 1920 x 1080 frames of four 8-bit or four float channels, beside the same
 // job by OpenCV (the oval mask drawn and softened by a tent as two box filters, the blocks
-// as an area resize down and a nearest resize up, the two blended by the mask) and beside
-// FFmpeg's pixelize (the whole frame in blocks, no oval or blend; a planar frame of the
-// same samples).
+// as an area resize down and a nearest resize up, the two blended by the mask). FFmpeg's
+// pixelize does less: the whole frame in blocks, with no oval, no soft edge and no blend
+// (a planar frame of the same samples). It is listed as a job of its own, "pixelize", so
+// that the pixelator's ratio is the one against the peer doing its work.
 
 #include <benchmark/benchmark.h>
 
@@ -64,7 +65,7 @@ void RegisterJob(const Depth& d, const Job& job) {
       },
       kMinTime);
   bench::Register(
-      name, "ffmpeg",
+      std::string("pixelize whole frame ") + d.name + " " + job.name, "ffmpeg",
       [d, job](benchmark::State& s) {
         const std::string size = std::to_string(job.block);
         const AVPixelFormat planar =

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "effects/color/gamma_corrector.h"
 #include "effects/motion/auto_pan.h"
 #include "effects/motion/gradient_fill.h"
 #include "framework/effect_identity.h"
@@ -22,7 +23,7 @@ constexpr EffectCreator kEffectCreators[effect_identity::kLibraryEffectCount] = 
     nullptr,  // "Detail by Chroma"
     nullptr,  // "Detail by Luma"
     nullptr,  // "Flying PiP"
-    nullptr,  // "Gamma Corrector"
+    &EffectObject<CGammaCorrector>::Create,
     &EffectObject<CGradientFillMonster>::Create,
     nullptr,  // "Legal Level"
     nullptr,  // "Quick Pixelator"

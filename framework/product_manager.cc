@@ -84,6 +84,7 @@ bool CProductManager::SetHost(void* host) {
 bool CProductManager::Initialize(HMODULE module, IEffectLibrary* library) {
   if (module_ != nullptr) return true;
   module_ = module;
+  library_ = library;
   LoadResources();
   const ZVString productKey = GetProductKey();
   knobs_drag_vertical_ = SettingIsYes(kCommonKey, kKnobsDragVertical);

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <vector>
 
 #include "framework/product_manager_interfaces.h"
 #include "framework/translation_helper.h"
@@ -26,6 +25,7 @@ inline constexpr char kDefaultHelpFileName[] = "Kestrova7.chm";
 enum OptionFlag : uint32_t {
   kOptionKnobsDrag = 0x01,
   kOptionCropOverscan = 0x02,
+  kOptionUpdate = 0x10,
   kOptionGPU = 0x20,
   kOptionKeyFramesVsPresets = 0x40,
 };
@@ -79,10 +79,20 @@ class CProductManager final : public IProductManager,
 
   // The update dialog, modal over parent: true when the user started a download.
   bool ShowUpdateDialog(HWND parent);
+  // The GPU report of the library object and the host recorded, modal over parent; true.
+  bool ShowGPUReportDialog(HWND parent);
   // The update server that the update check asks: the product's "Update Server" setting,
   // else kDefaultUpdateServer.
   ZVString UpdateServer() const;
   static constexpr char kDefaultUpdateServer[] = "update.zorvane.com";
+  // The maker's web site that the options dialog's logo opens: the product's "Web Site"
+  // setting, else kDefaultWebSite.
+  ZVString WebSite() const;
+  static constexpr char kDefaultWebSite[] = "https://www.zorvane.com/";
+  // "Version 3.0 Build 240101" in the dialog language into out, kVersionTextSize
+  // characters; empty for a null record.
+  static constexpr size_t kVersionTextSize = 100;
+  void FormatVersionText(wchar_t* out, const VersionInfo* version);
   const UpdateResult& update_result() const { return update_result_; }
 
   // At most 99 characters, added to help addresses.
@@ -123,17 +133,25 @@ class CProductManager final : public IProductManager,
   void RecordLastUsedHost() const;
   void OpenHelpFile(HWND parent, uint32_t topic, bool externalViewer, const ZVUnicodeString& file);
   ZVUnicodeString HelpAddress(ZVUnicodeString address, uint32_t topic) const;
-  struct OptionControl;
-  std::vector<OptionControl> OptionControls() const;
   void InitOptionsDialog(HWND dialog);
-  void InitUpdateDialog(HWND dialog);
+  void LayOutOptions(HWND dialog);
   void StoreOptionsDialog(HWND dialog);
-  static intptr_t OptionsDialogEntry(HWND dialog, uint32_t message, uintptr_t wparam,
-                                     intptr_t lparam);
-  static intptr_t UpdateDialogEntry(HWND dialog, uint32_t message, uintptr_t wparam,
-                                    intptr_t lparam);
+  void OpenWebSite(HWND dialog);
+  void InitUpdateDialog(HWND dialog);
+  // The dialogs' procedures: each keeps the manager, the dialog's parameter, in the
+  // dialog's data and hands every message to the manager's procedure.
+  template <intptr_t (CProductManager::*Proc)(HWND, uint32_t, uintptr_t, intptr_t)>
+  static intptr_t ForwardToManager(HWND dialog, uint32_t message, uintptr_t wparam,
+                                   intptr_t lparam);
+  static intptr_t OptionsDialogProcStatic(HWND dialog, uint32_t message, uintptr_t wparam,
+                                          intptr_t lparam);
+  static intptr_t UpdateDialogProcStatic(HWND dialog, uint32_t message, uintptr_t wparam,
+                                         intptr_t lparam);
+  static intptr_t GPUReportDialogProcStatic(HWND dialog, uint32_t message, uintptr_t wparam,
+                                            intptr_t lparam);
 
   HMODULE module_ = nullptr;
+  IEffectLibrary* library_ = nullptr;  // the first library object, for the GPU report
   std::unique_ptr<platform::Bitmap> logo_;
   HMODULE resource_library_ = nullptr;
   uint8_t knobs_drag_vertical_ = 0;
@@ -161,5 +179,4 @@ class CProductManager final : public IProductManager,
   UpdateResult update_result_{&translation_};
   BitButton button_;
   bool crash_reports_scanned_ = false;
-  bool options_dialog_showing_ = false;
 };

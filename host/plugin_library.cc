@@ -11,6 +11,9 @@ namespace {
 
 // A library enumerates until null; a broken one that never returns null stops here.
 constexpr uint32_t kMaxEffects = 1000;
+// The indices the effect contract numbers, each asked even when an earlier one is null: a
+// library that does not yet build every effect leaves gaps there.
+constexpr uint32_t kNumberedEffects = 10;
 
 std::string LoaderError() {
   const char* text = dlerror();
@@ -63,9 +66,10 @@ std::vector<ComPtr<IVideoGPUEffect>> CreateAllEffects(IEffectLibrary* library) {
   std::vector<ComPtr<IVideoGPUEffect>> effects;
   for (uint32_t index = 0; index < kMaxEffects; ++index) {
     ComPtr<IVideoGPUEffect> effect(library->CreateEffect(index));
-    if (!effect) break;
+    if (!effect && index >= kNumberedEffects) break;
     effects.push_back(std::move(effect));
   }
+  while (!effects.empty() && !effects.back()) effects.pop_back();
   return effects;
 }
 
@@ -73,6 +77,7 @@ ComPtr<IVideoGPUEffect> FindEffect(IEffectLibrary* library, const std::string& n
                                    std::vector<std::string>* names) {
   ComPtr<IVideoGPUEffect> found;
   for (ComPtr<IVideoGPUEffect>& effect : CreateAllEffects(library)) {
+    if (!effect) continue;
     const char* effect_name = effect->GetName();
     const std::string display = effect_name != nullptr ? effect_name : "";
     if (names != nullptr) names->push_back(display);

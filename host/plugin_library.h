@@ -43,12 +43,14 @@ class PluginLibrary {
   CanUnloadDLLNowFunction can_unload_ = nullptr;
 };
 
-// The effect of the library whose display name is name, by CreateEffect 0, 1, 2 ...
-// until null; empty when there is none. names receives every display name seen.
+// The effect of the library whose display name is name, among CreateAllEffects; empty
+// when there is none. names receives every display name seen.
 ComPtr<IVideoGPUEffect> FindEffect(IEffectLibrary* library, const std::string& name,
                                    std::vector<std::string>* names);
 
-// Every effect the library creates, in index order.
+// Every effect the library creates, at its index: 0 to 9 (the indices of the effect
+// contract) each asked, null where this build of the library has no effect, then on until
+// the first null; no null at the end.
 std::vector<ComPtr<IVideoGPUEffect>> CreateAllEffects(IEffectLibrary* library);
 
 }  // namespace host

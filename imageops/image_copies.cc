@@ -1,5 +1,7 @@
 #include "imageops/image_copies.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 
 #include "imageops/pixel_formats.h"
@@ -7,6 +9,7 @@
 #include "kit/fill.h"
 #include "kit/hot_loop.h"
 #include "kit/image_rows.h"
+#include "kit/prefetch.h"
 #include "kit/samples.h"
 
 using imageops::Area;
@@ -221,14 +224,49 @@ namespace {
 
 // The bytes that the three channel copies and the alpha set write, in one pass: every
 // pixel becomes the mask byte in each colour channel and 255 in the alpha channel.
-KIT_HOT void SpreadByteRows(const uint8_t* src, int src_stride, uint8_t* dst, int dst_stride,
-                            int width, int height, int alpha) {
-  const uint32_t colour = ~(0xFFu << (8 * alpha)), opaque = 0xFFu << (8 * alpha);
+inline uint32_t SpreadWord(uint8_t mask, int alpha) {
+  return (mask * 0x01010101u & ~(0xFFu << (8 * alpha))) | 0xFFu << (8 * alpha);
+}
+
+void SpreadByteRows(const uint8_t* src, int src_stride, uint8_t* dst, int dst_stride, int width,
+                    int height, int alpha) {
   for (int y = 0; y < height; ++y) {
     const uint8_t* s = kit::RowOf<uint8_t>(src, src_stride, y);
     uint8_t* d = kit::RowOf<uint8_t>(dst, dst_stride, y);
-    for (int x = 0; x < width; ++x)
-      kit::StoreWord(d + 4 * x, (s[x] * 0x01010101u & colour) | opaque);
+    for (int x = 0; x < width; ++x) kit::StoreWord(d + 4 * x, SpreadWord(s[x], alpha));
+  }
+}
+
+// Thirty-two pixels a step: one byte shuffle per eight pixels puts each mask byte in the
+// colour bytes of its pixel's word and zero in the alpha byte, which an OR then makes 255;
+// the output lines ahead are asked for before they are written.
+[[gnu::target("avx2")]] void SpreadByteRowsAvx2(const uint8_t* src, int src_stride, uint8_t* dst,
+                                                int dst_stride, int width, int height, int alpha) {
+  alignas(32) int8_t first[32], second[32];
+  for (int i = 0; i < 32; ++i) {
+    const int pixel = i / 16 * 4 + i % 16 / 4;
+    first[i] = static_cast<int8_t>(i % 4 == alpha ? -128 : pixel);
+    second[i] = static_cast<int8_t>(i % 4 == alpha ? -128 : pixel + 8);
+  }
+  const __m256i low = _mm256_load_si256(reinterpret_cast<const __m256i*>(first));
+  const __m256i high = _mm256_load_si256(reinterpret_cast<const __m256i*>(second));
+  const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFFu << (8 * alpha)));
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* s = kit::RowOf<uint8_t>(src, src_stride, y);
+    uint8_t* d = kit::RowOf<uint8_t>(dst, dst_stride, y);
+    int x = 0;
+    for (; x + 32 <= width; x += 32) {
+      if (x % 64 == 0) kit::PrefetchBlockAheadForWriting(d + 4 * x);
+      const __m256i both = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x));
+      const __m256i v0 = _mm256_permute2x128_si256(both, both, 0x00);
+      const __m256i v1 = _mm256_permute2x128_si256(both, both, 0x11);
+      auto* out = reinterpret_cast<__m256i*>(d + 4 * x);
+      _mm256_storeu_si256(out, _mm256_or_si256(_mm256_shuffle_epi8(v0, low), opaque));
+      _mm256_storeu_si256(out + 1, _mm256_or_si256(_mm256_shuffle_epi8(v0, high), opaque));
+      _mm256_storeu_si256(out + 2, _mm256_or_si256(_mm256_shuffle_epi8(v1, low), opaque));
+      _mm256_storeu_si256(out + 3, _mm256_or_si256(_mm256_shuffle_epi8(v1, high), opaque));
+    }
+    for (; x < width; ++x) kit::StoreWord(d + 4 * x, SpreadWord(s[x], alpha));
   }
 }
 
@@ -248,7 +286,8 @@ bool AlphaToColor(const ImageBuffer* src, ImageBuffer* dst) {
   if (src == nullptr || dst == nullptr) return false;
   const int alpha = imageops::IsAlphaLast(dst->format) ? 3 : 0;
   if (SpreadsInOnePass(*src, *dst)) {
-    SpreadByteRows(src->data, src->stride, dst->data, dst->stride, dst->width, dst->height, alpha);
+    (kit::HasAvx2() ? SpreadByteRowsAvx2 : SpreadByteRows)(
+        src->data, src->stride, dst->data, dst->stride, dst->width, dst->height, alpha);
     return true;
   }
   for (int c = 0; c < 4; ++c)

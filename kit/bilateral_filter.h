@@ -9,8 +9,9 @@
 // With a kernel step s above 1 only every s-th column and row of the window counts,
 // starting from its first.
 //
-// The filter reads up to window_width / 2 columns and window_height / 2 rows beyond the
-// region on every side: the caller gives a source with that border.
+// A window that reaches past the region sees the region's edge pixels repeated (a
+// replicated border): the filter reads only the region, and the cost of a pixel grows
+// with the part of its window that lies inside it.
 //
 // Use: BilateralFilterBufferSize for the work buffer's size, AllocateAligned for the
 // buffer, InitBilateralFilter to fill it, then BilateralFilter for any number of images
@@ -34,11 +35,14 @@ Status InitBilateralFilter(int width, int height, int window_width, int window_h
                            float value_sigma2, float position_sigma2, int kernel_step,
                            void* buffer);
 
-// Filters the region width x height of src (the pixel at its top-left corner, with the
-// border around it) into dst. The region and window must be those the buffer was
+// Filters the region width x height of src into dst. A pixel of either image is
+// pixel_bytes bytes (1 or more) of which the filter reads or writes the first, so that one
+// channel of interleaved samples is filtered in place of its own plane (offset the
+// pointers for another channel). The region and window must be those the buffer was
 // initialised for. src and dst must not overlap. The buffer's tables stay as they are;
 // the rest of it is working space.
 Status BilateralFilter(const uint8_t* src, int src_stride, uint8_t* dst, int dst_stride, int width,
-                       int height, int window_width, int window_height, void* buffer);
+                       int height, int window_width, int window_height, int pixel_bytes,
+                       void* buffer);
 
 }  // namespace kit

@@ -13,18 +13,19 @@
 
 namespace kit {
 
-// Kernels written with AVX2 intrinsics (under [[gnu::target("avx2")]]) are called only
-// where this holds.
+// Kernels written with AVX2 intrinsics (under [[gnu::target("avx2")]], with "fma" where
+// they fuse multiplies and adds) are called only where this holds. Every processor with
+// AVX2 has FMA as well; the check says so rather than assume it.
 inline bool HasAvx2() {
-  static const bool avx2 = __builtin_cpu_supports("avx2");
+  static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
   return avx2;
 }
 
-// And those written with 512-bit intrinsics (under the AVX-512 F and BW sets) only where
-// this holds.
+// And those written with 512-bit intrinsics (under the AVX-512 F and BW sets, and what
+// HasAvx2 holds) only where this holds.
 inline bool HasAvx512() {
   static const bool avx512 =
-      __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+      __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && HasAvx2();
   return avx512;
 }
 

@@ -10,6 +10,7 @@ namespace {
 
 std::optional<ControlKind> KindOf(std::string_view word) {
   if (word == "text") return ControlKind::kText;
+  if (word == "group") return ControlKind::kGroupBox;
   if (word == "check") return ControlKind::kCheckBox;
   if (word == "button") return ControlKind::kButton;
   return std::nullopt;
@@ -22,26 +23,54 @@ std::optional<std::pair<std::string_view, std::string_view>> SplitWord(std::stri
   return std::pair{line.substr(0, blank), line.substr(blank + 1)};
 }
 
+// The leading number of line in minimum..maximum, and line after it and its blank.
+std::optional<int32_t> TakeNumber(std::string_view& line, int32_t minimum, int32_t maximum) {
+  const auto word_rest = SplitWord(line);
+  if (!word_rest) return std::nullopt;
+  const std::string_view digits = word_rest->first;
+  int32_t value = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (error != std::errc() || end != digits.data() + digits.size() || value < minimum ||
+      value > maximum) {
+    return std::nullopt;
+  }
+  line = word_rest->second;
+  return value;
+}
+
 std::optional<DialogControl> ParseControl(std::string_view line) {
   const auto kind_rest = SplitWord(line);
   if (!kind_rest) return std::nullopt;
-  const auto id_text = SplitWord(kind_rest->second);
   const std::optional<ControlKind> kind = KindOf(kind_rest->first);
-  if (!kind || !id_text) return std::nullopt;
-  const std::string_view id_digits = id_text->first;
-  int id = 0;
-  const auto [end, error] =
-      std::from_chars(id_digits.data(), id_digits.data() + id_digits.size(), id);
-  if (error != std::errc() || end != id_digits.data() + id_digits.size() || id < 1 || id > 65535) {
-    return std::nullopt;
-  }
-  std::optional<std::wstring> text = Utf8ToWide(id_text->second);
+  std::string_view rest = kind_rest->second;
+  const std::optional<int32_t> id = TakeNumber(rest, 1, 65535);
+  const std::optional<int32_t> x = TakeNumber(rest, 0, kMaxDialogUnits);
+  const std::optional<int32_t> y = TakeNumber(rest, 0, kMaxDialogUnits);
+  const std::optional<int32_t> width = TakeNumber(rest, 0, kMaxDialogUnits);
+  const std::optional<int32_t> height = TakeNumber(rest, 0, kMaxDialogUnits);
+  if (!kind || !id || !x || !y || !width || !height) return std::nullopt;
+  std::optional<std::wstring> text = Utf8ToWide(rest);
   if (!text) return std::nullopt;
   DialogControl control;
   control.kind = *kind;
-  control.id = id;
+  control.id = *id;
   control.text = std::move(*text);
+  control.rect = {*x, *y, *x + *width, *y + *height};
   return control;
+}
+
+bool ParseHeader(std::string_view line, DialogTemplate& result) {
+  const auto word_rest = SplitWord(line);
+  if (!word_rest || word_rest->first != "dialog") return false;
+  std::string_view rest = word_rest->second;
+  const std::optional<int32_t> width = TakeNumber(rest, 1, kMaxDialogUnits);
+  const std::optional<int32_t> height = TakeNumber(rest, 1, kMaxDialogUnits);
+  std::optional<std::wstring> title = Utf8ToWide(rest);
+  if (!width || !height || !title) return false;
+  result.width = *width;
+  result.height = *height;
+  result.title = std::move(*title);
+  return true;
 }
 
 }  // namespace
@@ -56,11 +85,7 @@ std::optional<DialogTemplate> ParseDialogTemplate(std::string_view text) {
     const std::string_view line = text.substr(0, end);
     text.remove_prefix(end + 1);
     if (first) {
-      const auto word_title = SplitWord(line);
-      if (!word_title || word_title->first != "dialog") return std::nullopt;
-      std::optional<std::wstring> title = Utf8ToWide(word_title->second);
-      if (!title) return std::nullopt;
-      result.title = std::move(*title);
+      if (!ParseHeader(line, result)) return std::nullopt;
       first = false;
       continue;
     }

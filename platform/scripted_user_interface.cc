@@ -82,10 +82,30 @@ bool ScriptedUserInterface::ShowDialog(DialogWindow& dialog) {
     actions = TakeAnswer(dialog_answers_, std::vector<DialogAction>());
   }
   dialog.Start();
-  DialogRecord record{dialog.parent(), dialog.contents(), 0};
+  dialog.Paint();
+  DialogRecord record{dialog.parent(), dialog.contents(), dialog.ChildWindows(),
+                      dialog.focus(),  dialog.picture,    0};
   for (const DialogAction& action : actions) {
-    if (action.kind == DialogAction::kPress) dialog.Press(action.id);
-    if (action.kind == DialogAction::kClick) dialog.Click(action.id);
+    switch (action.kind) {
+      case DialogAction::kPress:
+        dialog.Press(action.id);
+        break;
+      case DialogAction::kClick:
+        dialog.Click(action.id);
+        break;
+      case DialogAction::kMouseDown:
+        dialog.MouseDown(action.x, action.y);
+        break;
+      case DialogAction::kMouseUp:
+        dialog.MouseUp(action.x, action.y);
+        break;
+      case DialogAction::kMouseMove:
+        dialog.MouseMove(action.x, action.y);
+        break;
+      case DialogAction::kKey:
+        dialog.KeyDown(static_cast<uintptr_t>(action.id));
+        break;
+    }
   }
   if (!dialog.ended()) dialog.Press(kDialogCancel);
   if (!dialog.ended()) dialog.End(kDialogCancel);
@@ -98,6 +118,16 @@ bool ScriptedUserInterface::ShowDialog(DialogWindow& dialog) {
 HWND ScriptedUserInterface::TopLevelWindow() {
   std::lock_guard lock(mutex_);
   return top_level_window_;
+}
+
+void ScriptedUserInterface::SetScreenPixelsPerInch(std::optional<int> pixels_per_inch) {
+  std::lock_guard lock(mutex_);
+  pixels_per_inch_ = pixels_per_inch;
+}
+
+std::optional<int> ScriptedUserInterface::ScreenPixelsPerInch() {
+  std::lock_guard lock(mutex_);
+  return pixels_per_inch_;
 }
 
 std::vector<ShellOpenRequest> ScriptedUserInterface::ShellOpens() const {

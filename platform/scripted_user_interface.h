@@ -15,20 +15,34 @@
 #include <vector>
 
 #include "platform/dialog_template.h"
+#include "platform/dialog_window.h"
 #include "platform/user_interface.h"
 
 namespace platform {
 
 // One action of the user in a dialog.
 struct DialogAction {
-  enum Kind { kPress, kClick } kind;  // press a button, click a check box
+  enum Kind {
+    kPress,      // press the button id
+    kClick,      // click the check box id
+    kMouseDown,  // the left mouse button at (x, y) of the dialog's client pixels
+    kMouseUp,
+    kMouseMove,
+    kKey,  // the key id for the child window that holds the focus
+  } kind;
   int id;
+  int32_t x = 0;
+  int32_t y = 0;
 };
 
-// A dialog as it was shown once its procedure had initialised it, and how it ended.
+// A dialog as it was shown once its procedure had initialised and painted it (controls,
+// child windows and focus in pixels and ids, dialog_window.h), and how it ended.
 struct DialogRecord {
   HWND parent = nullptr;
   DialogTemplate shown;
+  std::vector<ChildWindowState> windows;
+  int focus = 0;
+  std::vector<PaintOperation> picture;
   intptr_t result = 0;
 };
 
@@ -44,6 +58,8 @@ class ScriptedUserInterface : public UserInterface {
   void AnswerDialog(std::vector<DialogAction> actions);
   // The window TopLevelWindow answers (null: none).
   void SetTopLevelWindow(HWND window);
+  // What ScreenPixelsPerInch answers (nothing: no screen); 96 unless set.
+  void SetScreenPixelsPerInch(std::optional<int> pixels_per_inch);
 
   // Everything shown so far, in order.
   std::vector<MessageBoxRequest> MessageBoxes() const;
@@ -56,6 +72,7 @@ class ScriptedUserInterface : public UserInterface {
   std::optional<std::wstring> ShowFileDialog(const FileDialogRequest& request) override;
   bool ShowDialog(DialogWindow& dialog) override;
   HWND TopLevelWindow() override;
+  std::optional<int> ScreenPixelsPerInch() override;
   // Both record the request and answer that it was opened.
   bool ShellOpen(const ShellOpenRequest& request) override;
   bool ShowHelp(const HelpRequest& request) override;
@@ -69,6 +86,7 @@ class ScriptedUserInterface : public UserInterface {
   std::deque<std::vector<DialogAction>> dialog_answers_;
   std::vector<DialogRecord> dialogs_;
   HWND top_level_window_ = nullptr;
+  std::optional<int> pixels_per_inch_ = 96;
   std::vector<ShellOpenRequest> shell_opens_;
   std::vector<HelpRequest> help_requests_;
 };

@@ -49,6 +49,10 @@ HWND HeadlessUserInterface::TopLevelWindow() {
   return nullptr;
 }
 
+std::optional<int> HeadlessUserInterface::ScreenPixelsPerInch() {
+  return std::nullopt;
+}
+
 // Nothing can be opened without a screen: the request is reported and fails.
 bool HeadlessUserInterface::ShellOpen(const ShellOpenRequest& request) {
   const std::string target = WideToUtf8(request.target).value_or("?");
@@ -85,6 +89,10 @@ std::optional<std::wstring> ShowFileDialog(const FileDialogRequest& request) {
 
 HWND TopLevelWindow() {
   return CurrentUserInterface().TopLevelWindow();
+}
+
+std::optional<int> ScreenPixelsPerInch() {
+  return CurrentUserInterface().ScreenPixelsPerInch();
 }
 
 bool ShellOpen(const ShellOpenRequest& request) {

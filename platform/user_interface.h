@@ -5,7 +5,7 @@
 // backend. The default backend is headless: a message box writes its caption and text to
 // standard error and answers its default button, a file dialog answers "cancelled", a
 // dialog is not shown, a file, address or help file to open is written to standard error
-// and reported as not opened, and there is no top-level window. Tests install a
+// and reported as not opened, and there is neither a top-level window nor a screen. Tests install a
 // ScriptedUserInterface (scripted_user_interface.h).
 //
 // A backend is a UserInterface; each kind of request is one virtual function, so a new
@@ -23,7 +23,7 @@ namespace platform {
 class DialogWindow;
 
 enum class MessageBoxButtons { kOk, kOkCancel };
-enum class MessageBoxIcon { kNone, kError, kWarning };
+enum class MessageBoxIcon { kNone, kError, kWarning, kInformation };
 // The button that closed a box.
 enum class MessageBoxAnswer { kOk, kCancel };
 
@@ -86,6 +86,8 @@ class UserInterface {
   virtual bool ShowDialog(DialogWindow& dialog) = 0;
   // The topmost top-level window of this process, or null when it has none.
   virtual HWND TopLevelWindow() = 0;
+  // The screen's horizontal pixels per inch; nothing without a screen.
+  virtual std::optional<int> ScreenPixelsPerInch() = 0;
   // Not modal: true once the target has been handed to its program.
   virtual bool ShellOpen(const ShellOpenRequest& request) = 0;
   // Not modal: true once the help file is being shown.
@@ -99,6 +101,7 @@ class HeadlessUserInterface : public UserInterface {
   std::optional<std::wstring> ShowFileDialog(const FileDialogRequest& request) override;
   bool ShowDialog(DialogWindow& dialog) override;
   HWND TopLevelWindow() override;
+  std::optional<int> ScreenPixelsPerInch() override;
   bool ShellOpen(const ShellOpenRequest& request) override;
   bool ShowHelp(const HelpRequest& request) override;
 };
@@ -123,6 +126,7 @@ class ScopedUserInterface {
 MessageBoxAnswer ShowMessageBox(const MessageBoxRequest& request);
 std::optional<std::wstring> ShowFileDialog(const FileDialogRequest& request);
 HWND TopLevelWindow();
+std::optional<int> ScreenPixelsPerInch();
 bool ShellOpen(const ShellOpenRequest& request);
 bool ShowHelp(const HelpRequest& request);
 

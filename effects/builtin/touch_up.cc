@@ -3,7 +3,6 @@
 #include <GL/gl.h>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <memory>
 
@@ -15,7 +14,6 @@
 #include "imageops/image_copies.h"
 #include "kit/bilateral_filter.h"
 #include "kit/image_memory.h"
-#include "kit/replicate_border.h"
 
 namespace {
 
@@ -115,22 +113,20 @@ bool CSmootherKV1OpenGL::SmoothChannelsBilateral(const ImageBuffer& source,
   const int32_t height = std::min(source.height, destination.height);
   const SmoothingWindow window = SmoothingWindowFor(height, field_based != 0);
   const int32_t kw = window.width, kh = window.height;
-  // The plane carries a border of kw on every side, wider than the filter reads.
-  const int64_t plane_width = int64_t{width} + 2 * int64_t{kw};
-  const int64_t plane_height = int64_t{height} + 2 * int64_t{kw};
-  if (plane_width > INT32_MAX || plane_height > INT32_MAX) return false;
 
-  ImageBuffer plane, bytes, smoothed, channel;
-  if (!plane.Allocate(static_cast<int32_t>(plane_width), static_cast<int32_t>(plane_height), 1,
-                      allocator, kFormatGray8, 0) ||
-      !bytes.Allocate(width, height, 4, allocator, kFormatBGRA8, 0) ||
-      !smoothed.Allocate(width, height, 4, allocator, kFormatBGRA8, 0) ||
-      !channel.Allocate(width, height, 1, allocator, kFormatGray8, 0)) {
-    return false;
+  // An 8-bit source in the working order is filtered where it lies; any other gets an 8-bit
+  // copy. The filter reads each channel in place and sees the frame's edge pixels past its
+  // edges.
+  ImageBuffer bytes, smoothed;
+  if (!smoothed.Allocate(width, height, 4, allocator, kFormatBGRA8, 0)) return false;
+  const ImageBuffer* from = &source;
+  if (source.format != kFormatBGRA8) {
+    if (!bytes.Allocate(width, height, 4, allocator, kFormatBGRA8, 0) ||
+        !ConvertFormat(&source, &bytes)) {
+      return false;
+    }
+    from = &bytes;
   }
-  const bool filled =
-      source.format == kFormatBGRA8 ? CopyImage(&source, &bytes) : ConvertFormat(&source, &bytes);
-  if (!filled) return false;
 
   int size = 0;
   if (kit::BilateralFilterBufferSize(width, height, kw, kh, &size) != kit::kOk) return false;
@@ -141,19 +137,13 @@ bool CSmootherKV1OpenGL::SmoothChannelsBilateral(const ImageBuffer& source,
     return false;
   }
 
-  const uint8_t* centre = plane.Row(kw) + kw;
   for (int32_t c = 0; c < 3; ++c) {
-    CopyChannel(&bytes, &channel, c, 0);
-    // The border repeats the frame's edge pixels, so the edges smooth like the interior.
-    if (kit::CopyReplicateBorder(channel.data, channel.stride, width, height, plane.data,
-                                 plane.stride, plane.width, plane.height, kw, kw, 1) != kit::kOk ||
-        kit::BilateralFilter(centre, plane.stride, channel.data, channel.stride, width, height, kw,
-                             kh, buffer.get()) != kit::kOk) {
+    if (kit::BilateralFilter(from->data + c, from->stride, smoothed.data + c, smoothed.stride,
+                             width, height, kw, kh, 4, buffer.get()) != kit::kOk) {
       return false;
     }
-    CopyChannel(&channel, &smoothed, 0, c);
   }
-  CopyChannel(&bytes, &smoothed, 3, 3);
+  CopyChannel(from, &smoothed, 3, 3);
   return destination.format == kFormatBGRA8 ? CopyImage(&smoothed, &destination)
                                             : ConvertFormat(&smoothed, &destination);
 }

@@ -20,6 +20,33 @@ bool IsPlotImage(const ImageBuffer& plot, int32_t width) {
          plot.height >= kWaveformPlotRows && plot.width >= width;
 }
 
+// The levels each plot column shows, 256 bits per column, for a block of source columns:
+// gathered over every row of the block in memory the cache holds, then drawn as dots, each
+// distinct one once. The dots are the same as setting each pixel's dot in turn.
+constexpr int32_t kBlockColumns = 256;
+constexpr int32_t kLevelWords = 256 / 32;
+using LevelBits = uint32_t[kBlockColumns][kLevelWords];
+
+inline void SeeLevel(LevelBits& bits, int32_t column, int32_t level) {
+  bits[column][level >> 5] |= 1u << (level & 31);
+}
+
+// The dots of one block's bits into channel (0 blue, 1 green, 2 red; 3: all three) of the
+// plot columns from first on.
+void DrawLevels(const LevelBits& bits, int32_t columns, uint8_t* base, int64_t plot_stride,
+                int32_t first, int channel) {
+  for (int32_t x = 0; x < columns; ++x)
+    for (int32_t word = 0; word < kLevelWords; ++word)
+      for (uint32_t set = bits[x][word]; set != 0; set &= set - 1) {
+        const int32_t level = 32 * word + __builtin_ctz(set);
+        uint8_t* dot = base + level * plot_stride + 4 * static_cast<int64_t>(first + x);
+        if (channel == 3)
+          dot[0] = dot[1] = dot[2] = 255;
+        else
+          dot[channel] = 255;
+      }
+}
+
 template <uint32_t Format>
 void PlotRows(ImageBuffer& plot, const ImageBuffer& source, bool parade) {
   using L = scope::Layout<Format>;
@@ -27,20 +54,30 @@ void PlotRows(ImageBuffer& plot, const ImageBuffer& source, bool parade) {
   const int32_t w = source.width;
   const int64_t plot_stride = plot.stride;
   uint8_t* const base = plot.data + kWaveformRowOffset * plot_stride;
-  for (int32_t y = 0; y < source.height; ++y) {
-    const auto* p = reinterpret_cast<const Sample*>(source.Row(y));
-    for (int32_t x = 0; x < w; ++x, p += 4) {
-      const int32_t r = scope::Level(p[L::kRed]);
-      const int32_t g = scope::Level(p[L::kGreen]);
-      const int32_t b = scope::Level(p[L::kBlue]);
-      if (parade) {
-        base[r * plot_stride + 4 * x + 2] = 255;
-        base[g * plot_stride + 4 * (w + x) + 1] = 255;
-        base[b * plot_stride + 4 * (2 * w + x)] = 255;
-      } else {
-        uint8_t* dot = base + scope::LumaLevel(r, g, b) * plot_stride + 4 * x;
-        dot[0] = dot[1] = dot[2] = 255;
+  for (int32_t x0 = 0; x0 < w; x0 += kBlockColumns) {
+    const int32_t n = std::min(kBlockColumns, w - x0);
+    LevelBits red = {}, green = {}, blue = {};
+    for (int32_t y = 0; y < source.height; ++y) {
+      const auto* p = reinterpret_cast<const Sample*>(source.Row(y)) + 4 * static_cast<int64_t>(x0);
+      for (int32_t x = 0; x < n; ++x, p += 4) {
+        const int32_t r = scope::Level(p[L::kRed]);
+        const int32_t g = scope::Level(p[L::kGreen]);
+        const int32_t b = scope::Level(p[L::kBlue]);
+        if (parade) {
+          SeeLevel(red, x, r);
+          SeeLevel(green, x, g);
+          SeeLevel(blue, x, b);
+        } else {
+          SeeLevel(red, x, scope::LumaLevel(r, g, b));
+        }
       }
+    }
+    if (parade) {
+      DrawLevels(red, n, base, plot_stride, x0, 2);
+      DrawLevels(green, n, base, plot_stride, w + x0, 1);
+      DrawLevels(blue, n, base, plot_stride, 2 * w + x0, 0);
+    } else {
+      DrawLevels(red, n, base, plot_stride, x0, 3);
     }
   }
 }

@@ -115,6 +115,10 @@ void main() {
 
 }  // namespace
 
+ProgramDescriptor ScopeVertexProgram() {
+  return PlainProgram(kScopeVertex);
+}
+
 ScopeProgram::ScopeProgram(GPUHelper& helper, const ProgramDescriptor& vertex,
                            const ProgramDescriptor& fragment)
     : helper_(helper) {

@@ -9,6 +9,9 @@
 #include "gpu/gpu_helper.h"
 #include "gpu/shader_param_helper.h"
 
+// The vertex program the scope programs and the colour effects' own programs share.
+ProgramDescriptor ScopeVertexProgram();
+
 // One scope program made through the host for the length of a call.
 class ScopeProgram {
  public:

@@ -24,6 +24,7 @@
 #include "host/gallery/scope_section.h"
 #include "host/gpu/gpu_session.h"
 #include "host/parameters.h"
+#include "host/plugin_library.h"
 #include "host/png_io.h"
 #include "host/video_host.h"
 
@@ -54,10 +55,34 @@ struct GalleryEntry {
   std::vector<std::string> key_settings = {};
 };
 
+// The gallery's effects: the built-in ones through the effect factory, the ones a host
+// sees through the plug-in beside the gallery, as a host loads it.
+class EffectSource {
+ public:
+  bool Open() {
+    std::string error;
+    plugin_ = PluginLibrary::Open("", &error);
+    if (plugin_ != nullptr) library_ = plugin_->CreateLibrary();
+    if (!library_) std::fprintf(stderr, "gallery: %s\n", error.c_str());
+    return static_cast<bool>(library_);
+  }
+  ComPtr<IVideoGPUEffect> Create(const char* name) const {
+    if (const BuiltinEffectEntry* entry = FindBuiltinEffect(name); entry != nullptr)
+      return ComPtr<IVideoGPUEffect>(
+          GlobalEffectFactory().CreateEffect(entry->library, entry->name));
+    if (ComPtr<IVideoGPUEffect> listed = FindEffect(library_.get(), name, nullptr)) return listed;
+    return ComPtr<IVideoGPUEffect>(CreateUnlistedEffect(name));
+  }
+
+ private:
+  std::unique_ptr<PluginLibrary> plugin_;
+  ComPtr<IEffectLibrary> library_;
+};
+
 // The settings followed by one per preset of the effect, named by the preset.
-std::vector<Setting> WithPresets(const char* effect, std::vector<Setting> settings) {
-  const BuiltinEffectEntry* entry = FindBuiltinEffect(effect);
-  const ComPtr<IVideoGPUEffect> object(entry != nullptr ? entry->create() : nullptr);
+std::vector<Setting> WithPresets(const EffectSource& effects, const char* effect,
+                                 std::vector<Setting> settings) {
+  const ComPtr<IVideoGPUEffect> object = effects.Create(effect);
   if (!object) return settings;
   for (int p = 0; const char* name = object->GetPresetName(p); ++p)
     settings.push_back({std::string("preset-") + name, {}, p});
@@ -65,7 +90,7 @@ std::vector<Setting> WithPresets(const char* effect, std::vector<Setting> settin
 }
 
 // Each effect at its defaults and at settings that show what it does.
-std::vector<GalleryEntry> Entries() {
+std::vector<GalleryEntry> Entries(const EffectSource& effects) {
   return {
       {"Chroma Key",
        {{"default", {}},
@@ -118,7 +143,7 @@ std::vector<GalleryEntry> Entries() {
         {"fine-full", {"Definition=10", "Strength=100"}},
         {"wide-gentle", {"Definition=90", "Strength=30"}}}},
       {"Paper Collage",
-       WithPresets("Paper Collage", {{"default", {}}}),
+       WithPresets(effects, "Paper Collage", {{"default", {}}}),
        {"The GPU smooths the grey image with a box, where the CPU uses a tent (a layer boundary "
         "moves where the grey crosses a level, and stripes finer than the box ripple across "
         "it), and casts a hard-edged shadow offset by the table sine and cosine truncated, where "
@@ -146,14 +171,17 @@ std::vector<GalleryEntry> Entries() {
         "fills the region by pixel centres, where the CPU leaves the outline outside; and the "
         "CPU mixes 8-bit saturation with integer weights.",
         {"Feather=0"}}},
+      {"Gamma Corrector",
+       WithPresets(effects, "Gamma Corrector",
+                   {{"default", {}},
+                    {"waveform", {"Video Scope=Waveform"}},
+                    {"rgb-parade", {"Video Scope=RGB Parade"}},
+                    {"histogram", {"Video Scope=Histogram"}}}),
+       {"The GPU's scope box lies flush with the corner of the frame, the CPU's 5 pixels in, "
+        "and the GPU stretches the plot and the graticule in one linear step where the CPU "
+        "scales twice with cubic interpolation.",
+        {"Video Scope=Off"}}},
   };
-}
-
-// A new object of the effect named, made as the library would make it.
-IVideoGPUEffect* CreateByName(const char* name) {
-  if (const BuiltinEffectEntry* entry = FindBuiltinEffect(name); entry != nullptr)
-    return GlobalEffectFactory().CreateEffect(entry->library, entry->name);
-  return CreateUnlistedEffect(name);
 }
 
 int DrawSamples(const std::filesystem::path& folder) {
@@ -223,11 +251,11 @@ struct Paths {
   Comparison comparison;
 };
 
-void RenderPaths(const char* name, const std::vector<ParamValue>& values, const Frame& source,
-                 GPUSession* session, const std::string& no_gpu, const std::string& stem,
-                 Paths* out) {
+void RenderPaths(const EffectSource& effects, const char* name,
+                 const std::vector<ParamValue>& values, const Frame& source, GPUSession* session,
+                 const std::string& no_gpu, const std::string& stem, Paths* out) {
   const FrameInfo info = StillFrameInfo();
-  const ComPtr<IVideoGPUEffect> effect(CreateByName(name));
+  const ComPtr<IVideoGPUEffect> effect = effects.Create(name);
   const ComPtr<VideoHost> video_host(new VideoHost());
   video_host->SetParamValues(values);
   out->cpu.Allocate(source.width(), source.height(), kFormatBGRA8, RowOrder::kTopDown);
@@ -293,8 +321,10 @@ int Render(const std::filesystem::path& samples, const std::filesystem::path& ou
           "effect's GPU path computes a stage otherwise than its CPU path by design, its rows "
           "say why and show the agreement with those stages switched off beside the "
           "difference measured with them on.</p>\n";
-  for (const GalleryEntry& entry : Entries()) {
-    if (!ComPtr<IVideoGPUEffect>(CreateByName(entry.effect))) continue;
+  EffectSource effects;
+  if (!effects.Open()) return 1;
+  for (const GalleryEntry& entry : Entries(effects)) {
+    if (!effects.Create(entry.effect)) continue;
     page << "<h2>" << Escape(entry.effect) << "</h2>\n<table>\n";
     std::vector<SampleFrame> sources;
     for (const SampleFrame& sample : frames) {
@@ -311,7 +341,7 @@ int Render(const std::filesystem::path& samples, const std::filesystem::path& ou
     const Difference& difference = entry.difference;
     for (const Setting& setting : entry.settings) {
       for (const SampleFrame& sample : sources) {
-        const ComPtr<IVideoGPUEffect> effect(CreateByName(entry.effect));
+        const ComPtr<IVideoGPUEffect> effect = effects.Create(entry.effect);
         if (!effect) return 1;
         const std::string stem =
             FileStem(entry.effect) + "-" + FileStem(setting.name) + "-" + sample.name;
@@ -328,9 +358,11 @@ int Render(const std::filesystem::path& samples, const std::filesystem::path& ou
           return 1;
         }
         Paths on, off;
-        RenderPaths(entry.effect, values, sample.frame, session.get(), gpu_error, stem, &on);
+        RenderPaths(effects, entry.effect, values, sample.frame, session.get(), gpu_error, stem,
+                    &on);
         if (switch_off)
-          RenderPaths(entry.effect, off_values, sample.frame, session.get(), gpu_error, stem, &off);
+          RenderPaths(effects, entry.effect, off_values, sample.frame, session.get(), gpu_error,
+                      stem, &off);
         if (!Save(out / (stem + "-cpu.png"), on.cpu) ||
             (on.gpu_ok && (!Save(out / (stem + "-gpu.png"), on.gpu) ||
                            !Save(out / (stem + "-diff.png"), on.difference)))) {

@@ -51,8 +51,10 @@ int RunInfo(const CommandLine& command) {
 
   const std::vector<ComPtr<IVideoGPUEffect>> effects = CreateAllEffects(library.get());
   if (effects.empty()) std::printf("effects  none: CreateEffect(0) returns null\n");
-  for (size_t index = 0; index < effects.size(); ++index)
-    PrintEffect(("effect " + std::to_string(index)).c_str(), effects[index].get());
+  for (size_t index = 0; index < effects.size(); ++index) {
+    if (effects[index])
+      PrintEffect(("effect " + std::to_string(index)).c_str(), effects[index].get());
+  }
   // The factory's own effects, which hosts never see listed; render makes them by name.
   for (const BuiltinEffectEntry& builtin : BuiltinEffects()) {
     const ComPtr<IVideoGPUEffect> effect(

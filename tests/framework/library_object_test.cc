@@ -68,7 +68,7 @@ TEST(LibraryObject, NamesTheLibraryAndCreatesTheEffectsBuilt) {
   ASSERT_NE(pan, nullptr);
   EXPECT_STREQ(pan->GetName(), "Auto Pan");
   EXPECT_EQ(pan->Release(), 0u);
-  for (uint32_t index : {1u, 5u, 9u, 10u, 0xFFFFFFFFu})
+  for (uint32_t index : {1u, 9u, 10u, 0xFFFFFFFFu})
     EXPECT_EQ(library->CreateEffect(index), nullptr) << index;
   EXPECT_EQ(library->GetProductManager(), GetProductManager());
   EXPECT_STREQ(GetProductManager()->GetProductName(), "Zorvane Kestrova VII for Windows 3.0");

@@ -266,15 +266,16 @@ TEST(ProductManager, UnregistersTheButtonClassAtDestruction) {
   EXPECT_FALSE(platform::FindWindowClass(kBitButtonClassName, resources, nullptr));
 }
 
-// A copy of the resource library under another name, alone in a temporary folder: a
-// module that carries its own resources.
+// A copy of a module of resources (the resource library unless told) under another name,
+// alone in a temporary folder: a module that carries its own resources.
 class LoneModule {
  public:
-  LoneModule() {
+  explicit LoneModule(const std::string& source = std::string(KESTROVA_BIN_DIR) +
+                                                  "/Resources64.so") {
     char pattern[] = "/tmp/kestrova-module-XXXXXX";
     if (mkdtemp(pattern) != nullptr) folder_ = pattern;
     const std::string copy = folder_ + "/libeffects.so";
-    std::filesystem::copy_file(std::string(KESTROVA_BIN_DIR) + "/Resources64.so", copy);
+    std::filesystem::copy_file(source, copy);
     module_ = platform::LoadModule(copy);
   }
   ~LoneModule() {
@@ -302,6 +303,37 @@ TEST_F(ProductManagerTest, FallsBackToTheModuleItsResources) {
   EXPECT_NE(platform::ModuleSymbol(lone.module(), platform::kResourceTableSymbol), nullptr);
 }
 
+// Dialog templates that lack their controls still show, lay out and end as the user asks.
+TEST_F(ProductManagerTest, DialogsWithoutTheirControlsStillWork) {
+  LoneModule sparse(KESTROVA_TEST_RESOURCES);
+  ASSERT_NE(sparse.module(), nullptr);
+  Write(kProductKey, "Update Server", "127.0.0.1:1");
+  {
+    CProductManager& manager = Initialized(sparse.module());
+    ASSERT_EQ(manager.resource_library(), sparse.module());
+    for (const uint32_t flags : {0x00u, 0x73u}) {
+      manager.SetOptionFlags(0xFFFFFFFF, 1);
+      manager.SetOptionFlags(flags, 0);
+      ui_.AnswerDialog({{DialogAction::kPress, kOptionsCheckForUpdate},
+                        {DialogAction::kPress, kOptionsGPUReport},
+                        {DialogAction::kClick, kOptionsKnobsDragVertical},
+                        {DialogAction::kPress, platform::kDialogOk}});
+      ui_.AnswerDialog({{DialogAction::kPress, kUpdateDownload}});
+      ui_.AnswerDialog({});
+      manager.ShowOptionsDialog(nullptr, 1);
+    }
+    const auto dialogs = ui_.Dialogs();
+    ASSERT_EQ(dialogs.size(), 6u);
+    EXPECT_EQ(dialogs[2].result, 1);  // the options dialog, after the update and the report
+    EXPECT_EQ(dialogs[5].result, 1);
+    EXPECT_EQ(dialogs[2].shown.controls.size(), 1u);
+    ASSERT_EQ(dialogs[2].windows.size(), 1u);  // the logo: one pixel, a third of it high
+    EXPECT_EQ(dialogs[2].windows[0].rect.width(), 1);
+    EXPECT_EQ(dialogs[2].windows[0].rect.height(), 0);
+    EXPECT_EQ(manager.GetKnobsDragVertical(), 0);
+  }
+}
+
 TEST_F(ProductManagerTest, ReportsMissingResourcesOnceAndWorksOn) {
   HMODULE foreign = platform::LoadModule("libpng16.so.16");
   ASSERT_NE(foreign, nullptr);
@@ -325,20 +357,20 @@ TEST_F(ProductManagerTest, ReportsMissingResourcesOnceAndWorksOn) {
   platform::FreeModule(foreign);
 }
 
-TEST_F(ProductManagerTest, OptionsDialogStoresTheShownOptionsOnOk) {
+TEST_F(ProductManagerTest, OptionsDialogStoresItsBoxesOnOk) {
   CProductManager& manager = Initialized();
   manager.SetOptionFlags(kOptionCropOverscan | kOptionGPU, 0);
   ui_.AnswerDialog({{DialogAction::kClick, kOptionsKnobsDragVertical},
-                    {DialogAction::kClick, kOptionsGlobalForcedCPU},
+                    {DialogAction::kClick, kOptionsProductForcedCPU},
                     {DialogAction::kClick, kOptionsKeyFramesVsPresets},  // hidden: no effect
                     {DialogAction::kPress, platform::kDialogOk}});
   int parent = 0;
-  manager.ShowOptionsDialog(&parent, 0);
+  manager.ShowOptionsDialog(&parent, 1);
 
   const auto dialogs = ui_.Dialogs();
   ASSERT_EQ(dialogs.size(), 1u);
   EXPECT_EQ(dialogs[0].parent, &parent);
-  EXPECT_EQ(dialogs[0].result, platform::kDialogOk);
+  EXPECT_EQ(dialogs[0].result, 1);
   for (const platform::DialogControl& control : dialogs[0].shown.controls) {
     if (control.id == kOptionsProductName) {
       EXPECT_EQ(control.text, L"Zorvane Kestrova VII for Windows 3.0");
@@ -355,9 +387,10 @@ TEST_F(ProductManagerTest, OptionsDialogStoresTheShownOptionsOnOk) {
   EXPECT_TRUE(manager.IsCPUForced());
   EXPECT_EQ(manager.GetKeyFramesVsPresets(), 0);
   EXPECT_EQ(Read(kCommon, "Knobs Drag Vertical"), "yes");
-  EXPECT_EQ(Read(kCommon, "Forced CPU"), "yes");
+  EXPECT_EQ(Read(kProductKey, "Forced CPU"), "yes");
+  EXPECT_EQ(Read(kCommon, "Forced CPU"), "no");
   EXPECT_EQ(Read(kCommon, "Crop Overscan"), "no");
-  EXPECT_EQ(Read(kProductKey, "Key Frames vs Presets"), std::nullopt);
+  EXPECT_EQ(Read(kProductKey, "Key Frames vs Presets"), "no");
   EXPECT_TRUE(ui_.MessageBoxes().empty());  // nothing that needs a restart changed
 }
 
@@ -365,24 +398,11 @@ TEST_F(ProductManagerTest, OptionsDialogCancelChangesNothing) {
   CProductManager& manager = Initialized();
   ui_.AnswerDialog({{DialogAction::kClick, kOptionsKnobsDragVertical},
                     {DialogAction::kPress, platform::kDialogCancel}});
-  manager.ShowOptionsDialog(nullptr, nullptr, 0);
+  manager.ShowOptionsDialog(nullptr, nullptr, 1);
   ASSERT_EQ(ui_.Dialogs().size(), 1u);
-  EXPECT_EQ(ui_.Dialogs()[0].result, platform::kDialogCancel);
+  EXPECT_EQ(ui_.Dialogs()[0].result, 0);
   EXPECT_EQ(manager.GetKnobsDragVertical(), 0);
   EXPECT_EQ(Read(kCommon, "Knobs Drag Vertical"), std::nullopt);
-}
-
-TEST_F(ProductManagerTest, KeyFramesChangeAsksForARestart) {
-  CProductManager& manager = Initialized();
-  manager.SetOptionFlags(kOptionKeyFramesVsPresets, 0);
-  ui_.AnswerDialog({{DialogAction::kClick, kOptionsKeyFramesVsPresets},
-                    {DialogAction::kPress, platform::kDialogOk}});
-  manager.ShowOptionsDialog(nullptr, 0);
-  EXPECT_EQ(manager.GetKeyFramesVsPresets(), 1);
-  const auto boxes = ui_.MessageBoxes();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].caption, kProduct);
-  EXPECT_EQ(boxes[0].text, "The change takes effect when the host application is restarted.");
 }
 
 // A library object as the manager's translation provider: counted, answering
@@ -449,12 +469,17 @@ TEST(ProductManager, DialogTextsComeFromTheProviderHeldUntilTheManagerGoes) {
         EXPECT_EQ(control.text, L"Boutons rotatifs haut / bas");
       }
       if (control.id == kOptionsCropOverscan) {
-        EXPECT_EQ(control.text, L"Crop Overscan");  // no translation: the English text
+        EXPECT_EQ(control.text, L"Crop Overscan");  // the template's own text
       }
     }
+    for (const platform::DialogControl& control : dialogs[0].shown.controls) {
+      if (control.id == kOptionsVersion) {
+        EXPECT_EQ(control.text, L"Version 0.0 Compilation 0");  // no "Version": the key
+      }
+    }
+    // The restart notice is not translated.
     ASSERT_EQ(ui.MessageBoxes().size(), 1u);
-    EXPECT_EQ(ui.MessageBoxes()[0].text,
-              "Le changement prend effet au redémarrage de l'application hôte.");
+    EXPECT_EQ(ui.MessageBoxes()[0].text, "To apply some changes you need to restart program");
   }
   EXPECT_EQ(library.references, 1u);
 }

@@ -78,6 +78,10 @@ TEST_F(UpdateDialogTest, AnUpdateForThisHostOffersItsDownload) {
       Control(dialog, kUpdateMessage)->text.rfind(L"Latest available version 3.1 Build 240301.", 0),
       0u);
   EXPECT_TRUE(Control(dialog, kUpdateDownload)->visible);
+  EXPECT_EQ(dialog.focus, kUpdateDownload);
+  // 280 x 260 dialog units, the Close button at 237 units.
+  EXPECT_EQ(dialog.shown.height, 423);
+  EXPECT_EQ(Control(dialog, kUpdateClose)->rect.top, 385);
   EXPECT_TRUE(started);
   ASSERT_EQ(ui_.ShellOpens().size(), 1u);
   EXPECT_EQ(ui_.ShellOpens()[0].target, L"https://example.test/kestrova.pkg");
@@ -89,12 +93,43 @@ TEST_F(UpdateDialogTest, NothingNewHidesDownloadAndCloseEndsTheDialog) {
                                              {{DialogAction::kPress, kUpdateClose}}, &started);
   EXPECT_EQ(Control(dialog, kUpdateMessage)->text, L"You have the most current version.");
   EXPECT_FALSE(Control(dialog, kUpdateDownload)->visible);
+  // Close takes the focus, and it and the dialog's bottom move up by 200 units.
+  EXPECT_EQ(dialog.focus, kUpdateClose);
+  EXPECT_EQ(dialog.shown.height, 423 - 325);
+  EXPECT_EQ(Control(dialog, kUpdateClose)->rect.top, 385 - 325);
   EXPECT_EQ(dialog.result, 0);
+
+  // The dialog draws the message itself.
+  ASSERT_EQ(dialog.picture.size(), 2u);
+  EXPECT_EQ(dialog.picture[0].kind, platform::PaintOperation::kFill);
+  EXPECT_EQ(dialog.picture[0].rect, Control(dialog, kUpdateMessage)->rect);
+  EXPECT_EQ(dialog.picture[0].colour, platform::ButtonFaceColour());
+  EXPECT_EQ(dialog.picture[1].kind, platform::PaintOperation::kText);
+  EXPECT_EQ(dialog.picture[1].rect, Control(dialog, kUpdateMessage)->rect);
+  EXPECT_EQ(dialog.picture[1].text, L"You have the most current version.");
+  EXPECT_EQ(dialog.picture[1].colour, platform::WindowTextColour());
+  EXPECT_EQ(dialog.picture[1].font.face, L"Verdana");
+  EXPECT_EQ(dialog.picture[1].font.height, -12);
+  EXPECT_EQ(dialog.picture[1].font.weight, 500);
+  EXPECT_TRUE(dialog.picture[1].font.antialiased);
   EXPECT_FALSE(started);
 }
 
 // A feed's path that is not an address of the web is never opened, nor one too long for
 // the handler's command line (it would be opened cut short).
+TEST_F(UpdateDialogTest, ALongMessageIsDrawnCut) {
+  const std::string notes(12000, 'n');
+  const std::string feed =
+      "<Version><Download Path=\"https://example.test/x\"/><Build Version=\"3.1\"><Fix "
+      "Date=\"240301\" NLE=\"All\" String=\"" +
+      notes + "\"/></Build></Version>";
+  bool started = false;
+  const platform::DialogRecord dialog = Show(feed, {}, &started);
+  ASSERT_GT(Control(dialog, kUpdateMessage)->text.size(), 12000u);
+  ASSERT_EQ(dialog.picture.size(), 2u);
+  EXPECT_EQ(dialog.picture[1].text, Control(dialog, kUpdateMessage)->text.substr(0, 10240));
+}
+
 TEST_F(UpdateDialogTest, DownloadOpensOnlyWebAddresses) {
   const std::string too_long = "https://example.test/" + std::string(240, 'a');
   for (const std::string& path :

@@ -106,10 +106,12 @@ TEST(Plugin, LibraryObjectAsAHostSeesIt) {
   EXPECT_EQ(queried.get(), library.get());
   EXPECT_FALSE(host::ComPtr<IVideoEffect>::Query(library.get(), IID_IVideoEffect));
 
-  // A host enumerates until the first null: the effects built so far, in index order.
+  // The effects built so far, at their indices, gaps null.
   const auto effects = host::CreateAllEffects(library.get());
-  ASSERT_EQ(effects.size(), 1u);
+  ASSERT_EQ(effects.size(), 5u);
   EXPECT_STREQ(effects[0]->GetName(), "Auto Pan");
+  for (uint32_t index : {1u, 2u, 3u}) EXPECT_FALSE(effects[index]) << index;
+  EXPECT_STREQ(effects[4]->GetName(), "Gamma Corrector");
   for (uint32_t index : {9u, 10u, 0xFFFFFFFFu}) EXPECT_EQ(library->CreateEffect(index), nullptr);
 }
 

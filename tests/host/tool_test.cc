@@ -50,6 +50,8 @@ TEST(Tool, InfoPrintsTheLibrarysIdentity) {
   EXPECT_NE(info.out.find("library  Zorvane Kestrova VII\n"), std::string::npos) << info.out;
   EXPECT_NE(info.out.find("version  3.0, build "), std::string::npos) << info.out;
   EXPECT_NE(info.out.find("effect 0  \"Auto Pan\"  flags 0x63C5\n"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("effect 4  \"Gamma Corrector\"  flags 0x23C5\n"), std::string::npos)
+      << info.out;
   EXPECT_NE(info.out.find("  parameter #12  \"Velocity\"  choice Ease In|Ease Out|Smooth|Linear, "
                           "default Ease Out\n"),
             std::string::npos)
@@ -156,9 +158,9 @@ TEST(Tool, ErrorsOfTheRealLibraryAndTheCommandLine) {
     const char* reason;
   };
   const Case cases[] = {
-      {{"render", "Gamma Corrector", in, out},
-       "no effect \"Gamma Corrector\"; the effects that can be rendered are \"Auto Pan\", "
-       "\"Alpha Processor\", \"Chroma Key\""},
+      {{"render", "Legal Level", in, out},
+       "no effect \"Legal Level\"; the effects that can be rendered are \"Auto Pan\", "
+       "\"Gamma Corrector\", \"Alpha Processor\", \"Chroma Key\""},
       // The name finds the first "Shadow", a colour.
       {{"render", "Paper Collage", in, out, "--param", "Shadow=40"}, "bad value \"40\""},
       {{"--library", dir.File("none.so"), "info"}, "cannot load"},

@@ -217,13 +217,18 @@ TEST(FlipVertical, MirrorsOddAndEvenHeights) {
 }
 
 TEST(AlphaToColor, SpreadsTheMaskAndMakesOpaque) {
-  TestImage mask = MakeImage(3, 2, kFormatGray8);
+  // Wide enough for a whole step of the vector form and a tail.
+  TestImage mask = MakeImage(45, 2, kFormatGray8);
   mask.Pattern();
   for (uint32_t format : {kFormatBGRA8, kFormatARGB8}) {
-    TestImage dst = MakeImage(3, 2, format);
+    TestImage dst = MakeImage(45, 2, format);
     ASSERT_TRUE(AlphaToColor(&mask.view, &dst.view));
     const int alpha = format == kFormatBGRA8 ? 3 : 0;
-    for (int c = 0; c < 4; ++c) EXPECT_EQ(dst.Byte(2, 1, c), c == alpha ? 255 : mask.Byte(2, 1));
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 45; ++x)
+        for (int c = 0; c < 4; ++c)
+          ASSERT_EQ(dst.Byte(x, y, c), c == alpha ? 255 : mask.Byte(x, y)) << x << "," << y;
+    EXPECT_TRUE(dst.GuardIntact());
   }
   // A destination larger than the mask: the copies stop at the common area, the alpha
   // set covers the whole destination.

@@ -14,37 +14,52 @@ namespace {
 
 using platform::DialogAction;
 
-TEST(DialogTemplate, ParsesTitleAndControls) {
+TEST(DialogTemplate, ParsesTitleSizeAndControls) {
   const auto parsed = platform::ParseDialogTemplate(
-      "dialog Über uns\ntext 7 Zorvane \xE2\x80\x94 Kestrova\ncheck 8 A b\nbutton 1 OK\n");
+      "dialog 200 4096 Über uns\ntext 7 1 2 30 40 Zorvane \xE2\x80\x94 Kestrova\n"
+      "check 8 0 0 0 0 A b\ngroup 9 4 5 6 7 \nbutton 1 10 20 50 14 OK\n");
   ASSERT_TRUE(parsed);
   EXPECT_EQ(parsed->title, L"Über uns");
-  ASSERT_EQ(parsed->controls.size(), 3u);
+  EXPECT_EQ(parsed->width, 200);
+  EXPECT_EQ(parsed->height, 4096);
+  ASSERT_EQ(parsed->controls.size(), 4u);
   EXPECT_EQ(parsed->controls[0].kind, platform::ControlKind::kText);
   EXPECT_EQ(parsed->controls[0].text, L"Zorvane \u2014 Kestrova");
+  EXPECT_EQ(parsed->controls[0].rect, (platform::Rect{1, 2, 31, 42}));
   EXPECT_EQ(parsed->controls[1].kind, platform::ControlKind::kCheckBox);
   EXPECT_EQ(parsed->controls[1].id, 8);
   EXPECT_EQ(parsed->controls[1].text, L"A b");
-  EXPECT_EQ(parsed->controls[2].kind, platform::ControlKind::kButton);
+  EXPECT_EQ(parsed->controls[2].kind, platform::ControlKind::kGroupBox);
+  EXPECT_EQ(parsed->controls[2].text, L"");
+  EXPECT_EQ(parsed->controls[3].kind, platform::ControlKind::kButton);
 }
 
 TEST(DialogTemplate, RefusesMalformedTemplates) {
-  std::string many = "dialog Many\n";
-  for (int id = 1; id <= 257; ++id) many += "text " + std::to_string(id) + " x\n";
+  std::string many = "dialog 10 10 Many\n";
+  for (int id = 1; id <= 257; ++id) many += "text " + std::to_string(id) + " 0 0 1 1 x\n";
   const std::string cases[] = {
       "",
-      "text 1 No title\n",
+      "text 1 0 0 1 1 No title\n",
       "dialog\n",
-      "dialog Cut\nbutton 1 OK",
-      "dialog Kind\nslider 1 x\n",
-      "dialog Id\nbutton 0 x\n",
-      "dialog Id\nbutton 65536 x\n",
-      "dialog Id\nbutton 1a x\n",
-      "dialog Id\nbutton -1 x\n",
-      "dialog Id\nbutton 1\n",
-      "dialog Twice\nbutton 1 a\ncheck 1 b\n",
-      "dialog Bytes\ntext 1 \xFF\xFE\n",
-      "dialog Long\ntext 1 " + std::string(2000, 'x') + "\n",
+      "dialog 10 10\n",
+      "dialog Size\n",
+      "dialog 0 10 Empty\n",
+      "dialog 10 4097 Huge\n",
+      "dialog 10 10 Cut\nbutton 1 0 0 1 1 OK",
+      "dialog 10 10 Kind\nslider 1 0 0 1 1 x\n",
+      "dialog 10 10 Id\nbutton 0 0 0 1 1 x\n",
+      "dialog 10 10 Id\nbutton 65536 0 0 1 1 x\n",
+      "dialog 10 10 Id\nbutton 1a 0 0 1 1 x\n",
+      "dialog 10 10 Id\nbutton -1 0 0 1 1 x\n",
+      "dialog 10 10 Id\nbutton 1 0 0 1 1\n",
+      "dialog 10 10 Rect\nbutton 1 0 0 1 x\n",
+      "dialog 10 10 Rect\nbutton 1 -1 0 1 1 x\n",
+      "dialog 10 10 Rect\nbutton 1 0 0 4097 1 x\n",
+      "dialog 10 10 Rect\nbutton 1 0 0 1 99999999999 x\n",
+      "dialog 10 10 Rect\nbutton 1 OK\n",
+      "dialog 10 10 Twice\nbutton 1 0 0 1 1 a\ncheck 1 0 0 1 1 b\n",
+      "dialog 10 10 Bytes\ntext 1 0 0 1 1 \xFF\xFE\n",
+      "dialog 10 10 Long\ntext 1 0 0 1 1 " + std::string(2000, 'x') + "\n",
       many,
   };
   for (const std::string& text : cases) {
@@ -93,8 +108,8 @@ TEST_F(DialogTest, RunsTheProcedureAsTheUserWorksTheDialog) {
                     {DialogAction::kPress, platform::kDialogCancel}});  // after the end
   int parent = 0;
   EXPECT_EQ(platform::RunDialog(module_, 7, &parent, &RecordingProc, 5), 15);
-  EXPECT_EQ(messages, (std::vector<uint32_t>{platform::kDialogInit, platform::kDialogCommand,
-                                             platform::kDialogCommand}));
+  EXPECT_EQ(messages, (std::vector<uint32_t>{platform::kDialogInit, platform::kDialogPaint,
+                                             platform::kDialogCommand, platform::kDialogCommand}));
   const auto dialogs = ui_.Dialogs();
   ASSERT_EQ(dialogs.size(), 1u);
   EXPECT_EQ(dialogs[0].parent, &parent);
@@ -128,8 +143,9 @@ TEST(Dialog, FunctionsIgnoreHandlesThatAreNoLiveDialog) {
   int not_a_dialog = 0;
   HWND stale = nullptr;
   {
-    platform::DialogWindow window(*platform::ParseDialogTemplate("dialog D\ncheck 3 c\n"), nullptr,
-                                  &RecordingProc, 0);
+    platform::DialogWindow window(
+        *platform::ParseDialogTemplate("dialog 10 10 D\ncheck 3 0 0 5 5 c\n"), nullptr,
+        &RecordingProc, 0);
     stale = window.handle();
     EXPECT_TRUE(platform::SetDialogItemChecked(stale, 3, true));
     EXPECT_FALSE(platform::SetDialogItemChecked(stale, 4, true));
@@ -141,6 +157,16 @@ TEST(Dialog, FunctionsIgnoreHandlesThatAreNoLiveDialog) {
     EXPECT_FALSE(platform::SetDialogItemChecked(dialog, 3, true));
     EXPECT_FALSE(platform::IsDialogItemChecked(dialog, 3));
     EXPECT_FALSE(platform::ShowDialogItem(dialog, 3, false));
+    EXPECT_FALSE(platform::IsDialogItemVisible(dialog, 3));
+    platform::Rect rect;
+    EXPECT_FALSE(platform::GetDialogItemRect(dialog, 3, &rect));
+    EXPECT_FALSE(platform::SetDialogItemRect(dialog, 3, rect));
+    EXPECT_FALSE(platform::SetDialogItemFocus(dialog, 3));
+    EXPECT_FALSE(platform::PostDialogCommand(dialog, 3));
+    EXPECT_FALSE(platform::GetDialogClientRect(dialog, &rect));
+    EXPECT_FALSE(platform::SetDialogWindowSize(dialog, 10, 10));
+    EXPECT_FALSE(platform::MapDialogRect(dialog, &rect));
+    EXPECT_EQ(platform::DialogChildWindow(dialog, 3), nullptr);
     EXPECT_EQ(platform::DialogData(dialog), 0);
   }
 }

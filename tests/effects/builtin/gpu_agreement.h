@@ -56,6 +56,20 @@ inline bool RunGPU(host::GPUSession* session, IVideoGPUEffect* effect,
   return RunGPUWith(session, &session->services(), effect, values, source, gpu, error, info);
 }
 
+// The effect's start-up test: refused without the host's GPU services, the caps left as
+// they were; with them, value 0 and the programs reported ready.
+inline void ExpectProgramsReady(host::GPUSession* session, IVideoGPUEffect* effect) {
+  const host::ComPtr<host::VideoHost> video_host(new host::VideoHost());
+  GPUCaps caps{7, 7, 7};
+  EXPECT_FALSE(effect->InitializeGPU(video_host.get(), &session->context(), &caps, 0));
+  EXPECT_EQ(caps.bits, 7u);
+  video_host->Offer(IID_IVideoGPUHost, &session->services());
+  ASSERT_TRUE(effect->InitializeGPU(video_host.get(), &session->context(), &caps, 0));
+  EXPECT_EQ(caps.value, 0u);
+  EXPECT_EQ(caps.bits, kGPUCapsProgramsReady);
+  video_host->Offer<IUnknown>(IID_IVideoGPUHost, nullptr);
+}
+
 // One setting of an agreement test: settings in panel units, the source format, the
 // largest difference allowed (in 1/255) and the share of samples within 2/255.
 struct AgreementCase {
@@ -81,25 +95,33 @@ inline host::Frame Crop(const host::Frame& bgra8, int32_t x, int32_t y, int32_t 
   return out;
 }
 
-// The effect's CPU and GPU paths over source with the settings (panel units) agree:
-// no sample further apart than worst (in 1/255), a share close of them within 2/255; the
-// GPU path leaves no texture behind.
+// The effect's CPU and GPU paths over source with the values agree: no sample further
+// apart than worst (in 1/255), a share close of them within 2/255; the GPU path leaves no
+// texture behind.
+inline void ExpectPathsAgree(host::GPUSession* session, IVideoGPUEffect* effect,
+                             const std::vector<ParamValue>& values, const host::Frame& source,
+                             const FrameInfo& info, float worst, double close,
+                             const std::string& label) {
+  host::Frame cpu, gpu;
+  ASSERT_TRUE(keytest::RunCPU(effect, values, source, &cpu, info)) << label;
+  std::string error;
+  ASSERT_TRUE(RunGPU(session, effect, values, source, &gpu, &error, info))
+      << label << ": " << error;
+  EXPECT_EQ(session->services().live_textures(), 0) << label;
+  const Agreement agreement = Compare(cpu, gpu);
+  EXPECT_LE(agreement.worst, worst) << label;
+  EXPECT_GE(agreement.close, close) << label << ": worst " << agreement.worst;
+}
+
+// The same for a built-in effect by name with the settings (panel units).
 inline void ExpectAgreement(const char* name, const std::vector<std::string>& settings,
                             const host::Frame& source, float worst, double close,
                             const std::string& label) {
   host::GPUSession* session = SessionSuite::Session();
   if (session == nullptr) GTEST_SKIP() << "no GL context";
   const auto effect = keytest::Make(name);
-  const auto values = keytest::Values(effect.get(), settings);
-  host::Frame cpu, gpu;
-  ASSERT_TRUE(keytest::RunCPU(effect.get(), values, source, &cpu)) << label;
-  std::string error;
-  ASSERT_TRUE(RunGPU(session, effect.get(), values, source, &gpu, &error))
-      << label << ": " << error;
-  EXPECT_EQ(session->services().live_textures(), 0) << label;
-  const Agreement agreement = Compare(cpu, gpu);
-  EXPECT_LE(agreement.worst, worst) << label;
-  EXPECT_GE(agreement.close, close) << label;
+  ExpectPathsAgree(session, effect.get(), keytest::Values(effect.get(), settings), source,
+                   host::StillFrameInfo(), worst, close, label);
 }
 
 }  // namespace gputest

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "effects/color/video_scope.h"
@@ -170,6 +171,38 @@ TEST(WaveformPlot, ParadeSpreadsTheChannelsOverThreeThirds) {
   Plot narrow(599, kWaveformPlotRows);
   PlotWaveform(narrow.image, source.view, ScopeType::RgbParade);
   EXPECT_EQ(narrow.Marked(), 0);
+}
+
+// Across a frame wider than the blocks the kernel gathers its dots in, each pixel's dot is
+// where it would be set pixel by pixel, and nothing else is.
+TEST(WaveformPlot, AWideFrameGetsEachPixelsDotAndNoOther) {
+  constexpr int32_t kW = 601, kH = 7;
+  TestImage source(kW, kH, kFormatBGRA8, 4);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x)
+      for (int c = 0; c < 4; ++c)
+        source.Byte(x, y, c) = static_cast<uint8_t>((x * (c + 3) + y * 37 + c * 11) % 256);
+  for (const ScopeType type : {ScopeType::Waveform, ScopeType::RgbParade}) {
+    const bool parade = type == ScopeType::RgbParade;
+    Plot plot(parade ? 3 * kW : kW, kWaveformPlotRows),
+        expected(parade ? 3 * kW : kW, kWaveformPlotRows);
+    PlotWaveform(plot.image, source.view, type);
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        const int b = source.Byte(x, y, 0), g = source.Byte(x, y, 1), r = source.Byte(x, y, 2);
+        if (parade) {
+          expected.image.Row(r + 5)[4 * x + 2] = 255;
+          expected.image.Row(g + 5)[4 * (kW + x) + 1] = 255;
+          expected.image.Row(b + 5)[4 * (2 * kW + x)] = 255;
+        } else {
+          uint8_t* dot = expected.image.Row(((76 * r + 149 * g + 30 * b) >> 8) + 5) + 4 * x;
+          dot[0] = dot[1] = dot[2] = 255;
+        }
+      }
+    for (int32_t y = 0; y < kWaveformPlotRows; ++y)
+      ASSERT_EQ(0, std::memcmp(plot.image.Row(y), expected.image.Row(y), 4 * plot.image.width))
+          << (parade ? "parade" : "waveform") << " row " << y;
+  }
 }
 
 TEST(WaveformPlot, MarksUnderTheDots) {

@@ -46,16 +46,8 @@ TEST_P(AutoPanGpu, AgreesWithTheCPUThroughTheMove) {
     for (const double time : {0.0, 0.5, 2.0, 4.7, 8.0}) {
       const std::string label = sample.name + " at " + std::to_string(time);
       const FrameInfo info = ClipTime(time, 8.0);
-      host::Frame cpu, gpu;
-      ASSERT_TRUE(keytest::RunCPU(effect.get(), values.values(), source, &cpu, info)) << label;
-      std::string error;
-      ASSERT_TRUE(
-          gputest::RunGPU(session, effect.get(), values.values(), source, &gpu, &error, info))
-          << label << ": " << error;
-      EXPECT_EQ(session->services().live_textures(), 0) << label;
-      const keytest::Agreement agreement = keytest::Compare(cpu, gpu);
-      EXPECT_GE(agreement.close, 0.999) << label << ": worst " << agreement.worst;
-      EXPECT_LE(agreement.worst, 2.0f) << label;
+      gputest::ExpectPathsAgree(session, effect.get(), values.values(), source, info, 2.0f, 0.999,
+                                label);
     }
   }
 }
@@ -130,16 +122,7 @@ TEST(AutoPanGpuHostile, RendersEveryFrameRecord) {
 TEST(AutoPanGpuStart, ReportsItsProgramsReady) {
   host::GPUSession* session = gputest::SessionSuite::Session();
   if (session == nullptr) GTEST_SKIP() << "no GL context";
-  const auto effect = pantest::MakePan();
-  const host::ComPtr<host::VideoHost> video_host(new host::VideoHost());
-  GPUCaps caps{7, 7, 7};
-  EXPECT_FALSE(effect->InitializeGPU(video_host.get(), &session->context(), &caps, 0));
-  EXPECT_EQ(caps.bits, 7u);
-  video_host->Offer(IID_IVideoGPUHost, &session->services());
-  ASSERT_TRUE(effect->InitializeGPU(video_host.get(), &session->context(), &caps, 0));
-  EXPECT_EQ(caps.value, 0u);
-  EXPECT_EQ(caps.bits, kGPUCapsProgramsReady);
-  video_host->Offer<IUnknown>(IID_IVideoGPUHost, nullptr);
+  gputest::ExpectProgramsReady(session, pantest::MakePan().get());
 }
 
 }  // namespace

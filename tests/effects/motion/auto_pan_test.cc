@@ -9,11 +9,10 @@
 #include <limits>
 #include <vector>
 
-#include "framework/lang_xml_parser.h"
 #include "host/frame.h"
-#include "platform/code_page.h"
 #include "tests/effects/builtin/key_test_support.h"
 #include "tests/effects/motion/auto_pan_test_support.h"
+#include "tests/support/effect_texts.h"
 
 namespace {
 
@@ -64,25 +63,7 @@ TEST(AutoPan, AnswersItsTables) {
 }
 
 TEST(AutoPan, ItsTextsAreInTheLanguageFile) {
-  LangXMLParser* parser = new LangXMLParser();
-  const auto path = platform::Utf8ToWide(std::string(KESTROVA_BIN_DIR) + "/ZVKestrova7Lang.xml");
-  ASSERT_TRUE(path);
-  ASSERT_TRUE(parser->LoadFile(path->c_str()));
-  wchar_t text[260];
-  const auto found = [&](uint32_t kind, const char* name, const char* item = nullptr) {
-    return parser->GetEffectString("en", kind, "Auto Pan", name, item, text, 260) > 0;
-  };
-  const auto effect = pantest::MakePan();
-  EXPECT_TRUE(found(kEffectName, nullptr));
-  ParamInfo info{};
-  for (uint32_t i = 0; effect->GetParamInfo(i, &info); ++i, info = ParamInfo{}) {
-    EXPECT_TRUE(found(kEffectParam, info.name)) << info.name;
-    for (int32_t k = 0; info.type == kParamChoice && k < info.data.choice.count; ++k)
-      EXPECT_TRUE(found(kEffectParam, info.name, info.data.choice.names[k]));
-  }
-  for (uint32_t p = 0; effect->GetPresetName(p) != nullptr; ++p)
-    EXPECT_TRUE(found(kEffectPreset, effect->GetPresetName(p))) << effect->GetPresetName(p);
-  parser->Release();
+  test_support::ExpectTextsInLanguageFile(pantest::MakePan().get());
 }
 
 PanFrame Frame(int32_t w, int32_t h, bool top_down = false, float aspect = 1.0f) {
