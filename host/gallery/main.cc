@@ -181,6 +181,12 @@ std::vector<GalleryEntry> Entries(const EffectSource& effects) {
         "and the GPU stretches the plot and the graticule in one linear step where the CPU "
         "scales twice with cubic interpolation.",
         {"Video Scope=Off"}}},
+      // Keyed, so that the transparent layer shows where the backdrop was.
+      {"Gradient Fill Pro",
+       WithPresets(effects, "Gradient Fill Pro", {{"default", {}}}),
+       {},
+       "Chroma Key",
+       {"Color=#1EB234"}},
   };
 }
 
