@@ -1,4 +1,5 @@
-// The GPU path of "Gradient Fill Pro".
+// The GPU path of "Gradient Fill Pro" is not built yet: the start-up test reports that
+// the effect has no GPU programs, so hosts render it on the CPU.
 
 #include "effects/motion/gradient_fill.h"
 
