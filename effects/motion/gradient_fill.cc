@@ -330,9 +330,7 @@ void PlacePositions(Settings& s, int32_t width, int32_t height, bool top_down, f
 }  // namespace gradient_fill
 
 float CGradientFillMonster::RefreshAspect(const FrameInfo* info) {
-  ComputePixelAspect(&pixel_aspect_, info, true);
-  const float aspect = pixel_aspect_.aspect;
-  return std::isfinite(aspect) && aspect > 0.0f ? aspect : 1.0f;
+  return effect_shell::RefreshPixelAspect(&pixel_aspect_, info);
 }
 
 bool CGradientFillMonster::ProcessFrame(IVideoHost* host, const HostFrame* source, const HostFrame*,

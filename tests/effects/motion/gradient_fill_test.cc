@@ -10,10 +10,9 @@
 #include <limits>
 #include <vector>
 
-#include "framework/lang_xml_parser.h"
 #include "host/frame.h"
-#include "platform/code_page.h"
 #include "tests/effects/builtin/key_test_support.h"
+#include "tests/support/effect_texts.h"
 
 namespace {
 
@@ -96,25 +95,7 @@ TEST(GradientFill, AnswersItsTables) {
 }
 
 TEST(GradientFill, ItsTextsAreInTheLanguageFile) {
-  LangXMLParser* parser = new LangXMLParser();
-  const auto path = platform::Utf8ToWide(std::string(KESTROVA_BIN_DIR) + "/ZVKestrova7Lang.xml");
-  ASSERT_TRUE(path);
-  ASSERT_TRUE(parser->LoadFile(path->c_str()));
-  wchar_t text[260];
-  const auto found = [&](uint32_t kind, const char* name, const char* item = nullptr) {
-    return parser->GetEffectString("en", kind, "Gradient Fill Pro", name, item, text, 260) > 0;
-  };
-  const auto effect = MakeFill();
-  EXPECT_TRUE(found(kEffectName, nullptr));
-  ParamInfo info{};
-  for (uint32_t i = 0; effect->GetParamInfo(i, &info); ++i, info = ParamInfo{}) {
-    EXPECT_TRUE(found(kEffectParam, info.name)) << info.name;
-    for (int32_t k = 0; info.type == kParamChoice && k < info.data.choice.count; ++k)
-      EXPECT_TRUE(found(kEffectParam, info.name, info.data.choice.names[k]));
-  }
-  for (uint32_t p = 0; effect->GetPresetName(p) != nullptr; ++p)
-    EXPECT_TRUE(found(kEffectPreset, effect->GetPresetName(p))) << effect->GetPresetName(p);
-  parser->Release();
+  test_support::ExpectTextsInLanguageFile(MakeFill().get());
 }
 
 // White at a tenth of the height to black at nine tenths over the opaque half, the
