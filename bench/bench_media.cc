@@ -4,7 +4,6 @@
 // per frame.
 
 #include <benchmark/benchmark.h>
-#include <png.h>
 
 #include <algorithm>
 #include <chrono>
@@ -19,49 +18,17 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "bench/bench_media_files.h"
 #include "bench/bench_report.h"
 #include "overlay/media_cache.h"
-#include "tests/support/temporary_folder.h"
-#include "tests/support/test_video.h"
 
 namespace {
 
-constexpr int kFrames = 48;
-constexpr double kRate = 25.0;
+constexpr int kFrames = bench::kClipFrames;
+constexpr double kRate = bench::kClipRate;
 
-const test_support::TemporaryFolder& Folder() {
-  static test_support::TemporaryFolder folder;
-  return folder;
-}
-
-const std::string& Clip() {
-  static const std::string path = [] {
-    test_support::TestVideo video;
-    video.path = Folder().File("clip.mp4");
-    video.width = bench::kWidth;
-    video.height = bench::kHeight;
-    video.frames = kFrames;
-    video.codec = test_support::VideoCodec::kH264;
-    video.texture = true;
-    return test_support::WriteTestVideo(video) ? video.path : std::string();
-  }();
-  return path;
-}
-
-const std::string& Still() {
-  static const std::string path = [] {
-    const std::string file = Folder().File("still.png");
-    std::vector<uint8_t> pixels(size_t(bench::kWidth) * bench::kHeight * 4);
-    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i * 7 % 251);
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = bench::kWidth;
-    image.height = bench::kHeight;
-    image.format = PNG_FORMAT_BGRA;
-    return png_image_write_to_file(&image, file.c_str(), 0, pixels.data(), 0, nullptr) ? file : "";
-  }();
-  return path;
-}
+using bench::Clip;
+using bench::Still;
 
 ZVUnicodeString Path(const std::string& utf8) {
   ZVUnicodeString path;

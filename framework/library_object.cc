@@ -4,6 +4,7 @@
 
 #include "effects/color/gamma_corrector.h"
 #include "effects/motion/auto_pan.h"
+#include "effects/motion/flying_pip.h"
 #include "effects/motion/gradient_fill.h"
 #include "framework/effect_identity.h"
 #include "framework/preset_saver.h"
@@ -22,7 +23,7 @@ constexpr EffectCreator kEffectCreators[effect_identity::kLibraryEffectCount] = 
     &EffectObject<CPanNScan>::Create,
     nullptr,  // "Detail by Chroma"
     nullptr,  // "Detail by Luma"
-    nullptr,  // "Flying PiP"
+    &EffectObject<CFlyingPiP>::Create,
     &EffectObject<CGammaCorrector>::Create,
     &EffectObject<CGradientFillMonster>::Create,
     nullptr,  // "Legal Level"

@@ -7,57 +7,13 @@
 #include <algorithm>
 
 #include "effects/motion/auto_pan.h"
+#include "effects/motion/cubic_source_program.h"
 #include "effects/shell/gpu_scratch.h"
 #include "gpu/gpu_pass_helper.h"
 
 namespace {
 
 constexpr double kDegreesPerRadian = 57.29577951308232;
-
-// The quad's texture coordinates run over the source region's edges (not its texel
-// centres), so that a pixel of the target samples the source where the CPU warp does.
-constexpr char kPanVertex[] = R"(#version 120
-uniform vec4 vSourceRegion;
-varying vec2 texCoord0;
-void main() {
-  gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex;
-  texCoord0 = vSourceRegion.xy + gl_MultiTexCoord0.xy * vSourceRegion.zw;
-}
-)";
-
-// The CPU warp's four-point Lagrange cubic over 4 x 4 texel centres, taps held to the
-// region as the CPU repeats its edges.
-constexpr char kSourceFragment[] = R"(#version 120
-uniform sampler2D Texture0_texture;
-uniform int SwapChannelsSrc;
-uniform vec2 vTextureSize;
-uniform vec4 vRegionTexels;
-varying vec2 texCoord0;
-vec4 Weights(float d) {
-  float dm1 = d - 1.0, dm2 = d - 2.0, dp1 = d + 1.0;
-  return vec4(-d * dm1 * dm2 / 6.0, dp1 * dm1 * dm2 * 0.5, -dp1 * d * dm2 * 0.5,
-              dp1 * d * dm1 / 6.0);
-}
-vec4 Tap(vec2 texel) {
-  vec2 held = clamp(texel, vRegionTexels.xy, vRegionTexels.zw);
-  return texture2D(Texture0_texture, (held + 0.5) / vTextureSize);
-}
-void main() {
-  vec2 s = texCoord0 * vTextureSize - 0.5;
-  vec2 first = floor(s);
-  vec2 f = s - first;
-  vec4 wx = Weights(f.x);
-  vec4 wy = Weights(f.y);
-  vec4 acc = vec4(0.0);
-  for (int r = 0; r < 4; ++r) {
-    float y = first.y - 1.0 + float(r);
-    vec4 line = wx.x * Tap(vec2(first.x - 1.0, y)) + wx.y * Tap(vec2(first.x, y)) +
-                wx.z * Tap(vec2(first.x + 1.0, y)) + wx.w * Tap(vec2(first.x + 2.0, y));
-    acc += wy[r] * line;
-  }
-  gl_FragColor = SwapChannelsSrc == 1 ? acc.grab : acc;
-}
-)";
 
 constexpr char kTintFragment[] = R"(#version 120
 uniform vec4 color;
@@ -68,19 +24,6 @@ void main() {
 
 enum : int { kSourceProgram, kTintProgram };
 enum : int { kWorkTexture };
-
-// The source region in 0..1 of its texture, and its first and last texel.
-void SetSourceRegion(IGPUProgram* program, const GPUFrame* source, bool sampled) {
-  const float tw = static_cast<float>(source->texture_width);
-  const float th = static_cast<float>(source->texture_height);
-  program->SetFloat4("vSourceRegion", source->x / tw, source->y / th, source->width / tw,
-                     source->height / th);
-  if (!sampled) return;
-  program->SetFloat2("vTextureSize", tw, th);
-  program->SetFloat4("vRegionTexels", static_cast<float>(source->x), static_cast<float>(source->y),
-                     static_cast<float>(source->x + std::max(source->width, 1) - 1),
-                     static_cast<float>(source->y + std::max(source->height, 1) - 1));
-}
 
 // The view's map in centred coordinates, multiplied onto the modelview in call order.
 void MultiplyViewMap(const PanView& view, float aspect) {
@@ -107,8 +50,8 @@ void MultiplyInverseViewMap(const PanView& view, float aspect) {
 }  // namespace
 
 bool CPanNScan::OnInitializeGPU(IVideoHost* host, GPUCaps* caps, uint32_t) {
-  const ProgramDescriptor vertex = PlainProgram(kPanVertex);
-  const ProgramDescriptor source = PlainProgram(kSourceFragment);
+  const ProgramDescriptor vertex = CubicSourceVertex();
+  const ProgramDescriptor source = CubicSourceFragment();
   const ProgramDescriptor tint = PlainProgram(kTintFragment);
   const ProgramDescriptor* const vertices[] = {&vertex, &vertex, nullptr};
   const ProgramDescriptor* const fragments[] = {&source, &tint, nullptr};
@@ -128,8 +71,8 @@ bool CPanNScan::OnProcessFrameGPU(IVideoHost* host, const GPUFrame* source, cons
   const bool set_up_view = ReadSetUpView(host);
 
   effect_shell::GpuScratch work(this);
-  const ProgramDescriptor vertex = PlainProgram(kPanVertex);
-  if (!work.MakeProgram(kSourceProgram, vertex, PlainProgram(kSourceFragment)) ||
+  const ProgramDescriptor vertex = CubicSourceVertex();
+  if (!work.MakeProgram(kSourceProgram, vertex, CubicSourceFragment()) ||
       !work.MakeTexture(kWorkTexture, source->texture_width, source->texture_height,
                         UnswappedFormat(source->format)) ||
       !work.MakeProgram(kTintProgram, vertex, PlainProgram(kTintFragment))) {
@@ -149,7 +92,8 @@ bool CPanNScan::OnProcessFrameGPU(IVideoHost* host, const GPUFrame* source, cons
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     program.SetInt("SwapChannelsSrc", IsSwappedFormat(source->format) ? 1 : 0);
-    if (program.MarkUniformSet("vSourceRegion")) SetSourceRegion(program.program(), source, true);
+    if (program.MarkUniformSet("vSourceRegion"))
+      SetCubicSourceRegion(program.program(), source, true);
     DrawQuad(source);
     work.EndPass();
   } else {
@@ -170,7 +114,7 @@ bool CPanNScan::OnProcessFrameGPU(IVideoHost* host, const GPUFrame* source, cons
                         static_cast<int32_t>(target_height()));
       set_bound_binder(&program);
       if (program.MarkUniformSet("vSourceRegion"))
-        SetSourceRegion(program.program(), source, false);
+        SetCubicSourceRegion(program.program(), source, false);
       if (program.MarkUniformSet("color"))
         program.program()->SetFloat4("color", area.tint[0], area.tint[1], area.tint[2],
                                      area.tint[3]);

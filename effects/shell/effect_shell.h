@@ -36,16 +36,26 @@ class EffectObject;
   Name() = default;                                                                          \
   ~Name() = default
 
+// Effects that run only inside a composite (the render effects) declare
+// `static constexpr bool kInnerEffect = true;`: they answer IVideoGPUEffect, so that a chain
+// runs them on the GPU, and have no tool-tip part to answer.
+template <class T>
+concept InnerEffect = requires {
+  requires T::kInnerEffect;
+};
+
 // The IUnknown and IVideoEffect identifiers give the effect, the IParamToolTip identifier
 // its tool-tip part, which shares the effect's count; IVideoGPUEffect is not answered.
+// Inner effects answer IVideoGPUEffect instead of IParamToolTip.
 template <class T>
 class EffectShell : public GPUEffectHelper, public IParamToolTip {
  public:
   HRESULT QueryInterface(REFIID iid, void** out) override {
     if (out == nullptr) return E_FAIL;
-    if (iid == IID_IUnknown || iid == IID_IVideoEffect) {
+    if (iid == IID_IUnknown || iid == IID_IVideoEffect ||
+        (InnerEffect<T> && iid == IID_IVideoGPUEffect)) {
       *out = static_cast<IVideoGPUEffect*>(this);
-    } else if (iid == IID_IParamToolTip) {
+    } else if (!InnerEffect<T> && iid == IID_IParamToolTip) {
       *out = static_cast<IParamToolTip*>(this);
     } else {
       *out = nullptr;

@@ -21,7 +21,7 @@ bool OutputResult(GPUHelper* helper, GPUFrame* result, const GPUFrame* source,
 class GpuScratch {
  public:
   static constexpr int kPrograms = 6;
-  static constexpr int kTextures = 3;
+  static constexpr int kTextures = 5;
 
   explicit GpuScratch(GPUHelper* helper) : helper_(helper) {}
   ~GpuScratch();

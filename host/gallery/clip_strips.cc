@@ -21,7 +21,24 @@ struct ClipSetting {
 struct ClipEntry {
   const char* effect;
   std::vector<ClipSetting> settings;
+  // With a "Set Up View" overview after the strip.
+  bool overview = true;
+  // A layer with transparency, shown over a checkerboard.
+  bool layer = false;
 };
+
+// "Flying PiP" at its defaults and at each preset, with the preset's own holds.
+std::vector<ClipSetting> PipSettings() {
+  std::vector<ClipSetting> settings = {{"defaults", nullptr, {}}};
+  for (const char* preset :
+       {"Ease In", "Fall Away", "Fall In", "Fall Left", "Fall Right", "Fly from Corner",
+        "Grow Fast", "Grow from Bottom", "Grow from Top", "Headline News", "Left Falling",
+        "Reset to None", "Rotate In", "Slow Down Left", "Slow Down Right", "Top Left", "Top Right",
+        "Traverse Bottom", "Traverse Top"}) {
+    settings.push_back({preset, preset, {}});
+  }
+  return settings;
+}
 
 // Holds of half a second (the sliders show tenths of the clip's unit of time).
 std::vector<ClipEntry> Entries() {
@@ -32,6 +49,7 @@ std::vector<ClipEntry> Entries() {
         {"swoop-down", "Swoop Down", holds},
         {"opposite-corners", "Opposite Corners", holds},
         {"twist-in", "Twist In", {"Start Hold=0.5"}}}},
+      {"Flying PiP", PipSettings(), false, true},
   };
 }
 
@@ -63,10 +81,29 @@ struct Rendered {
   Comparison comparison;
 };
 
-// One frame of the clip on both paths, saved as STEM-cpu.png and STEM-gpu.png.
+// frame (8-bit, straight alpha) over a grey checkerboard of 8-pixel squares, opaque.
+Frame OverCheckerboard(const Frame& frame) {
+  Frame out;
+  out.Allocate(frame.width(), frame.height(), kFormatBGRA8, RowOrder::kTopDown);
+  for (int32_t y = 0; y < frame.height(); ++y) {
+    const uint8_t* in = frame.PictureRow(y);
+    uint8_t* to = out.PictureRow(y);
+    for (int32_t x = 0; x < frame.width(); ++x) {
+      const int board = ((x / 8 + y / 8) % 2) != 0 ? 200 : 120;
+      const int alpha = in[4 * x + 3];
+      for (int c = 0; c < 3; ++c)
+        to[4 * x + c] = static_cast<uint8_t>((in[4 * x + c] * alpha + board * (255 - alpha)) / 255);
+      to[4 * x + 3] = 255;
+    }
+  }
+  return out;
+}
+
+// One frame of the clip on both paths, saved as STEM-cpu.png and STEM-gpu.png (over a
+// checkerboard for a layer).
 bool RenderFrame(IVideoGPUEffect* effect, const std::vector<ParamValue>& values,
                  const Frame& source, const FrameInfo& info, GPUSession* session,
-                 const std::filesystem::path& out, Rendered* cell) {
+                 const std::filesystem::path& out, bool layer, Rendered* cell) {
   const ComPtr<VideoHost> video_host(new VideoHost());
   video_host->SetParamValues(values);
   Frame cpu, gpu;
@@ -89,8 +126,12 @@ bool RenderFrame(IVideoGPUEffect* effect, const std::vector<ParamValue>& values,
   }
   Frame difference;
   cell->comparison = Compare(cpu, gpu, &difference);
-  return Save(out / (cell->stem + "-cpu.png"), cpu) &&
-         (!cell->gpu_ok || Save(out / (cell->stem + "-gpu.png"), gpu));
+  // A layer is saved over the checkerboard; the comparison above is of the layers.
+  auto save = [&](const char* path, const Frame& frame) {
+    const std::filesystem::path file = out / (cell->stem + path);
+    return layer ? Save(file, OverCheckerboard(frame)) : Save(file, frame);
+  };
+  return save("-cpu.png", cpu) && (!cell->gpu_ok || save("-gpu.png", gpu));
 }
 
 // One table row of images: the strip on one path and the overview at its end.
@@ -121,7 +162,8 @@ bool RenderClipStrips(const std::vector<SampleFrame>& samples, GPUSession* sessi
   page << "<h1>Animated effects</h1>\n<p>Through the plug-in as a host loads it: frames of a "
        << kDuration << "-second clip at " << kRate
        << " frames per second, on the CPU (upper row) and the GPU (lower row), with the "
-          "&quot;Set Up View&quot; overview (start view blue, end view red) last.</p>\n";
+          "&quot;Set Up View&quot; overview (start view blue, end view red) last where the effect "
+          "has one; layers with transparency are shown over a grey checkerboard.</p>\n";
   for (const ClipEntry& entry : Entries()) {
     std::vector<std::string> names;
     const ComPtr<IVideoGPUEffect> effect = FindEffect(library.get(), entry.effect, &names);
@@ -129,7 +171,8 @@ bool RenderClipStrips(const std::vector<SampleFrame>& samples, GPUSession* sessi
     page << "<h2>" << Escape(entry.effect) << "</h2>\n";
     for (const ClipSetting& setting : entry.settings) {
       ParameterSet parameters(effect.get());
-      if (!parameters.ApplyPreset(effect.get(), setting.preset, &error)) {
+      if (setting.preset != nullptr &&
+          !parameters.ApplyPreset(effect.get(), setting.preset, &error)) {
         std::fprintf(stderr, "gallery: %s: %s\n", entry.effect, error.c_str());
         return false;
       }
@@ -140,8 +183,9 @@ bool RenderClipStrips(const std::vector<SampleFrame>& samples, GPUSession* sessi
         }
       }
       ParameterSet overview = parameters;
-      if (!overview.Set("Set Up View", "on", &error)) return false;
-      std::string settings = std::string("preset ") + setting.preset;
+      if (entry.overview && !overview.Set("Set Up View", "on", &error)) return false;
+      std::string settings =
+          setting.preset != nullptr ? std::string("preset ") + setting.preset : "defaults";
       for (const std::string& a : setting.assignments) settings += ", " + a;
       for (const SampleFrame& sample : samples) {
         const std::string stem =
@@ -153,7 +197,7 @@ bool RenderClipStrips(const std::vector<SampleFrame>& samples, GPUSession* sessi
           Rendered cell;
           cell.stem = stem + "-" + FileStem(frame.label);
           if (!RenderFrame(effect.get(), parameters.values(), sample.frame, ClipInfo(frame.time),
-                           session, out, &cell)) {
+                           session, out, entry.layer, &cell)) {
             return false;
           }
           page << "<td>" << frame.label << " (t = " << frame.time << ")<br>largest difference "
@@ -164,14 +208,17 @@ bool RenderClipStrips(const std::vector<SampleFrame>& samples, GPUSession* sessi
                       cell.comparison.within_2);
           cells.push_back(cell);
         }
-        Rendered view;
-        view.stem = stem + "-set-up-view";
-        if (!RenderFrame(effect.get(), overview.values(), sample.frame, ClipInfo(0.0), session, out,
-                         &view)) {
-          return false;
+        if (entry.overview) {
+          Rendered view;
+          view.stem = stem + "-set-up-view";
+          if (!RenderFrame(effect.get(), overview.values(), sample.frame, ClipInfo(0.0), session,
+                           out, false, &view)) {
+            return false;
+          }
+          page << "<td>Set Up View</td>";
+          cells.push_back(view);
         }
-        page << "<td>Set Up View</td></tr>\n";
-        cells.push_back(view);
+        page << "</tr>\n";
         StripRow(page, "CPU", cells, false);
         if (session != nullptr) StripRow(page, "GPU", cells, true);
         page << "</table>\n";

@@ -2,7 +2,8 @@
 // The gallery's animated effects: each one, created through the loaded plug-in as a host
 // creates it, over the sample frames at the frames of a clip that show its move (start,
 // within the start hold, middle, within the end hold, end) on the CPU and on the GPU,
-// with its "Set Up View" overview beside them.
+// with its "Set Up View" overview beside them where it has one; a layer with transparency
+// is shown over a checkerboard.
 
 #include <filesystem>
 #include <ostream>

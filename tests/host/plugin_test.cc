@@ -110,7 +110,8 @@ TEST(Plugin, LibraryObjectAsAHostSeesIt) {
   const auto effects = host::CreateAllEffects(library.get());
   ASSERT_EQ(effects.size(), 6u);
   EXPECT_STREQ(effects[0]->GetName(), "Auto Pan");
-  for (uint32_t index : {1u, 2u, 3u}) EXPECT_FALSE(effects[index]) << index;
+  for (uint32_t index : {1u, 2u}) EXPECT_FALSE(effects[index]) << index;
+  EXPECT_STREQ(effects[3]->GetName(), "Flying PiP");
   EXPECT_STREQ(effects[4]->GetName(), "Gamma Corrector");
   EXPECT_STREQ(effects[5]->GetName(), "Gradient Fill Pro");
   for (uint32_t index : {9u, 10u, 0xFFFFFFFFu}) EXPECT_EQ(library->CreateEffect(index), nullptr);

@@ -160,7 +160,8 @@ TEST(Tool, ErrorsOfTheRealLibraryAndTheCommandLine) {
   const Case cases[] = {
       {{"render", "Legal Level", in, out},
        "no effect \"Legal Level\"; the effects that can be rendered are \"Auto Pan\", "
-       "\"Gamma Corrector\", \"Gradient Fill Pro\", \"Alpha Processor\", \"Chroma Key\""},
+       "\"Flying PiP\", \"Gamma Corrector\", \"Gradient Fill Pro\", \"Alpha Processor\", "
+       "\"Chroma Key\""},
       // The name finds the first "Shadow", a colour.
       {{"render", "Paper Collage", in, out, "--param", "Shadow=40"}, "bad value \"40\""},
       {{"--library", dir.File("none.so"), "info"}, "cannot load"},

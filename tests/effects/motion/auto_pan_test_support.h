@@ -7,7 +7,7 @@
 
 #include "effects/motion/auto_pan.h"
 #include "host/com_ptr.h"
-#include "host/parameters.h"
+#include "tests/effects/motion/effect_values.h"
 
 namespace pantest {
 
@@ -17,35 +17,7 @@ inline host::ComPtr<IVideoGPUEffect> MakePan() {
   return host::ComPtr<IVideoGPUEffect>(EffectObject<CPanNScan>::Create());
 }
 
-// The stored values of one frame: the defaults with the given changes.
-class PanValues {
- public:
-  PanValues() {
-    const auto effect = MakePan();
-    values_ = host::ParameterSet(effect.get()).values();
-  }
-  PanValues& Point(Row row, float x, float y) {
-    values_[row].payload.point[0] = x;
-    values_[row].payload.point[1] = y;
-    return *this;
-  }
-  PanValues& Slider(Row row, float v) {
-    values_[row].payload.slider = v;
-    return *this;
-  }
-  PanValues& Choice(Row row, int32_t v) {
-    values_[row].payload.choice = v;
-    return *this;
-  }
-  PanValues& Flag(Row row, bool on) {
-    values_[row].payload.flag = on ? 1 : 0;
-    return *this;
-  }
-  const std::vector<ParamValue>& values() const { return values_; }
-
- private:
-  std::vector<ParamValue> values_;
-};
+using PanValues = motiontest::EffectValues<CPanNScan>;
 
 // A frame time of a clip of the given duration.
 inline FrameInfo ClipTime(double time, double duration) {
