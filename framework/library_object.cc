@@ -8,6 +8,7 @@
 #include "effects/color/region_scope.h"
 #include "effects/motion/auto_pan.h"
 #include "effects/motion/flying_pip.h"
+#include "effects/motion/gradient_fill.h"
 #include "framework/effect_identity.h"
 #include "framework/preset_saver.h"
 #include "framework/product_manager.h"
@@ -27,7 +28,7 @@ constexpr EffectCreator kEffectCreators[effect_identity::kLibraryEffectCount] = 
     nullptr,  // "Detail by Luma"
     &EffectObject<CFlyingPiP>::Create,
     &EffectObject<CGammaCorrector>::Create,
-    nullptr,  // "Gradient Fill Pro"
+    &EffectObject<CGradientFillMonster>::Create,
     &EffectObject<CVideoCalibrate>::Create,
     nullptr,  // "Quick Pixelator"
     &EffectObject<CSnifferScope>::Create,

@@ -158,9 +158,7 @@ bool CPanNScan::ReadSetUpView(IVideoHost* host) {
 }
 
 float CPanNScan::RefreshAspect(const FrameInfo* info) {
-  ComputePixelAspect(&pixel_aspect_, info, true);
-  const float aspect = pixel_aspect_.aspect;
-  return std::isfinite(aspect) && aspect > 0.0f ? aspect : 1.0f;
+  return effect_shell::RefreshPixelAspect(&pixel_aspect_, info);
 }
 
 bool CPanNScan::ProcessFrame(IVideoHost* host, const HostFrame* source, const HostFrame*,

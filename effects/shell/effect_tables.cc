@@ -132,4 +132,10 @@ bool InitializeGPUPrograms(GPUHelper* helper, IVideoHost* host, GPUCaps* caps,
   return InitializeGPUPrograms(helper, host, caps, vertices.data(), fragment_list.data());
 }
 
+float RefreshPixelAspect(PixelAspect* aspect, const FrameInfo* info) {
+  ComputePixelAspect(aspect, info, true);
+  const float value = aspect->aspect;
+  return std::isfinite(value) && value > 0.0f ? value : 1.0f;
+}
+
 }  // namespace effect_shell

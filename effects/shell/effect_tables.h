@@ -16,6 +16,7 @@
 #include "framework/effect_identity.h"
 #include "framework/image_buffer.h"
 #include "gpu/gpu_helper.h"
+#include "gpu/pixel_aspect.h"
 
 // One entry of an effect's parameter table.
 struct EffectParam {
@@ -137,6 +138,10 @@ bool InitializeGPUPrograms(GPUHelper* helper, IVideoHost* host, GPUCaps* caps,
 // The same for fragment programs that all run over the common vertex program.
 bool InitializeGPUPrograms(GPUHelper* helper, IVideoHost* host, GPUCaps* caps,
                            std::initializer_list<ProgramDescriptor> fragments);
+
+// The pixel aspect of a frame refreshed into aspect from its FrameInfo (fields doubled);
+// an aspect no picture can have counts as square pixels.
+float RefreshPixelAspect(PixelAspect* aspect, const FrameInfo* info);
 
 // True when the user chose to render on the CPU only.
 bool IsCPUForcedByUser();

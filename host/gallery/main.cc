@@ -218,6 +218,12 @@ std::vector<GalleryEntry> Entries(const EffectSource& effects) {
         "with cubic interpolation; on these top-down frames the CPU's panel of all three is "
         "the vertical mirror of the GPU's, each scope upright.",
         {"Video Scopes=None"}}},
+      // Keyed, so that the transparent layer shows where the backdrop was.
+      {"Gradient Fill Pro",
+       WithPresets(effects, "Gradient Fill Pro", {{"default", {}}}),
+       {},
+       "Chroma Key",
+       {"Color=#1EB234"}},
   };
 }
 

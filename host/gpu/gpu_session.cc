@@ -61,6 +61,8 @@ bool GPUSession::Render(IVideoGPUEffect* effect, IVideoHost* host, const Frame& 
   GPUCaps caps{};
   if (!effect->InitializeGPU(host, context_.get(), &caps, 0))
     return fail("the effect could not prepare its GPU path");
+  // A host renders such an effect on the CPU.
+  if ((caps.bits & kGPUCapsProgramsReady) == 0) return fail(kGPUPathNotReady);
 
   ScopedTexture input(*services_);
   ScopedTexture output(*services_);

@@ -14,6 +14,10 @@
 
 namespace host {
 
+// The reason Render gives for an effect whose start-up test reports its GPU programs not
+// ready: a host renders such an effect on the CPU.
+inline constexpr char kGPUPathNotReady[] = "the effect's GPU path is not ready";
+
 class GPUSession {
  public:
   // A session whose context is current, or null with the reason in *error.
@@ -29,7 +33,8 @@ class GPUSession {
 
   // Renders source into destination (same size and format) through the effect's
   // InitializeGPU and ProcessFrameGPU; host must answer IID_IVideoGPUHost with services().
-  // False with the reason in *error when a step fails.
+  // False with the reason in *error when a step fails, kGPUPathNotReady when the effect
+  // reports its programs not ready.
   bool Render(IVideoGPUEffect* effect, IVideoHost* host, const Frame& source, Frame* destination,
               const FrameInfo& info, std::string* error);
 

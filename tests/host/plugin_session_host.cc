@@ -71,8 +71,10 @@ void RenderBothPaths(IVideoGPUEffect* effect, const std::vector<ParamValue>& val
   if (session == nullptr) return;
   video_host->Offer(IID_IVideoGPUHost, &session->services());
   std::string error;
-  if (!session->Render(effect, video_host.get(), source, &destination, info, &error))
+  if (!session->Render(effect, video_host.get(), source, &destination, info, &error) &&
+      error != host::kGPUPathNotReady) {
     Fail(label + ": the GPU render failed: " + error);
+  }
   video_host->Offer<IUnknown>(IID_IVideoGPUHost, nullptr);
 }
 

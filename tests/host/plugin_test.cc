@@ -110,9 +110,10 @@ TEST(Plugin, LibraryObjectAsAHostSeesIt) {
   const auto effects = host::CreateAllEffects(library.get());
   ASSERT_EQ(effects.size(), 10u);
   EXPECT_STREQ(effects[0]->GetName(), "Auto Pan");
-  for (uint32_t index : {1u, 2u, 5u, 7u}) EXPECT_FALSE(effects[index]) << index;
+  for (uint32_t index : {1u, 2u, 7u}) EXPECT_FALSE(effects[index]) << index;
   EXPECT_STREQ(effects[3]->GetName(), "Flying PiP");
   EXPECT_STREQ(effects[4]->GetName(), "Gamma Corrector");
+  EXPECT_STREQ(effects[5]->GetName(), "Gradient Fill Pro");
   EXPECT_STREQ(effects[6]->GetName(), "Legal Level");
   EXPECT_STREQ(effects[8]->GetName(), "Region Scope");
   EXPECT_STREQ(effects[9]->GetName(), "Video Tuneup Plus");

@@ -1,0 +1,455 @@
+#include "effects/motion/gradient_kernels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
+
+#include "imageops/pixel_formats.h"
+#include "kit/hot_loop.h"
+
+namespace {
+
+// The channel order and depth of one four-channel code.
+template <class T, bool kAlphaLast>
+struct Layout {
+  using Sample = T;
+  static constexpr bool kFloat = std::is_same_v<T, float>;
+  static constexpr int kB = kAlphaLast ? 0 : 3;
+  static constexpr int kG = kAlphaLast ? 1 : 2;
+  static constexpr int kR = kAlphaLast ? 2 : 1;
+  static constexpr int kA = kAlphaLast ? 3 : 0;
+};
+
+// Runs Kernel<layout of format>::Run(job); false for a code without a variant.
+template <template <class> class Kernel, class Job>
+KIT_INLINE bool ForFormat(uint32_t format, const Job& job) {
+  switch (format) {
+    case kFormatBGRA8:
+      Kernel<Layout<uint8_t, true>>::Run(job);
+      return true;
+    case kFormatARGB8:
+      Kernel<Layout<uint8_t, false>>::Run(job);
+      return true;
+    case kFormatBGRAF:
+      Kernel<Layout<float, true>>::Run(job);
+      return true;
+    case kFormatARGBF:
+      Kernel<Layout<float, false>>::Run(job);
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsFrameCode(uint32_t format) {
+  return imageops::IsFourByteCode(format) || imageops::IsFourFloatCode(format);
+}
+
+// A four-channel image of the frame's code whose rows the kernels can walk.
+bool FrameUsable(const ImageBuffer* image, uint32_t format) {
+  return image != nullptr && image->format == format && image->width >= 1 && image->height >= 1 &&
+         image->bytes_per_pixel == (imageops::IsFloatCode(format) ? 16 : 4) &&
+         image->stride >= image->width * image->bytes_per_pixel &&
+         imageops::RowsUsable(*image, imageops::IsFloatCode(format) ? 4 : 1);
+}
+
+// A one-channel mask that goes with frames of that code.
+bool MaskUsable(const ImageBuffer* mask, uint32_t frame_format) {
+  const bool floats = imageops::IsFloatCode(frame_format);
+  const int bytes = floats ? 4 : 1;
+  return mask != nullptr && mask->format == (floats ? kFormatGrayF : kFormatGray8) &&
+         mask->width >= 1 && mask->height >= 1 && mask->bytes_per_pixel == bytes &&
+         mask->stride >= mask->width * bytes && imageops::RowsUsable(*mask, bytes);
+}
+
+template <class T>
+KIT_INLINE T* RowOf(const ImageBuffer* image, int y) {
+  return reinterpret_cast<T*>(image->Row(y));
+}
+
+uint8_t RedOf(uint32_t colour) {
+  return colour & 0xFF;
+}
+uint8_t GreenOf(uint32_t colour) {
+  return (colour >> 8) & 0xFF;
+}
+uint8_t BlueOf(uint32_t colour) {
+  return (colour >> 16) & 0xFF;
+}
+
+// trunc(v x 255) held to a byte (a NaN gives 0).
+uint32_t ByteOfUnit(float v) {
+  const float scaled = v * 255.0f;
+  return scaled > 0.0f ? static_cast<uint32_t>(std::min(scaled, 255.0f)) : 0u;
+}
+
+// ---- The gradient.
+
+struct GradientJob {
+  const ImageBuffer* image;  // the layer or one mask
+  bool mask;
+  // The bisector a x + b y + c = 0 and the distance between the ends; flat when the ends
+  // coincide.
+  double a, b, c;
+  float distance;
+  bool flat;
+  float aspect;
+  // Per end: the three colour channels (blue, green, red) or the mask value, as bytes
+  // and as floats.
+  uint32_t first_bytes[3], second_bytes[3];
+  float first_units[3], second_units[3];
+};
+
+// t of the pixel at column x of a row whose b (row x aspect) is by: 0 at the first end,
+// 1 at the second, held to 0..1 (a NaN gives 0).
+KIT_INLINE float GradientT(const GradientJob& job, double by, int x) {
+  const float s = static_cast<float>(by + job.a * static_cast<double>(x) + job.c);
+  const float t = s / job.distance + 0.5f;
+  return t >= 1.0f ? 1.0f : (t > 0.0f ? t : 0.0f);
+}
+
+template <class L>
+struct GradientKernel {
+  using T = typename L::Sample;
+  KIT_INLINE static void Run(const GradientJob& job) {
+    const int w = job.image->width;
+    for (int y = 0; y < job.image->height; ++y) {
+      const double by = job.b * static_cast<double>(static_cast<float>(y) * job.aspect);
+      T* row = RowOf<T>(job.image, y);
+      if (job.mask) {
+        for (int x = 0; x < w; ++x) row[x] = Mix(job, job.flat ? 0.0f : GradientT(job, by, x), 0);
+      } else {
+        for (int x = 0; x < w; ++x) {
+          const float t = job.flat ? 0.0f : GradientT(job, by, x);
+          T* px = row + 4 * x;
+          px[L::kB] = Mix(job, t, 0);
+          px[L::kG] = Mix(job, t, 1);
+          px[L::kR] = Mix(job, t, 2);
+          px[L::kA] = L::kFloat ? T(1) : T(255);
+        }
+      }
+    }
+  }
+  KIT_INLINE static T Mix(const GradientJob& job, float t, int i) {
+    if constexpr (L::kFloat) {
+      return t * job.second_units[i] + (1.0f - t) * job.first_units[i];
+    } else {
+      const uint32_t k = static_cast<uint32_t>(t * 255.0f);
+      return static_cast<T>((k * job.second_bytes[i] + (255u - k) * job.first_bytes[i]) / 255u);
+    }
+  }
+};
+
+KIT_HOT bool RunGradient(uint32_t format, const GradientJob& job) {
+  return ForFormat<GradientKernel>(format, job);
+}
+
+constexpr float kUnitOfByte = 0.003921569f;
+
+void SetColourEnds(GradientJob& job, uint32_t first, uint32_t second) {
+  const uint8_t f[3] = {BlueOf(first), GreenOf(first), RedOf(first)};
+  const uint8_t s[3] = {BlueOf(second), GreenOf(second), RedOf(second)};
+  for (int i = 0; i < 3; ++i) {
+    job.first_bytes[i] = f[i];
+    job.second_bytes[i] = s[i];
+    job.first_units[i] = f[i] * kUnitOfByte;
+    job.second_units[i] = s[i] * kUnitOfByte;
+  }
+}
+
+void SetMaskEnds(GradientJob& job, float first, float second) {
+  job.first_bytes[0] = ByteOfUnit(first);
+  job.second_bytes[0] = ByteOfUnit(second);
+  job.first_units[0] = first;
+  job.second_units[0] = second;
+}
+
+// ---- Mixing with the source.
+
+struct TintJob {
+  const ImageBuffer* picture;
+  const ImageBuffer* source;
+  const ImageBuffer* opacity;
+  const ImageBuffer* blend;
+  int width, height;
+};
+
+template <class L>
+struct TintKernel {
+  using T = typename L::Sample;
+  KIT_INLINE static void Run(const TintJob& job) {
+    for (int y = 0; y < job.height; ++y) {
+      T* pic = RowOf<T>(job.picture, y);
+      if (job.blend != nullptr) {
+        const T* src = RowOf<const T>(job.source, y);
+        const T* m = RowOf<const T>(job.blend, y);
+        for (int x = 0; x < job.width; ++x) {
+          for (int c : {L::kB, L::kG, L::kR})
+            pic[4 * x + c] = Mix(pic[4 * x + c], src[4 * x + c], m[x]);
+        }
+      }
+      if (job.opacity != nullptr) {
+        const T* q = RowOf<const T>(job.opacity, y);
+        for (int x = 0; x < job.width; ++x) pic[4 * x + L::kA] = q[x];
+      }
+    }
+  }
+  KIT_INLINE static T Mix(T picture, T source, T m) {
+    if constexpr (L::kFloat) {
+      return m * picture + (1.0f - m) * source;
+    } else {
+      return static_cast<T>((uint32_t{source} * (255u - m) + uint32_t{picture} * m) / 255u);
+    }
+  }
+};
+
+KIT_HOT bool RunTint(uint32_t format, const TintJob& job) {
+  return ForFormat<TintKernel>(format, job);
+}
+
+// ---- Merging the layers.
+
+struct CombineJob {
+  const ImageBuffer* source;
+  const ImageBuffer* destination;
+  const ImageBuffer* solid;
+  const ImageBuffer* transparent;
+  bool write_colour;
+  int width, height;
+};
+
+template <class L>
+struct CombineKernel {
+  using T = typename L::Sample;
+  KIT_INLINE static void Run(const CombineJob& job) {
+    for (int y = 0; y < job.height; ++y) {
+      const T* src = RowOf<const T>(job.source, y);
+      T* dst = RowOf<T>(job.destination, y);
+      T* sol = RowOf<T>(job.solid, y);
+      T* tra = RowOf<T>(job.transparent, y);
+      for (int x = 0; x < job.width; ++x)
+        Pixel(src + 4 * x, dst + 4 * x, sol + 4 * x, tra + 4 * x, job.write_colour);
+    }
+  }
+  KIT_INLINE static void Pixel(const T* src, T* dst, T* sol, T* tra, bool write_colour) {
+    if constexpr (L::kFloat) {
+      const float as = src[L::kA], al = sol[L::kA], at = tra[L::kA];
+      const float alpha = al * as + (1.0f - as) * at;
+      if (write_colour) {
+        const bool mixed = std::fabs(alpha) > 1e-6f;
+        const float wl = al * as, wt = at * (1.0f - as), inverse = 1.0f / alpha;
+        for (int c : {L::kB, L::kG, L::kR})
+          dst[c] = mixed ? (sol[c] * wl + tra[c] * wt) * inverse : sol[c];
+      }
+      dst[L::kA] = alpha;
+      sol[L::kA] = al * as;
+      tra[L::kA] = at * (1.0f - as);
+    } else {
+      const uint32_t as = src[L::kA], al = sol[L::kA], at = tra[L::kA];
+      const uint32_t alpha = (al * as + (255u - as) * at) / 255u;
+      if (write_colour) {
+        const uint32_t wl = al * as, wt = at * (255u - as);
+        // The quotient of exact integers below 2^25 in double precision truncates to
+        // the integer quotient.
+        const double denominator = 255.0 * static_cast<double>(alpha);
+        for (int c : {L::kB, L::kG, L::kR}) {
+          const double n = static_cast<double>(sol[c] * wl + tra[c] * wt);
+          dst[c] =
+              alpha != 0 ? static_cast<T>(std::min(255.0, std::trunc(n / denominator))) : sol[c];
+        }
+      }
+      dst[L::kA] = static_cast<T>(std::min(alpha, 255u));
+      sol[L::kA] = static_cast<T>(al * as / 255u);
+      tra[L::kA] = static_cast<T>((255u - as) * at / 255u);
+    }
+  }
+};
+
+KIT_HOT bool RunCombine(uint32_t format, const CombineJob& job) {
+  return ForFormat<CombineKernel>(format, job);
+}
+
+// ---- Recomposing with the shadow.
+
+struct ComposeJob {
+  const ImageBuffer* destination;
+  const ImageBuffer* top;
+  const ImageBuffer* bottom;
+  const ImageBuffer* third;  // null: one pass, the alpha kept
+  int width, height;
+};
+
+template <class L>
+struct ComposeKernel {
+  using T = typename L::Sample;
+  // F over B into out (which may be F); straight alpha in and out.
+  KIT_INLINE static void Over(const T* f, const T* b, T* out) {
+    if constexpr (L::kFloat) {
+      const float fa = f[L::kA], ba = b[L::kA];
+      const float alpha = ba * (1.0f - fa) + fa;
+      const float inverse = 1.0f / alpha;
+      for (int c : {L::kB, L::kG, L::kR})
+        out[c] =
+            alpha > 0.0f ? std::min(1.0f, (ba * b[c] * (1.0f - fa) + fa * f[c]) * inverse) : 0.0f;
+      out[L::kA] = std::min(alpha, 1.0f);
+    } else {
+      const uint32_t fa = f[L::kA], ba = b[L::kA];
+      const uint32_t w = (255u - fa) * ba;
+      const uint32_t alpha = w / 255u + fa;
+      // Numerators below 2^17 over alphas up to 510: the single-precision quotient
+      // truncates to the integer quotient.
+      const float divisor = static_cast<float>(alpha);
+      for (int c : {L::kB, L::kG, L::kR}) {
+        const float n = static_cast<float>(uint32_t{f[c]} * fa + uint32_t{b[c]} * w / 255u);
+        out[c] = alpha > 0 ? static_cast<T>(std::min(255.0f, std::trunc(n / divisor))) : T(0);
+      }
+      out[L::kA] = static_cast<T>(std::min(alpha, 255u));
+    }
+  }
+  KIT_INLINE static void Run(const ComposeJob& job) {
+    for (int y = 0; y < job.height; ++y) {
+      T* dst = RowOf<T>(job.destination, y);
+      const T* top = RowOf<const T>(job.top, y);
+      const T* bottom = RowOf<const T>(job.bottom, y);
+      if (job.third == nullptr) {
+        for (int x = 0; x < job.width; ++x) {
+          const T before = dst[4 * x + L::kA];
+          Over(top + 4 * x, bottom + 4 * x, dst + 4 * x);
+          dst[4 * x + L::kA] = before;
+        }
+        continue;
+      }
+      const T* third = RowOf<const T>(job.third, y);
+      for (int x = 0; x < job.width; ++x) {
+        const T before = dst[4 * x + L::kA];
+        T first[4];
+        Over(top + 4 * x, bottom + 4 * x, first);
+        Over(first, third + 4 * x, dst + 4 * x);
+        dst[4 * x + L::kA] = std::max(before, dst[4 * x + L::kA]);
+      }
+    }
+  }
+};
+
+KIT_HOT bool RunCompose(uint32_t format, const ComposeJob& job) {
+  return ForFormat<ComposeKernel>(format, job);
+}
+
+}  // namespace
+
+bool GradientValuesDiffer(float a, float b) {
+  return std::fabs(a - b) > kGradientEndsDiffer;
+}
+
+bool BuildGradientLayer(float aspect, ImageBuffer* layer, ImageBuffer* opacity_mask,
+                        ImageBuffer* blend_mask, const GradientEnd& first,
+                        const GradientEnd& second) {
+  if (layer == nullptr || !IsFrameCode(layer->format) || !FrameUsable(layer, layer->format))
+    return false;
+  const uint32_t format = layer->format;
+  const bool write_opacity =
+      opacity_mask != nullptr && GradientValuesDiffer(first.opacity, second.opacity);
+  const bool write_blend = blend_mask != nullptr && GradientValuesDiffer(first.blend, second.blend);
+  if ((write_opacity && !MaskUsable(opacity_mask, format)) ||
+      (write_blend && !MaskUsable(blend_mask, format)))
+    return false;
+
+  GradientJob job{};
+  const float dx = second.x - first.x, dy = first.y - second.y;
+  job.distance = std::sqrt(dx * dx + dy * dy);
+  const float mx = (first.x + second.x) / 2.0f, my = (first.y + second.y) / 2.0f;
+  float a = mx - first.x, b = my - first.y;
+  float c = -(a * mx + b * my);
+  const float n = std::sqrt(a * a + b * b);
+  if (std::fabs(n) > 1e-6f) {
+    a /= n;
+    b /= n;
+    c /= n;
+  }
+  job.a = a;
+  job.b = b;
+  job.c = c;
+  job.flat = !(static_cast<double>(job.distance) > 1e-6);
+  job.aspect = aspect;
+
+  job.image = layer;
+  SetColourEnds(job, first.colour, second.colour);
+  RunGradient(format, job);
+  job.mask = true;
+  if (write_opacity) {
+    job.image = opacity_mask;
+    SetMaskEnds(job, first.opacity, second.opacity);
+    RunGradient(format, job);
+  }
+  if (write_blend) {
+    job.image = blend_mask;
+    SetMaskEnds(job, first.blend, second.blend);
+    RunGradient(format, job);
+  }
+  return true;
+}
+
+bool BlendTintLayer(ImageBuffer* picture, const ImageBuffer* source,
+                    const ImageBuffer* opacity_mask, const ImageBuffer* blend_mask,
+                    bool use_opacity, bool use_blend) {
+  if (picture == nullptr || !IsFrameCode(picture->format) || !FrameUsable(picture, picture->format))
+    return false;
+  const uint32_t format = picture->format;
+  TintJob job{picture, nullptr, nullptr, nullptr, picture->width, picture->height};
+  if (use_blend) {
+    if (!FrameUsable(source, format) || !MaskUsable(blend_mask, format)) return false;
+    job.source = source;
+    job.blend = blend_mask;
+    job.width = std::min({job.width, source->width, blend_mask->width});
+    job.height = std::min({job.height, source->height, blend_mask->height});
+  }
+  if (use_opacity) {
+    if (!MaskUsable(opacity_mask, format)) return false;
+    job.opacity = opacity_mask;
+    job.width = std::min(job.width, opacity_mask->width);
+    job.height = std::min(job.height, opacity_mask->height);
+  }
+  return RunTint(format, job);
+}
+
+bool CombineTintLayers(const ImageBuffer* source, ImageBuffer* destination, ImageBuffer* solid,
+                       ImageBuffer* transparent, bool write_colour) {
+  if (source == nullptr || !IsFrameCode(source->format)) return false;
+  const uint32_t format = source->format;
+  if (!FrameUsable(source, format) || !FrameUsable(destination, format) ||
+      !FrameUsable(solid, format) || !FrameUsable(transparent, format))
+    return false;
+  const CombineJob job{
+      source,
+      destination,
+      solid,
+      transparent,
+      write_colour,
+      std::min({source->width, destination->width, solid->width, transparent->width}),
+      std::min({source->height, destination->height, solid->height, transparent->height})};
+  return RunCombine(format, job);
+}
+
+bool ComposeShadowTarget(ImageBuffer* destination, const ImageBuffer* solid,
+                         const ImageBuffer* transparent, const ImageBuffer* shadow, int32_t mode) {
+  if (destination == nullptr || !IsFrameCode(destination->format)) return false;
+  const uint32_t format = destination->format;
+  ComposeJob job{destination, solid, transparent, nullptr, 0, 0};
+  if (mode == kSolidOverShadowOverTransparent) {
+    job = {destination, solid, shadow, transparent, 0, 0};
+  } else if (mode == kTransparentOverShadowOverSolid) {
+    job = {destination, transparent, shadow, solid, 0, 0};
+  } else if (mode == kLayersOverShadow) {
+    job.third = shadow;
+  }
+  if (!FrameUsable(destination, format) || !FrameUsable(job.top, format) ||
+      !FrameUsable(job.bottom, format) || (job.third != nullptr && !FrameUsable(job.third, format)))
+    return false;
+  job.width = std::min({destination->width, job.top->width, job.bottom->width});
+  job.height = std::min({destination->height, job.top->height, job.bottom->height});
+  if (job.third != nullptr) {
+    job.width = std::min(job.width, job.third->width);
+    job.height = std::min(job.height, job.third->height);
+  }
+  return RunCompose(format, job);
+}
