@@ -436,6 +436,11 @@ int Render(const std::filesystem::path& samples, const std::filesystem::path& ou
                << "-diff.png\" alt=\"difference\"></td>";
         }
         page << "</tr>\n";
+        if (!on.gpu_ok) {
+          std::printf("%-44s CPU %7.2f ms  GPU: %s\n", stem.c_str(), on.cpu_ms,
+                      on.gpu_error.c_str());
+          continue;
+        }
         std::printf("%-44s CPU %7.2f ms  GPU %7.2f ms  max diff %3d/255  %6.2f %% within 2/255",
                     stem.c_str(), on.cpu_ms, on.gpu_ms, on.comparison.max_difference,
                     on.comparison.within_2);
