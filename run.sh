@@ -60,7 +60,10 @@ case "${1:-}" in
     if [[ "${CI:-}" == true ]]; then
       run_fuzzers "${FUZZ_SECONDS:-60}"
     fi
-    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+    # The GL driver's threads keep dynamic thread-local storage of a library loaded at run
+    # time; the leak checker's interception of its look-ups makes the exit-time scan crash
+    # now and then after a GPU test that passed, so it reads thread-local storage without.
+    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:intercept_tls_get_addr=0
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
     build build-asan -DKESTROVA_WERROR=ON -DKESTROVA_SANITIZE=ON
