@@ -130,21 +130,7 @@ TEST(AutoPan, EasesEveryValueOnOnePositionOfTheMove) {
   EXPECT_FLOAT_EQ(CurrentView(move, ClipTime(3, 10)).zoom, 2.0f);
 }
 
-// A textured source frame: a distinct colour per pixel, opaque.
-host::Frame Textured(int32_t w, int32_t h, uint32_t format = kFormatBGRA8,
-                     host::RowOrder order = host::RowOrder::kTopDown) {
-  host::Frame bgra;
-  bgra.Allocate(w, h, kFormatBGRA8, order);
-  for (int32_t y = 0; y < h; ++y)
-    for (int32_t x = 0; x < w; ++x) {
-      uint8_t* p = bgra.PictureRow(y) + 4 * x;
-      p[0] = static_cast<uint8_t>(x * 7 + y);
-      p[1] = static_cast<uint8_t>(y * 5);
-      p[2] = static_cast<uint8_t>(x * 3 + y * 11);
-      p[3] = 255;
-    }
-  return format == kFormatBGRA8 ? std::move(bgra) : keytest::AsFormat(bgra, format, order);
-}
+using keytest::Textured;
 
 TEST(AutoPan, DefaultsShowTheSourceUnchangedInEveryFormat) {
   for (const uint32_t format : {kFormatBGRA8, kFormatARGB8, kFormatBGRAF, kFormatARGBF}) {
