@@ -10,7 +10,6 @@
 
 #include "overlay/overlay_definition.h"
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -20,26 +19,17 @@
 #include "overlay/definition_limits.h"
 #include "overlay/linked_records.h"
 #include "overlay/render_effect_objects.h"
+#include "tests/support/ref_counted.h"
 #include "tests/support/stub_effect.h"
 
 namespace {
 
-class FuzzEffect final : public test_support::StubEffect {
+class FuzzEffect final : public test_support::RefCounted<test_support::StubEffect> {
  public:
   FuzzEffect(const char* name, std::initializer_list<uint32_t> types) : name_(name) {
     for (const uint32_t type : types) types_[count_++] = type;
   }
 
-  HRESULT QueryInterface(REFIID, void** out) override {
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  uint32_t AddRef() override { return references_.fetch_add(1) + 1; }
-  uint32_t Release() override {
-    const uint32_t left = references_.fetch_sub(1) - 1;
-    if (left == 0) delete this;
-    return left;
-  }
   const char* GetName() override { return name_; }
   bool GetParamInfo(uint32_t index, ParamInfo* out) override {
     if (index >= count_) return false;
@@ -50,12 +40,9 @@ class FuzzEffect final : public test_support::StubEffect {
   }
 
  private:
-  ~FuzzEffect() = default;
-
   const char* name_;
   uint32_t types_[8] = {};
   uint32_t count_ = 0;
-  std::atomic<uint32_t> references_{1};
 };
 
 class FuzzFactory final : public IEffectFactory {
