@@ -72,8 +72,13 @@ EffectLinkList* ListOf(CParameterMapping* entry, uint32_t parameter) {
   return static_cast<EffectLinkList*>(entry->GetBlockData(value.payload.block.index));
 }
 
+// Records are packed to 4 bytes: their pointers are read by value, never bound to a
+// reference.
 CParameterMapping* HostOf(const EffectLinkRecord& record) {
   return static_cast<CParameterMapping*>(record.host);
+}
+IVideoEffect* EffectOf(const EffectLinkRecord& record) {
+  return record.effect;
 }
 
 ParamPayload Point(float x, float y) {
@@ -270,8 +275,8 @@ TEST(OverlayDefinition, ReadsMaskEntriesWithTheirSubEffects) {
   EXPECT_STREQ((*source)[1].EffectName, "Detail Enhancer");
   // Loading gives every record its host with the record's values, and no effect yet.
   for (const EffectLinkRecord& record : *source) {
-    EXPECT_EQ(record.effect, nullptr);
-    ASSERT_NE(record.host, nullptr);
+    EXPECT_EQ(EffectOf(record), nullptr);
+    ASSERT_NE(HostOf(record), nullptr);
   }
   EXPECT_FLOAT_EQ(HostOf((*source)[1])->values()[0].payload.slider, 0.91f);
   EXPECT_FLOAT_EQ(HostOf((*source)[1])->values()[1].payload.slider, 1.0f);
@@ -286,8 +291,8 @@ TEST(OverlayDefinition, ReadsMaskEntriesWithTheirSubEffects) {
   definition.LinkAll(&GlobalEffectFactory());
   for (const EffectLinkList* list : {source, mask_effects}) {
     for (const EffectLinkRecord& record : *list) {
-      ASSERT_NE(record.effect, nullptr) << record.EffectName;
-      EXPECT_STREQ(record.effect->GetName(), record.EffectName);
+      ASSERT_NE(EffectOf(record), nullptr) << record.EffectName;
+      EXPECT_STREQ(EffectOf(record)->GetName(), record.EffectName);
     }
   }
   // Hosts made while loading stay: mappings already point into them.
@@ -305,12 +310,12 @@ TEST(OverlayDefinition, LinkingKeepsUnknownEffectsNullAndUnwrittenValuesZero) {
   EffectLinkList* list = ListOf(definition.GetMask(0), kMaskRenderSourceEffects);
   ASSERT_NE(list, nullptr);
   ASSERT_EQ(list->size(), 3u);
-  EXPECT_EQ((*list)[0].effect, nullptr);
-  EXPECT_EQ((*list)[1].effect, nullptr);
-  EXPECT_NE((*list)[2].effect, nullptr);
+  EXPECT_EQ(EffectOf((*list)[0]), nullptr);
+  EXPECT_EQ(EffectOf((*list)[1]), nullptr);
+  EXPECT_NE(EffectOf((*list)[2]), nullptr);
   // A record written without values was given its host before its effect existed.
   for (const EffectLinkRecord& record : *list) {
-    ASSERT_NE(record.host, nullptr);
+    ASSERT_NE(HostOf(record), nullptr);
     EXPECT_FLOAT_EQ(HostOf(record)->values()[0].payload.slider, 0.0f);
   }
 }
