@@ -7,7 +7,6 @@
 #include <cwchar>
 #include <memory>
 #include <new>
-#include <string>
 
 #include "framework/preset_xml.h"
 #include "overlay/definition_fields.h"
@@ -188,10 +187,12 @@ void ReadPublicParams(const TiXmlElement& root, OverlayDefinition& definition) {
 // effect's defaults when the record has none.
 void LinkRecord(EffectLinkRecord& record, IEffectFactory* factory) {
   if (factory != nullptr && record.effect == nullptr) {
-    const std::string library(record.LibraryName,
-                              strnlen(record.LibraryName, sizeof record.LibraryName));
-    const std::string name(record.EffectName, strnlen(record.EffectName, sizeof record.EffectName));
-    record.effect = factory->CreateEffect(library.c_str(), name.c_str());
+    // A record filled by other code than the preset reader may lack its terminators.
+    char library[sizeof record.LibraryName + 1] = {};
+    char name[sizeof record.EffectName + 1] = {};
+    std::memcpy(library, record.LibraryName, sizeof record.LibraryName);
+    std::memcpy(name, record.EffectName, sizeof record.EffectName);
+    record.effect = factory->CreateEffect(library, name);
   }
   if (record.host != nullptr) return;
   auto* host = new (std::nothrow) CParameterMapping();
