@@ -17,6 +17,7 @@
 #include "host/video_host.h"
 #include "overlay/definition_limits.h"
 #include "overlay/overlay_mask_render_effect.h"
+#include "overlay/overlay_render_effect.h"
 
 namespace {
 
@@ -297,6 +298,46 @@ TEST(OverlayDefinition, ReadsMaskEntriesWithTheirSubEffects) {
   }
   // Hosts made while loading stay: mappings already point into them.
   EXPECT_EQ(HostOf((*source)[0]), first_host);
+}
+
+TEST(OverlayDefinition, ReadsOverlayEntriesByTheOverlayRenderEffect) {
+  OverlayDefinition definition;
+  ASSERT_TRUE(LoadBody(
+      definition, R"(<Overlays>
+      <Overlay>
+        <parameter type="7" value="/media/a.png"/>
+        <parameter type="11"><parameter LibraryName="Zorvane Kestrova" EffectName="Pixelator"/></parameter>
+      </Overlay>
+      <Overlay/>
+    </Overlays>)" + Params(
+                        R"(<parameter type="2"><mapping target="overlay/1/2/3"/></parameter>)")));
+  CParameterMapping* first = definition.GetOverlay(0);
+  CParameterMapping* second = definition.GetOverlay(1);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(definition.GetMask(0), nullptr);
+  const ParamValue& path = first->values()[kOverlayRenderMediaFile];
+  ASSERT_EQ(path.type, kParamWideText);
+  EXPECT_STREQ(static_cast<const wchar_t*>(first->GetBlockData(path.payload.block.index)),
+               L"/media/a.png");
+  // Values the entry does not write keep the overlay render effect's defaults.
+  for (CParameterMapping* entry : {first, second}) {
+    EXPECT_EQ(entry->values()[kOverlayRenderBlendingMode].type, kParamChoice);
+    EXPECT_FLOAT_EQ(entry->values()[kOverlayRenderMix].payload.slider, 1.0f);
+  }
+  EffectLinkList* effects = ListOf(first, kOverlayRenderEffects);
+  ASSERT_NE(effects, nullptr);
+  ASSERT_EQ(effects->size(), 1u);
+  EXPECT_NE(HostOf((*effects)[0]), nullptr);
+  definition.LinkAll(&GlobalEffectFactory());
+  ASSERT_NE(EffectOf((*effects)[0]), nullptr);
+  EXPECT_STREQ(EffectOf((*effects)[0])->GetName(), "Pixelator");
+
+  const BoundComposite composite(definition, {{SliderValue(0.5f), kParamFloat}});
+  ParamValue value{};
+  ASSERT_TRUE(second->GetParamValue(kOverlayRenderMix, &value, kParamFloat));
+  EXPECT_FLOAT_EQ(value.payload.slider, 0.5f);
+  ASSERT_TRUE(first->GetParamValue(kOverlayRenderMix, &value, kParamFloat));
+  EXPECT_FLOAT_EQ(value.payload.slider, 1.0f);
 }
 
 TEST(OverlayDefinition, LinkingKeepsUnknownEffectsNullAndUnwrittenValuesZero) {
