@@ -28,10 +28,7 @@ using host::ComPtr;
 // A host that offers the session's GPU services, with the composite's parameter 0 at 0.25.
 ComPtr<host::VideoHost> GPUHost(host::GPUSession* session) {
   ComPtr<host::VideoHost> host(new host::VideoHost());
-  ParamValue value{};
-  value.type = kParamFloat;
-  value.payload.slider = 0.25f;
-  host->SetParamValues({value});
+  host->SetParamValues(filtertest::CompositeValues());
   host->Offer(IID_IVideoGPUHost, &session->services());
   return host;
 }
@@ -63,9 +60,7 @@ TEST_P(OverlayFilterGPU, GivesTheCPUResult) {
   if (session == nullptr) GTEST_SKIP() << "no GL context";
   std::vector<ProbeRun> log;
   FilterBuilder builder(&log);
-  std::vector<filtertest::EntrySpec> entries;
-  for (int probes : c.probes) entries.push_back(MaskEntry(probes));
-  const ComPtr<TestFilter> filter = builder.Make(entries);
+  const ComPtr<TestFilter> filter = builder.MakeMasks(c.probes);
   const host::Frame source = gputest::AsFormat(chaintest::PatternFrame(9, 6), c.format, c.order);
 
   host::Frame cpu;
@@ -127,11 +122,7 @@ TEST(OverlayFilterGPUStart, BindsTheMappingSourceForTheFrame) {
   if (session == nullptr) GTEST_SKIP() << "no GL context";
   std::vector<ProbeRun> log;
   FilterBuilder builder(&log);
-  const ComPtr<TestFilter> filter(new TestFilter());
-  CParameterMapping* entry = builder.Add(filter.get(), MaskEntry(1));
-  FilterBuilder::FirstProbeHost(entry, kMaskRenderSourceEffects)
-      ->AddMapping(0, filter->definition().GetMappingSource(), 0, kParamFloat)
-      .range = {0.0f, 1.0f};
+  const ComPtr<TestFilter> filter = builder.MakeMapped();
   const ComPtr<host::VideoHost> host = GPUHost(session);
   const host::Frame source = chaintest::PatternFrame(4, 3);
   host::Frame gpu;
