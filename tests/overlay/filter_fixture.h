@@ -14,6 +14,7 @@
 #include "overlay/overlay_filter.h"
 #include "overlay/overlay_mask_render_effect.h"
 #include "overlay/overlay_render_effect.h"
+#include "overlay/render_effect_objects.h"
 #include "tests/overlay/probe_effect.h"
 
 namespace filtertest {
@@ -46,9 +47,8 @@ class FilterBuilder {
   // An entry as spec says, appended to the filter's definition. gpu false gives the
   // probes no GPU path, as the built-in sub-effects have none.
   CParameterMapping* Add(TestFilter* filter, const EntrySpec& spec, bool gpu = true) {
-    const host::ComPtr<IVideoGPUEffect> render(
-        spec.mask ? EffectObject<COverlayMaskRenderEffect>::Create()
-                  : EffectObject<COverlayRenderEffect>::Create());
+    const host::ComPtr<IVideoGPUEffect> render(spec.mask ? CreateMaskRenderEffect()
+                                                         : CreateOverlayRenderEffect());
     host::ComPtr<CParameterMapping> entry(new CParameterMapping());
     CParameterMapping::ValuesFromEffect(entry->values(), render.get());
     if (spec.mask) entry->values()[kMaskRenderMaskSource].payload.choice = kMaskFromNone;
