@@ -93,6 +93,60 @@ std::vector<Case> Cases() {
 
 INSTANTIATE_TEST_SUITE_P(Entries, OverlayFilterGPU, ::testing::ValuesIn(Cases()));
 
+// A texture of the session's services, given back on every way out.
+class Texture {
+ public:
+  explicit Texture(host::GPUSession* session) : session_(session) {}
+  ~Texture() { session_->services().ReleaseTexture(&frame); }
+  Texture(const Texture&) = delete;
+  Texture& operator=(const Texture&) = delete;
+
+  GPUFrame frame{};
+
+ private:
+  host::GPUSession* session_;
+};
+
+// A destination whose row order differs from the source's: whichever buffer the result
+// ends in, the destination's texture rows hold the picture in the order its flag says.
+TEST(OverlayFilterGPUOrientation, TheDestinationsRowsFollowItsFlag) {
+  host::GPUSession* session = gputest::SessionSuite::Session();
+  if (session == nullptr) GTEST_SKIP() << "no GL context";
+  const host::Frame source = chaintest::PatternFrame(6, 4);
+  for (const std::vector<int>& probes : {std::vector<int>{}, {1}, {1, 1}}) {
+    SCOPED_TRACE(testing::Message() << probes.size() << " entries");
+    std::vector<ProbeRun> log;
+    FilterBuilder builder(&log);
+    const ComPtr<TestFilter> filter = builder.MakeMasks(probes);
+    const ComPtr<host::VideoHost> host = GPUHost(session);
+    host::VideoGPUHost& services = session->services();
+    services.set_video_host(host.get());
+    Texture in(session), out(session);
+    ASSERT_TRUE(services.CreateTexture(&session->context(), &in.frame, nullptr, 6, 4, kFormatBGRA8,
+                                       source.PictureRow(0), source.stride(), 0));
+    ASSERT_TRUE(services.CreateTexture(&session->context(), &out.frame, nullptr, 6, 4, kFormatBGRA8,
+                                       nullptr, 0, 0));
+    in.frame.orientation = 1;
+    out.frame.orientation = 0;
+    const FrameInfo info = host::StillFrameInfo();
+    ASSERT_TRUE(filter->ProcessFrameGPU(0, host.get(), &session->context(), &in.frame, nullptr,
+                                        &out.frame, &info));
+    std::vector<uint8_t> texels(6 * 4 * 4);
+    ASSERT_TRUE(services.ReadTexture(&session->context(), &out.frame, 6, 4, 24, texels.data()));
+    Withdraw(host.get());
+    services.set_video_host(nullptr);
+
+    const bool inverted = probes.size() % 2 == 1;
+    for (int32_t y = 0; y < 4; ++y) {
+      const int32_t row = out.frame.orientation != 0 ? y : 3 - y;
+      for (int32_t i = 0; i < 24; ++i) {
+        const uint8_t want = source.PictureRow(y)[i];
+        EXPECT_EQ(texels[row * 24 + i], inverted ? 255 - want : want) << "row " << y;
+      }
+    }
+  }
+}
+
 // Ready while every entry's chains have a GPU path; an entry whose sub-effect has none (as
 // no built-in effect has) makes the filter not ready, and the host renders it on the CPU.
 TEST(OverlayFilterGPUStart, IsReadyOnlyWhenEveryEntryPreparesOnTheGPU) {
