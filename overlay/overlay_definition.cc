@@ -7,16 +7,13 @@
 #include <cwchar>
 #include <memory>
 #include <new>
-#include <string>
 
-#include "effects/shell/effect_shell.h"
 #include "framework/preset_xml.h"
 #include "overlay/definition_fields.h"
 #include "overlay/definition_limits.h"
 #include "overlay/linked_records.h"
 #include "overlay/mapping_target.h"
-#include "overlay/overlay_mask_render_effect.h"
-#include "overlay/overlay_render_effect.h"
+#include "overlay/render_effect_objects.h"
 
 namespace {
 
@@ -86,13 +83,12 @@ MappingPtr ReadEntry(const TiXmlElement& element, IVideoEffect& renderEffect) {
 }
 
 // The list of entry elements under root's list element, one entry each.
-template <class RenderEffect>
 void ReadEntries(const TiXmlElement& root, const char* list, const char* entry,
-                 OverlayDefinition& definition,
+                 IVideoGPUEffect* (*create)(), OverlayDefinition& definition,
                  void (OverlayDefinition::*add)(CParameterMapping*)) {
   const TiXmlElement* parent = root.FirstChildElement(list);
   if (parent == nullptr) return;
-  const EffectPtr renderEffect(EffectObject<RenderEffect>::Create());
+  const EffectPtr renderEffect(create());
   if (renderEffect == nullptr) throw std::bad_alloc();
   for (const TiXmlElement* e = parent->FirstChildElement(entry); e != nullptr;
        e = e->NextSiblingElement())
@@ -191,10 +187,12 @@ void ReadPublicParams(const TiXmlElement& root, OverlayDefinition& definition) {
 // effect's defaults when the record has none.
 void LinkRecord(EffectLinkRecord& record, IEffectFactory* factory) {
   if (factory != nullptr && record.effect == nullptr) {
-    const std::string library(record.LibraryName,
-                              strnlen(record.LibraryName, sizeof record.LibraryName));
-    const std::string name(record.EffectName, strnlen(record.EffectName, sizeof record.EffectName));
-    record.effect = factory->CreateEffect(library.c_str(), name.c_str());
+    // A record filled by other code than the preset reader may lack its terminators.
+    char library[sizeof record.LibraryName + 1] = {};
+    char name[sizeof record.EffectName + 1] = {};
+    std::memcpy(library, record.LibraryName, sizeof record.LibraryName);
+    std::memcpy(name, record.EffectName, sizeof record.EffectName);
+    record.effect = factory->CreateEffect(library, name);
   }
   if (record.host != nullptr) return;
   auto* host = new (std::nothrow) CParameterMapping();
@@ -223,10 +221,10 @@ bool OverlayDefinition::Load(const TiXmlDocument& doc) {
   try {
     if (const TiXmlElement* meta = root->FirstChildElement("Meta"))
       meta_ = ZVString(meta->GetText());
-    ReadEntries<COverlayRenderEffect>(*root, "Overlays", "Overlay", *this,
-                                      &OverlayDefinition::AddOverlay);
-    ReadEntries<COverlayMaskRenderEffect>(*root, "EffectMasks", "EffectMask", *this,
-                                          &OverlayDefinition::AddMask);
+    ReadEntries(*root, "Overlays", "Overlay", CreateOverlayRenderEffect, *this,
+                &OverlayDefinition::AddOverlay);
+    ReadEntries(*root, "EffectMasks", "EffectMask", CreateMaskRenderEffect, *this,
+                &OverlayDefinition::AddMask);
     // Sub-effect records get their hosts before any mapping can target them.
     LinkAll(nullptr);
     ReadPublicParams(*root, *this);
@@ -238,9 +236,9 @@ bool OverlayDefinition::Load(const TiXmlDocument& doc) {
 }
 
 void OverlayDefinition::LinkAll(IEffectFactory* factory) {
-  const EffectPtr overlay(EffectObject<COverlayRenderEffect>::Create());
+  const EffectPtr overlay(CreateOverlayRenderEffect());
   LinkNestedEffects(overlay.get(), overlays_, factory);
-  const EffectPtr mask(EffectObject<COverlayMaskRenderEffect>::Create());
+  const EffectPtr mask(CreateMaskRenderEffect());
   LinkNestedEffects(mask.get(), masks_, factory);
 }
 

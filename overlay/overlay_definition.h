@@ -74,7 +74,7 @@ class OverlayDefinition {
   void AddMask(CParameterMapping* entry);
   // Appends a public parameter: zero but for its type, its name (cut to fit the field
   // with its terminator), x = -100 and visible. The reference lasts until the next
-  // parameter is added.
+  // parameter is added. Memory running out throws std::bad_alloc (Load catches it).
   ParamInfo& AddPublicParam(const char* name, uint32_t type);
   // The definition's source, made on first use; null only when memory runs out.
   CParameterMappingSource* GetMappingSource();

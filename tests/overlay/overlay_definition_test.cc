@@ -17,6 +17,7 @@
 #include "host/video_host.h"
 #include "overlay/definition_limits.h"
 #include "overlay/overlay_mask_render_effect.h"
+#include "overlay/overlay_render_effect.h"
 
 namespace {
 
@@ -72,8 +73,13 @@ EffectLinkList* ListOf(CParameterMapping* entry, uint32_t parameter) {
   return static_cast<EffectLinkList*>(entry->GetBlockData(value.payload.block.index));
 }
 
+// Records are packed to 4 bytes: their pointers are read by value, never bound to a
+// reference.
 CParameterMapping* HostOf(const EffectLinkRecord& record) {
   return static_cast<CParameterMapping*>(record.host);
+}
+IVideoEffect* EffectOf(const EffectLinkRecord& record) {
+  return record.effect;
 }
 
 ParamPayload Point(float x, float y) {
@@ -270,8 +276,8 @@ TEST(OverlayDefinition, ReadsMaskEntriesWithTheirSubEffects) {
   EXPECT_STREQ((*source)[1].EffectName, "Detail Enhancer");
   // Loading gives every record its host with the record's values, and no effect yet.
   for (const EffectLinkRecord& record : *source) {
-    EXPECT_EQ(record.effect, nullptr);
-    ASSERT_NE(record.host, nullptr);
+    EXPECT_EQ(EffectOf(record), nullptr);
+    ASSERT_NE(HostOf(record), nullptr);
   }
   EXPECT_FLOAT_EQ(HostOf((*source)[1])->values()[0].payload.slider, 0.91f);
   EXPECT_FLOAT_EQ(HostOf((*source)[1])->values()[1].payload.slider, 1.0f);
@@ -286,12 +292,52 @@ TEST(OverlayDefinition, ReadsMaskEntriesWithTheirSubEffects) {
   definition.LinkAll(&GlobalEffectFactory());
   for (const EffectLinkList* list : {source, mask_effects}) {
     for (const EffectLinkRecord& record : *list) {
-      ASSERT_NE(record.effect, nullptr) << record.EffectName;
-      EXPECT_STREQ(record.effect->GetName(), record.EffectName);
+      ASSERT_NE(EffectOf(record), nullptr) << record.EffectName;
+      EXPECT_STREQ(EffectOf(record)->GetName(), record.EffectName);
     }
   }
   // Hosts made while loading stay: mappings already point into them.
   EXPECT_EQ(HostOf((*source)[0]), first_host);
+}
+
+TEST(OverlayDefinition, ReadsOverlayEntriesByTheOverlayRenderEffect) {
+  OverlayDefinition definition;
+  ASSERT_TRUE(LoadBody(
+      definition, R"(<Overlays>
+      <Overlay>
+        <parameter type="7" value="/media/a.png"/>
+        <parameter type="11"><parameter LibraryName="Zorvane Kestrova" EffectName="Pixelator"/></parameter>
+      </Overlay>
+      <Overlay/>
+    </Overlays>)" + Params(
+                        R"(<parameter type="2"><mapping target="overlay/1/2/3"/></parameter>)")));
+  CParameterMapping* first = definition.GetOverlay(0);
+  CParameterMapping* second = definition.GetOverlay(1);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(definition.GetMask(0), nullptr);
+  const ParamValue& path = first->values()[kOverlayRenderMediaFile];
+  ASSERT_EQ(path.type, kParamWideText);
+  EXPECT_STREQ(static_cast<const wchar_t*>(first->GetBlockData(path.payload.block.index)),
+               L"/media/a.png");
+  // Values the entry does not write keep the overlay render effect's defaults.
+  for (CParameterMapping* entry : {first, second}) {
+    EXPECT_EQ(entry->values()[kOverlayRenderBlendingMode].type, kParamChoice);
+    EXPECT_FLOAT_EQ(entry->values()[kOverlayRenderMix].payload.slider, 1.0f);
+  }
+  EffectLinkList* effects = ListOf(first, kOverlayRenderEffects);
+  ASSERT_NE(effects, nullptr);
+  ASSERT_EQ(effects->size(), 1u);
+  EXPECT_NE(HostOf((*effects)[0]), nullptr);
+  definition.LinkAll(&GlobalEffectFactory());
+  ASSERT_NE(EffectOf((*effects)[0]), nullptr);
+  EXPECT_STREQ(EffectOf((*effects)[0])->GetName(), "Pixelator");
+
+  const BoundComposite composite(definition, {{SliderValue(0.5f), kParamFloat}});
+  ParamValue value{};
+  ASSERT_TRUE(second->GetParamValue(kOverlayRenderMix, &value, kParamFloat));
+  EXPECT_FLOAT_EQ(value.payload.slider, 0.5f);
+  ASSERT_TRUE(first->GetParamValue(kOverlayRenderMix, &value, kParamFloat));
+  EXPECT_FLOAT_EQ(value.payload.slider, 1.0f);
 }
 
 TEST(OverlayDefinition, LinkingKeepsUnknownEffectsNullAndUnwrittenValuesZero) {
@@ -305,12 +351,12 @@ TEST(OverlayDefinition, LinkingKeepsUnknownEffectsNullAndUnwrittenValuesZero) {
   EffectLinkList* list = ListOf(definition.GetMask(0), kMaskRenderSourceEffects);
   ASSERT_NE(list, nullptr);
   ASSERT_EQ(list->size(), 3u);
-  EXPECT_EQ((*list)[0].effect, nullptr);
-  EXPECT_EQ((*list)[1].effect, nullptr);
-  EXPECT_NE((*list)[2].effect, nullptr);
+  EXPECT_EQ(EffectOf((*list)[0]), nullptr);
+  EXPECT_EQ(EffectOf((*list)[1]), nullptr);
+  EXPECT_NE(EffectOf((*list)[2]), nullptr);
   // A record written without values was given its host before its effect existed.
   for (const EffectLinkRecord& record : *list) {
-    ASSERT_NE(record.host, nullptr);
+    ASSERT_NE(HostOf(record), nullptr);
     EXPECT_FLOAT_EQ(HostOf(record)->values()[0].payload.slider, 0.0f);
   }
 }
