@@ -1,13 +1,12 @@
 #include "overlay/filter_call.h"
 
-#include "overlay/overlay_mask_render_effect.h"
-#include "overlay/overlay_render_effect.h"
+#include "overlay/render_effect_objects.h"
 
 FilterCall::FilterCall(OverlayDefinition& definition, IVideoHost* host)
     : definition_(definition),
       source_(definition.GetMappingSource()),
-      mask_effect_(EffectObject<COverlayMaskRenderEffect>::Create()),
-      overlay_effect_(EffectObject<COverlayRenderEffect>::Create()) {
+      mask_effect_(CreateMaskRenderEffect()),
+      overlay_effect_(CreateOverlayRenderEffect()) {
   if (source_ != nullptr) source_->SetSource(host);
 }
 

@@ -14,6 +14,7 @@
 #include "overlay/overlay_filter.h"
 #include "overlay/overlay_mask_render_effect.h"
 #include "overlay/overlay_render_effect.h"
+#include "overlay/render_effect_objects.h"
 #include "tests/overlay/probe_effect.h"
 
 namespace filtertest {
@@ -46,9 +47,8 @@ class FilterBuilder {
   // An entry as spec says, appended to the filter's definition. gpu false gives the
   // probes no GPU path, as the built-in sub-effects have none.
   CParameterMapping* Add(TestFilter* filter, const EntrySpec& spec, bool gpu = true) {
-    const host::ComPtr<IVideoGPUEffect> render(
-        spec.mask ? EffectObject<COverlayMaskRenderEffect>::Create()
-                  : EffectObject<COverlayRenderEffect>::Create());
+    const host::ComPtr<IVideoGPUEffect> render(spec.mask ? CreateMaskRenderEffect()
+                                                         : CreateOverlayRenderEffect());
     host::ComPtr<CParameterMapping> entry(new CParameterMapping());
     CParameterMapping::ValuesFromEffect(entry->values(), render.get());
     if (spec.mask) entry->values()[kMaskRenderMaskSource].payload.choice = kMaskFromNone;
@@ -81,11 +81,24 @@ class FilterBuilder {
     return filter;
   }
 
-  // The host of the first probe of entry's list index.
-  static CParameterMapping* FirstProbeHost(CParameterMapping* entry, uint32_t list_index) {
+  // A filter of mask entries with these numbers of probes.
+  host::ComPtr<TestFilter> MakeMasks(const std::vector<int>& probes) {
+    std::vector<EntrySpec> entries;
+    for (int count : probes) entries.push_back(MaskEntry(count));
+    return Make(entries);
+  }
+
+  // A filter of one mask entry whose probe's parameter follows the composite's parameter
+  // 0 (a slider, passed through).
+  host::ComPtr<TestFilter> MakeMapped() {
+    host::ComPtr<TestFilter> filter(new TestFilter());
+    CParameterMapping* entry = Add(filter.get(), MaskEntry(1));
     auto* list = static_cast<EffectLinkList*>(
-        entry->GetBlockData(entry->values()[list_index].payload.block.index));
-    return static_cast<CParameterMapping*>(list->front().host);
+        entry->GetBlockData(entry->values()[kMaskRenderSourceEffects].payload.block.index));
+    static_cast<CParameterMapping*>(list->front().host)
+        ->AddMapping(0, filter->definition().GetMappingSource(), 0, kParamFloat)
+        .range = {0.0f, 1.0f};
+    return filter;
   }
 
  private:
@@ -108,6 +121,14 @@ class FilterBuilder {
 
   std::vector<chaintest::ProbeRun>* log_;
 };
+
+// The composite's values the mapped probe reads: parameter 0 at 0.25.
+inline std::vector<ParamValue> CompositeValues() {
+  ParamValue value{};
+  value.type = kParamFloat;
+  value.payload.slider = 0.25f;
+  return {value};
+}
 
 // Whether the definition's source reads anything, i.e. is bound to a host.
 inline bool SourceBound(TestFilter* filter) {

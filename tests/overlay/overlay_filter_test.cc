@@ -19,7 +19,6 @@
 namespace {
 
 using chaintest::ProbeRun;
-using filtertest::EntrySpec;
 using filtertest::FilterBuilder;
 using filtertest::MaskEntry;
 using filtertest::OverlayEntry;
@@ -85,9 +84,7 @@ TEST_P(OverlayFilterRouting, AlternatesBetweenDestinationAndScratch) {
   const RoutingCase& c = GetParam();
   std::vector<ProbeRun> log;
   FilterBuilder builder(&log);
-  std::vector<EntrySpec> entries;
-  for (int probes : c.probes) entries.push_back(MaskEntry(probes));
-  const ComPtr<TestFilter> filter = builder.Make(entries);
+  const ComPtr<TestFilter> filter = builder.MakeMasks(c.probes);
   const ComPtr<host::VideoHost> host(new host::VideoHost());
   Frames frames(5, 4, 5, 4);
 
@@ -140,9 +137,7 @@ TEST(OverlayFilter, FramesOfTwoSizesMeetInTheirCommonCorner) {
                                     << ", " << c.probes.size() << " entries");
     std::vector<ProbeRun> log;
     FilterBuilder builder(&log);
-    std::vector<EntrySpec> entries;
-    for (int probes : c.probes) entries.push_back(MaskEntry(probes));
-    const ComPtr<TestFilter> filter = builder.Make(entries);
+    const ComPtr<TestFilter> filter = builder.MakeMasks(c.probes);
     const ComPtr<host::VideoHost> host(new host::VideoHost());
     Frames frames(c.sw, c.sh, c.dw, c.dh);
     ASSERT_TRUE(frames.Run(filter.get(), host.get()));
@@ -162,16 +157,9 @@ TEST(OverlayFilter, FramesOfTwoSizesMeetInTheirCommonCorner) {
 TEST(OverlayFilter, BindsTheMappingSourceForTheLengthOfEachCall) {
   std::vector<ProbeRun> log;
   FilterBuilder builder(&log);
-  const ComPtr<TestFilter> filter(new TestFilter());
-  CParameterMapping* entry = builder.Add(filter.get(), MaskEntry(1));
-  FilterBuilder::FirstProbeHost(entry, kMaskRenderSourceEffects)
-      ->AddMapping(0, filter->definition().GetMappingSource(), 0, kParamFloat)
-      .range = {0.0f, 1.0f};
+  const ComPtr<TestFilter> filter = builder.MakeMapped();
   const ComPtr<host::VideoHost> host(new host::VideoHost());
-  ParamValue value{};
-  value.type = kParamFloat;
-  value.payload.slider = 0.25f;
-  host->SetParamValues({value});
+  host->SetParamValues(filtertest::CompositeValues());
   host->AddRef();
   const uint32_t references = host->Release();
   EXPECT_FALSE(filtertest::SourceBound(filter.get()));
