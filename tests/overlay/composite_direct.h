@@ -10,6 +10,7 @@
 #include "host/com_ptr.h"
 #include "host/frame.h"
 #include "overlay/overlay_mask_render_effect.h"
+#include "overlay/render_effect_objects.h"
 #include "tests/overlay/render_host.h"
 
 namespace compositetest {
@@ -106,8 +107,7 @@ class DirectRun {
   explicit DirectRun(const std::vector<MaskStep>& steps) {
     for (const MaskStep& step : steps) {
       Stage& stage = stages_.emplace_back();
-      stage.effect =
-          host::ComPtr<IVideoGPUEffect>(EffectObject<COverlayMaskRenderEffect>::Create());
+      stage.effect = host::ComPtr<IVideoGPUEffect>(CreateMaskRenderEffect());
       stage.host = std::make_unique<rendertest::RenderHost>(stage.effect.get());
       Fill(stage.host->List(kMaskRenderSourceEffects), step.source_effects);
       Fill(stage.host->List(kMaskRenderMaskEffects), step.mask_effects);
