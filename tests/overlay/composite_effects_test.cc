@@ -102,6 +102,53 @@ TEST(CompositeEffects, PresetsAndTheirBounds) {
   EXPECT_FLOAT_EQ(slot.point[1], 0.683334f);
 }
 
+// A sample of the public parameters, one of each kind of attribute the definitions set.
+TEST(CompositeEffects, PublicParametersAsTheDefinitionsPlaceThem) {
+  struct Case {
+    const Composite& composite;
+    uint32_t index;
+    const char* name;
+    uint32_t type;
+    int32_t x, y, width, height;
+  };
+  const Case cases[] = {
+      {kComposites[0], kChromaColor, "Color", kParamColour, 0, 0, 66, 30},
+      {kComposites[0], kChromaInvert, "Invert", kParamBool, 0, 90, 132, 10},
+      {kComposites[1], kLumaHighlightsEnd, "Highlights", kParamGroup, 0, 0, 253, 105},
+      {kComposites[1], kLumaShowMask, "Show Mask", kParamChoice, 0, 220, 126, 24},
+      {kComposites[2], kPixelateBlockSize, "Block Size", kParamFloat, 132, 15, 66, 30},
+      {kComposites[2], kPixelateBottomRight, "Bottom Right", kParamPoint, 198, 215, 198, 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.composite.name) + " " + c.name);
+    ParamInfo info{};
+    ASSERT_TRUE(Make(c.composite)->GetParamInfo(c.index, &info));
+    EXPECT_STREQ(info.name, c.name);
+    EXPECT_EQ(info.type, c.type);
+    EXPECT_EQ(info.visible, 1);
+    EXPECT_EQ(info.x, c.x);
+    EXPECT_EQ(info.y, c.y);
+    EXPECT_EQ(info.width, c.width);
+    EXPECT_EQ(info.height, c.height);
+  }
+  ParamInfo info{};
+  ASSERT_TRUE(Make(kComposites[0])->GetParamInfo(kChromaColor, &info));
+  EXPECT_EQ(info.default_value.colour, 0x606898u);
+  ASSERT_TRUE(Make(kComposites[1])->GetParamInfo(kLumaHighlightsEnd, &info));
+  EXPECT_EQ(info.data.group_end, 1);
+  ASSERT_TRUE(Make(kComposites[1])->GetParamInfo(kLumaShowMask, &info));
+  ASSERT_EQ(info.data.choice.count, 3);
+  EXPECT_STREQ(info.data.choice.names[2], "Shadow Mask");
+  ASSERT_TRUE(Make(kComposites[2])->GetParamInfo(kPixelateBlockSize, &info));
+  EXPECT_EQ(info.data.range.minimum, 0.0f);
+  EXPECT_EQ(info.data.range.maximum, 100.0f);
+  EXPECT_EQ(info.data.range.display_format, 0u);
+  EXPECT_FLOAT_EQ(info.default_value.slider, 0.25f);
+  ASSERT_TRUE(Make(kComposites[2])->GetParamInfo(kPixelateBottomRight, &info));
+  EXPECT_EQ(info.default_value.point[0], 1.0f);
+  EXPECT_EQ(info.default_value.point[1], 1.0f);
+}
+
 TEST(CompositeEffects, TextsStandInTheLanguageFile) {
   for (const Composite& c : kComposites) test_support::ExpectTextsInLanguageFile(Make(c).get());
 }
