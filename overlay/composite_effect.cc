@@ -8,6 +8,7 @@
 namespace composite {
 
 void BuildDefinition(const char* text, OverlayDefinition* definition) {
+  definition->Clear();
   try {
     TiXmlDocument document;
     if (!ParseXmlText(document, text)) return;
