@@ -8,24 +8,20 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstring>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 #include <string>
-#include <vector>
 
 #include "bench/bench_frame.h"
 #include "bench/bench_jobs.h"
 #include "bench/bench_media_files.h"
 #include "bench/ffmpeg_graph.h"
-#include "framework/allocators.h"
 #include "host/com_ptr.h"
 #include "host/frame.h"
-#include "host/parameters.h"
-#include "host/video_host.h"
 #include "overlay/media_cache.h"
 #include "overlay/overlay_mask_render_effect.h"
 #include "overlay/overlay_render_effect.h"
+#include "tests/overlay/render_host.h"
 
 namespace {
 
@@ -39,33 +35,12 @@ constexpr double kRate = bench::kClipRate;
 using bench::Clip;
 using bench::Still;
 
-// A render effect's host: its defaults, then block values set as a composite's entry
-// holds them.
+// A render effect run as a composite runs it, through a host of its defaults.
 class RenderRun {
  public:
-  explicit RenderRun(IVideoGPUEffect* effect)
-      : effect_(effect),
-        host_(new host::VideoHost()),
-        values_(host::ParameterSet(effect).values()) {}
+  explicit RenderRun(IVideoGPUEffect* effect) : effect_(effect), host_(effect) {}
 
-  // An effect list of one disabled entry: the chain copies its source.
-  void PassThroughList(uint32_t index) {
-    host::ComPtr<CEffectListAllocator> owner(new CEffectListAllocator());
-    const int32_t handle = host_->effect_data()->AllocBlock(sizeof(EffectLinkList), owner.get());
-    auto* list = static_cast<EffectLinkList*>(host_->effect_data()->GetBlockData(handle));
-    EffectLinkRecord& record = list->emplace_back();
-    std::memset(&record, 0, sizeof record);
-    values_[index].payload.block.index = handle;
-  }
-  void Media(uint32_t index, const std::string& path) {
-    const std::wstring text(path.begin(), path.end());
-    const auto size = static_cast<int32_t>((text.size() + 1) * sizeof(wchar_t));
-    const int32_t handle = host_->effect_data()->AllocBlock(size, nullptr);
-    std::memcpy(host_->effect_data()->GetBlockData(handle), text.c_str(), size);
-    values_[index].payload.block.index = handle;
-  }
-  void Set(uint32_t index, ParamPayload payload) { values_[index].payload = payload; }
-  void Commit() { host_->SetParamValues(values_); }
+  rendertest::RenderHost& host() { return host_; }
 
   bool Process(const Frame& source, Frame& destination, double time = 0.0) {
     HostFrame in, out;
@@ -78,8 +53,7 @@ class RenderRun {
 
  private:
   host::ComPtr<IVideoGPUEffect> effect_;
-  host::ComPtr<host::VideoHost> host_;
-  std::vector<ParamValue> values_;
+  rendertest::RenderHost host_;
 };
 
 void RegisterMaskRender(const Depth& d) {
@@ -87,9 +61,9 @@ void RegisterMaskRender(const Depth& d) {
   bench::Register(job, "kestrova", [d](benchmark::State& s) {
     Frame a(d.format), b(d.format);
     RenderRun run(EffectObject<COverlayMaskRenderEffect>::Create());
-    run.PassThroughList(kMaskRenderSourceEffects);
-    run.Set(kMaskRenderMix, SliderValue(0.5f));
-    run.Commit();
+    // An effect list of one disabled entry: the chain copies its source.
+    rendertest::RenderHost::Add(run.host().List(kMaskRenderSourceEffects), nullptr, false);
+    run.host().Slider(kMaskRenderMix, 0.5f);
     if (!run.Process(a, b)) s.SkipWithError("the render failed");
     Run(s, b.Bytes(), [&] { run.Process(a, b); });
   });
@@ -112,9 +86,8 @@ void RegisterMaskRender(const Depth& d) {
 void OverlayStill(benchmark::State& s) {
   Frame a(kFormatBGRA8), b(kFormatBGRA8);
   RenderRun run(EffectObject<COverlayRenderEffect>::Create());
-  run.Media(kOverlayRenderMediaFile, Still());
-  run.Set(kOverlayRenderBlendingMode, ChoiceValue(0));
-  run.Commit();
+  run.host().Media(kOverlayRenderMediaFile, Still());
+  run.host().Choice(kOverlayRenderBlendingMode, 0);
   if (!run.Process(a, b)) s.SkipWithError("the still cannot be read");
   Run(s, b.Bytes(), [&] { run.Process(a, b); });
 }
@@ -130,9 +103,8 @@ void OverlayFfmpeg(benchmark::State& s) {
 void OverlayVideo(benchmark::State& s, bool render) {
   Frame a(kFormatBGRA8), b(kFormatBGRA8);
   RenderRun run(EffectObject<COverlayRenderEffect>::Create());
-  run.Media(kOverlayRenderMediaFile, Clip());
-  run.Set(kOverlayRenderBlendingMode, ChoiceValue(0));
-  run.Commit();
+  run.host().Media(kOverlayRenderMediaFile, Clip());
+  run.host().Choice(kOverlayRenderBlendingMode, 0);
   ZVUnicodeString path;
   path.AssignUTF8(Clip().c_str());
   for (auto _ : s) {

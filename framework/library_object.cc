@@ -14,23 +14,25 @@
 #include "framework/product_manager.h"
 #include "framework/version_info.h"
 #include "imageops/frame_processor.h"
+#include "overlay/detail_by_chroma.h"
+#include "overlay/detail_by_luma.h"
+#include "overlay/quick_pixelator.h"
 #include "platform/module.h"
 
 namespace {
 
 using EffectCreator = IVideoGPUEffect* (*)();
 
-// One creator per index of effect_identity::kLibraryEffects; an index whose effect
-// class is not part of this build creates nothing.
+// One creator per index of effect_identity::kLibraryEffects.
 constexpr EffectCreator kEffectCreators[effect_identity::kLibraryEffectCount] = {
     &EffectObject<CPanNScan>::Create,
-    nullptr,  // "Detail by Chroma"
-    nullptr,  // "Detail by Luma"
+    &CSelectiveDetail::Create,
+    &CDetailbyLuma::Create,
     &EffectObject<CFlyingPiP>::Create,
     &EffectObject<CGammaCorrector>::Create,
     &EffectObject<CGradientFillMonster>::Create,
     &EffectObject<CVideoCalibrate>::Create,
-    nullptr,  // "Quick Pixelator"
+    &CQuickPixelator::Create,
     &EffectObject<CSnifferScope>::Create,
     &EffectObject<CColorTwistPlus>::Create,
 };
@@ -82,8 +84,7 @@ const char* CKestrova7::GetName() {
 
 IVideoGPUEffect* CKestrova7::CreateEffect(uint32_t index) {
   if (index >= effect_identity::kLibraryEffectCount) return nullptr;
-  const EffectCreator create = kEffectCreators[index];
-  return create != nullptr ? create() : nullptr;
+  return kEffectCreators[index]();
 }
 
 void CKestrova7::ShowHelp(HWND parent, uint32_t topic) {

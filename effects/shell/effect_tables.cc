@@ -52,17 +52,25 @@ bool FillParamInfo(const EffectTables& tables, uint32_t index, ParamInfo* out) {
   return true;
 }
 
+const char* PresetName(std::span<const char* const> names, uint32_t preset) {
+  return preset < names.size() ? names[preset] : nullptr;
+}
+
+bool PresetValue(std::span<const char* const> names, std::span<const ParamPayload> values,
+                 size_t params, uint32_t preset, uint32_t parameter, void* out) {
+  if (out == nullptr || preset >= names.size() || parameter >= params) return false;
+  const ParamPayload& slot = values[preset * params + parameter];
+  std::memcpy(out, &slot, sizeof slot);
+  return true;
+}
+
 const char* PresetName(const EffectTables& tables, uint32_t preset) {
-  return preset < tables.preset_names.size() ? tables.preset_names[preset] : nullptr;
+  return PresetName(tables.preset_names, preset);
 }
 
 bool PresetValue(const EffectTables& tables, uint32_t preset, uint32_t parameter, void* out) {
-  if (out == nullptr || preset >= tables.preset_names.size() || parameter >= tables.params.size()) {
-    return false;
-  }
-  const ParamPayload& slot = tables.preset_values[preset * tables.params.size() + parameter];
-  std::memcpy(out, &slot, sizeof slot);
-  return true;
+  return PresetValue(tables.preset_names, tables.preset_values, tables.params.size(), preset,
+                     parameter, out);
 }
 
 const char* ToolTip(const EffectTables& tables, uint32_t index) {

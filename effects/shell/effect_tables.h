@@ -98,6 +98,12 @@ constexpr PresetTable<Presets * Params> MakePresetTable(const Row (&rows)[Preset
 bool FillParamInfo(const EffectTables& tables, uint32_t index, ParamInfo* out);
 const char* PresetName(const EffectTables& tables, uint32_t preset);
 bool PresetValue(const EffectTables& tables, uint32_t preset, uint32_t parameter, void* out);
+// The same over a table of names and of rows of params slots each: name preset, or null
+// past the last; slot [preset][parameter] into out, false for a null out or either index
+// past its end.
+const char* PresetName(std::span<const char* const> names, uint32_t preset);
+bool PresetValue(std::span<const char* const> names, std::span<const ParamPayload> values,
+                 size_t params, uint32_t preset, uint32_t parameter, void* out);
 const char* ToolTip(const EffectTables& tables, uint32_t index);
 
 // One parameter value read from the host with the table's type; false (out holding the

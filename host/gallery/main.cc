@@ -19,6 +19,7 @@
 #include "framework/effect_factory.h"
 #include "host/com_ptr.h"
 #include "host/gallery/clip_strips.h"
+#include "host/gallery/composite_mask_view.h"
 #include "host/gallery/front_page.h"
 #include "host/gallery/gallery_page.h"
 #include "host/gallery/sample_frames.h"
@@ -72,6 +73,7 @@ class EffectSource {
       return ComPtr<IVideoGPUEffect>(
           GlobalEffectFactory().CreateEffect(entry->library, entry->name));
     if (ComPtr<IVideoGPUEffect> listed = FindEffect(library_.get(), name, nullptr)) return listed;
+    if (IVideoGPUEffect* view = CreateCompositeMaskView(name)) return ComPtr<IVideoGPUEffect>(view);
     return ComPtr<IVideoGPUEffect>(CreateUnlistedEffect(name));
   }
 
@@ -219,6 +221,16 @@ std::vector<GalleryEntry> Entries(const EffectSource& effects) {
         "with cubic interpolation; on these top-down frames the CPU's panel of all three is "
         "the vertical mirror of the GPU's, each scope upright.",
         {"Video Scopes=None"}}},
+      // The composites, each mask beside the result: Quick Pixelator offers no view of its
+      // mask, which its mask view shows.
+      {"Detail by Chroma",
+       WithPresets(effects, "Detail by Chroma", {{"default", {}}, {"mask", {"Show Mask=on"}}})},
+      {"Detail by Luma", WithPresets(effects, "Detail by Luma",
+                                     {{"default", {}},
+                                      {"highlight-mask", {"Show Mask=Highlight Mask"}},
+                                      {"shadow-mask", {"Show Mask=Shadow Mask"}}})},
+      {"Quick Pixelator", WithPresets(effects, "Quick Pixelator", {{"default", {}}})},
+      {"Quick Pixelator mask", WithPresets(effects, "Quick Pixelator mask", {{"default", {}}})},
       // Keyed, so that the transparent layer shows where the backdrop was.
       {"Gradient Fill Pro",
        WithPresets(effects, "Gradient Fill Pro", {{"default", {}}}),
@@ -433,11 +445,15 @@ int Render(const std::filesystem::path& samples, const std::filesystem::path& ou
             page << "<br><i>" << Escape(difference.reason) << "</i>";
         } else {
           page << "<br>GPU: " << Escape(on.gpu_error);
+          if (HostRendersOnCPU(on.gpu_error))
+            page << "; a host renders it on the CPU, as the GPU column shows";
         }
         page << "</td><td><img src=\"" << stem << "-cpu.png\" alt=\"CPU\"></td>";
         if (on.gpu_ok) {
           page << "<td><img src=\"" << stem << "-gpu.png\" alt=\"GPU\"></td><td><img src=\"" << stem
                << "-diff.png\" alt=\"difference\"></td>";
+        } else if (HostRendersOnCPU(on.gpu_error)) {
+          page << "<td><img src=\"" << stem << "-cpu.png\" alt=\"GPU: rendered on the CPU\"></td>";
         }
         page << "</tr>\n";
         if (!on.gpu_ok) {

@@ -60,7 +60,7 @@ bool GPUSession::Render(IVideoGPUEffect* effect, IVideoHost* host, const Frame& 
   services_->set_video_host(host);
   GPUCaps caps{};
   if (!effect->InitializeGPU(host, context_.get(), &caps, 0))
-    return fail("the effect could not prepare its GPU path");
+    return fail(kGPUPathNotPrepared);
   // A host renders such an effect on the CPU.
   if ((caps.bits & kGPUCapsProgramsReady) == 0) return fail(kGPUPathNotReady);
 

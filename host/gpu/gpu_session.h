@@ -17,6 +17,15 @@ namespace host {
 // The reason Render gives for an effect whose start-up test reports its GPU programs not
 // ready: a host renders such an effect on the CPU.
 inline constexpr char kGPUPathNotReady[] = "the effect's GPU path is not ready";
+// The reason Render gives for an effect whose start-up test fails with its GPU services
+// at hand (a composite whose sub-effects have no GPU path): a host renders it on the CPU
+// too.
+inline constexpr char kGPUPathNotPrepared[] = "the effect could not prepare its GPU path";
+
+// Whether Render's reason is one for which a host renders the frame on the CPU instead.
+inline bool HostRendersOnCPU(const std::string& reason) {
+  return reason == kGPUPathNotReady || reason == kGPUPathNotPrepared;
+}
 
 class GPUSession {
  public:
@@ -33,8 +42,8 @@ class GPUSession {
 
   // Renders source into destination (same size and format) through the effect's
   // InitializeGPU and ProcessFrameGPU; host must answer IID_IVideoGPUHost with services().
-  // False with the reason in *error when a step fails, kGPUPathNotReady when the effect
-  // reports its programs not ready.
+  // False with the reason in *error when a step fails: kGPUPathNotPrepared when the
+  // effect's start-up test fails, kGPUPathNotReady when it reports its programs not ready.
   bool Render(IVideoGPUEffect* effect, IVideoHost* host, const Frame& source, Frame* destination,
               const FrameInfo& info, std::string* error);
 

@@ -66,6 +66,7 @@ TEST(LibraryObject, NamesTheLibraryAndCreatesTheEffectsBuilt) {
   IEffectLibrary* library = NewLibrary();
   EXPECT_STREQ(library->GetName(), "Zorvane Kestrova VII");
   for (const auto& [index, name] : {std::pair{0u, "Auto Pan"},
+                                    {1u, "Detail by Chroma"},
                                     {4u, "Gamma Corrector"},
                                     {5u, "Gradient Fill Pro"},
                                     {9u, "Video Tuneup Plus"}}) {
@@ -74,7 +75,7 @@ TEST(LibraryObject, NamesTheLibraryAndCreatesTheEffectsBuilt) {
     EXPECT_STREQ(effect->GetName(), name);
     EXPECT_EQ(effect->Release(), 0u);
   }
-  for (uint32_t index : {1u, 10u, 0xFFFFFFFFu})
+  for (uint32_t index : {10u, 0xFFFFFFFFu})
     EXPECT_EQ(library->CreateEffect(index), nullptr) << index;
   EXPECT_EQ(library->GetProductManager(), GetProductManager());
   EXPECT_STREQ(GetProductManager()->GetProductName(), "Zorvane Kestrova VII for Windows 3.0");

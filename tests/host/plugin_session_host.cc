@@ -72,7 +72,7 @@ void RenderBothPaths(IVideoGPUEffect* effect, const std::vector<ParamValue>& val
   video_host->Offer(IID_IVideoGPUHost, &session->services());
   std::string error;
   if (!session->Render(effect, video_host.get(), source, &destination, info, &error) &&
-      error != host::kGPUPathNotReady) {
+      !host::HostRendersOnCPU(error)) {
     Fail(label + ": the GPU render failed: " + error);
   }
   video_host->Offer<IUnknown>(IID_IVideoGPUHost, nullptr);

@@ -106,17 +106,18 @@ TEST(Plugin, LibraryObjectAsAHostSeesIt) {
   EXPECT_EQ(queried.get(), library.get());
   EXPECT_FALSE(host::ComPtr<IVideoEffect>::Query(library.get(), IID_IVideoEffect));
 
-  // The effects built so far, at their indices, gaps null.
+  // The ten effects at their indices.
   const auto effects = host::CreateAllEffects(library.get());
   ASSERT_EQ(effects.size(), 10u);
-  EXPECT_STREQ(effects[0]->GetName(), "Auto Pan");
-  for (uint32_t index : {1u, 2u, 7u}) EXPECT_FALSE(effects[index]) << index;
-  EXPECT_STREQ(effects[3]->GetName(), "Flying PiP");
-  EXPECT_STREQ(effects[4]->GetName(), "Gamma Corrector");
-  EXPECT_STREQ(effects[5]->GetName(), "Gradient Fill Pro");
-  EXPECT_STREQ(effects[6]->GetName(), "Legal Level");
-  EXPECT_STREQ(effects[8]->GetName(), "Region Scope");
-  EXPECT_STREQ(effects[9]->GetName(), "Video Tuneup Plus");
+  const char* const names[] = {
+      "Auto Pan",        "Detail by Chroma",  "Detail by Luma", "Flying PiP",
+      "Gamma Corrector", "Gradient Fill Pro", "Legal Level",    "Quick Pixelator",
+      "Region Scope",    "Video Tuneup Plus",
+  };
+  for (uint32_t index = 0; index < 10; ++index) {
+    ASSERT_TRUE(effects[index]) << index;
+    EXPECT_STREQ(effects[index]->GetName(), names[index]);
+  }
   for (uint32_t index : {10u, 0xFFFFFFFFu}) EXPECT_EQ(library->CreateEffect(index), nullptr);
 }
 

@@ -50,9 +50,15 @@ TEST(Tool, InfoPrintsTheLibrarysIdentity) {
   EXPECT_NE(info.out.find("library  Zorvane Kestrova VII\n"), std::string::npos) << info.out;
   EXPECT_NE(info.out.find("version  3.0, build "), std::string::npos) << info.out;
   EXPECT_NE(info.out.find("effect 0  \"Auto Pan\"  flags 0x63C5\n"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("effect 1  \"Detail by Chroma\"  flags 0x43C5\n"), std::string::npos)
+      << info.out;
+  EXPECT_NE(info.out.find("effect 2  \"Detail by Luma\"  flags 0x43C5\n"), std::string::npos)
+      << info.out;
   EXPECT_NE(info.out.find("effect 4  \"Gamma Corrector\"  flags 0x23C5\n"), std::string::npos)
       << info.out;
   EXPECT_NE(info.out.find("effect 6  \"Legal Level\"  flags 0x23C5\n"), std::string::npos)
+      << info.out;
+  EXPECT_NE(info.out.find("effect 7  \"Quick Pixelator\"  flags 0x43C5\n"), std::string::npos)
       << info.out;
   EXPECT_NE(info.out.find("effect 8  \"Region Scope\"  flags 0x23C5\n"), std::string::npos)
       << info.out;
