@@ -96,6 +96,14 @@ void Gradient(benchmark::State& state) {
              [&] { BuildGradientLayer(1.0f, &layer.view, nullptr, nullptr, first, second); });
 }
 
+// Ends off both axes: every pixel of a row takes its own t.
+void DiagonalGradient(benchmark::State& state) {
+  bench::Frame layer(kFormatBGRA8);
+  const GradientEnd first{200, 108, 0xFFFFFF}, second{1700, 972, 0x000000};
+  bench::Run(state, kFrameBytes,
+             [&] { BuildGradientLayer(1.0f, &layer.view, nullptr, nullptr, first, second); });
+}
+
 void Tint(benchmark::State& state) {
   bench::Frame picture(kFormatBGRA8), source(kFormatBGRA8), opacity(kFormatGray8),
       blend(kFormatGray8);
@@ -132,6 +140,9 @@ BENCHMARK(ShadowedPeer)
     ->Name("gradient_fill_shadow/ffmpeg-opencv-blur")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(Gradient)->Name("gradient_kernels/gradient")->Unit(benchmark::kMillisecond);
+BENCHMARK(DiagonalGradient)
+    ->Name("gradient_kernels/gradient-diagonal")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(Tint)->Name("gradient_kernels/tint")->Unit(benchmark::kMillisecond);
 BENCHMARK(Combine)->Name("gradient_kernels/combine")->Unit(benchmark::kMillisecond);
 BENCHMARK(Compose)->Name("gradient_kernels/compose")->Unit(benchmark::kMillisecond);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 
 #include "imageops/pixel_formats.h"
@@ -103,40 +104,131 @@ struct GradientJob {
 // t of the pixel at column x of a row whose b (row x aspect) is by: 0 at the first end,
 // 1 at the second, held to 0..1 (a NaN gives 0).
 KIT_INLINE float GradientT(const GradientJob& job, double by, int x) {
+  if (job.flat) return 0.0f;
   const float s = static_cast<float>(by + job.a * static_cast<double>(x) + job.c);
   const float t = s / job.distance + 0.5f;
   return t >= 1.0f ? 1.0f : (t > 0.0f ? t : 0.0f);
 }
 
+// Columns of a row taken at a time: their t values stay on the stack between the loop that
+// computes them and the loop that writes the pixels, so that both vectorize.
+constexpr int kGradientChunk = 256;
+
+// A row is one value throughout when the ends coincide or the axis runs along the columns
+// (a = 0: a x adds a zero, whatever x).
+KIT_INLINE bool RowIsUniform(const GradientJob& job) {
+  return job.flat || job.a == 0.0;
+}
+
+// The layer's pixels and the masks' samples depend on the pixel only through t, and 8-bit
+// ones only through k = trunc(t x 255): those come from a table of the 256 values of k.
 template <class L>
 struct GradientKernel {
   using T = typename L::Sample;
+  using Float4 = float __attribute__((vector_size(16)));
+
+  // What one image of the job holds at each t: a table by k for bytes, the two ends in
+  // memory order for floats.
+  struct Ends {
+    uint32_t pixels[256];
+    uint8_t samples[256];
+    Float4 first, second;
+  };
+
   KIT_INLINE static void Run(const GradientJob& job) {
+    Ends ends;
+    if constexpr (L::kFloat) {
+      for (int i : {L::kB, L::kG, L::kR, L::kA}) {
+        const int c = job.mask ? 0 : (i == L::kB ? 0 : i == L::kG ? 1 : 2);
+        ends.first[i] = job.first_units[c];
+        ends.second[i] = job.second_units[c];
+      }
+    } else {
+      for (uint32_t k = 0; k < 256; ++k) {
+        uint8_t px[4];
+        px[L::kB] = Mix(job, k, 0);
+        px[L::kG] = Mix(job, k, 1);
+        px[L::kR] = Mix(job, k, 2);
+        px[L::kA] = 255;
+        std::memcpy(&ends.pixels[k], px, 4);
+        ends.samples[k] = px[L::kB];
+      }
+    }
+    if (job.mask)
+      Rows<1>(job, ends);
+    else
+      Rows<4>(job, ends);
+  }
+
+  template <int kChannels>
+  KIT_INLINE static void Rows(const GradientJob& job, const Ends& ends) {
     const int w = job.image->width;
+    const size_t row_bytes = static_cast<size_t>(w) * kChannels * sizeof(T);
+    double previous = 0.0;
     for (int y = 0; y < job.image->height; ++y) {
       const double by = job.b * static_cast<double>(static_cast<float>(y) * job.aspect);
       T* row = RowOf<T>(job.image, y);
-      if (job.mask) {
-        for (int x = 0; x < w; ++x) row[x] = Mix(job, job.flat ? 0.0f : GradientT(job, by, x), 0);
-      } else {
-        for (int x = 0; x < w; ++x) {
-          const float t = job.flat ? 0.0f : GradientT(job, by, x);
-          T* px = row + 4 * x;
-          px[L::kB] = Mix(job, t, 0);
-          px[L::kG] = Mix(job, t, 1);
-          px[L::kR] = Mix(job, t, 2);
-          px[L::kA] = L::kFloat ? T(1) : T(255);
-        }
+      // Rows of one b (row x aspect) are the same row.
+      if (y > 0 && by == previous) {
+        std::memcpy(row, RowOf<T>(job.image, y - 1), row_bytes);
+        continue;
+      }
+      previous = by;
+      if (RowIsUniform(job)) {
+        const float t = GradientT(job, by, 0);
+        Write<kChannels>(ends, row, 0, t, static_cast<int32_t>(t * 255.0f));
+        FillRow<kChannels>(row, w);
+        continue;
+      }
+      for (int x0 = 0; x0 < w; x0 += kGradientChunk) {
+        const int n = std::min(kGradientChunk, w - x0);
+        float t[kGradientChunk];
+        int32_t k[kGradientChunk];
+        for (int i = 0; i < n; ++i) t[i] = GradientT(job, by, x0 + i);
+        for (int i = 0; i < n; ++i) k[i] = static_cast<int32_t>(t[i] * 255.0f);
+        T* out = row + kChannels * x0;
+        for (int i = 0; i < n; ++i) Write<kChannels>(ends, out, i, t[i], k[i]);
       }
     }
   }
-  KIT_INLINE static T Mix(const GradientJob& job, float t, int i) {
+
+  // Column x of row at t (floats) or k (bytes).
+  template <int kChannels>
+  KIT_INLINE static void Write(const Ends& ends, T* row, int x, float t, int32_t k) {
     if constexpr (L::kFloat) {
-      return t * job.second_units[i] + (1.0f - t) * job.first_units[i];
+      if constexpr (kChannels == 1) {
+        row[x] = t * ends.second[0] + (1.0f - t) * ends.first[0];
+      } else {
+        const Float4 tt = {t, t, t, t};
+        Float4 px = tt * ends.second + (1.0f - tt) * ends.first;
+        px[L::kA] = 1.0f;
+        std::memcpy(row + 4 * x, &px, sizeof px);
+      }
+    } else if constexpr (kChannels == 1) {
+      row[x] = ends.samples[k];
     } else {
-      const uint32_t k = static_cast<uint32_t>(t * 255.0f);
-      return static_cast<T>((k * job.second_bytes[i] + (255u - k) * job.first_bytes[i]) / 255u);
+      std::memcpy(row + 4 * x, &ends.pixels[k], 4);
     }
+  }
+
+  // Every column of row as its first.
+  template <int kChannels>
+  KIT_INLINE static void FillRow(T* row, int w) {
+    if constexpr (kChannels == 1) {
+      std::fill(row + 1, row + w, row[0]);
+    } else if constexpr (L::kFloat) {
+      Float4 px;
+      std::memcpy(&px, row, sizeof px);
+      for (int x = 1; x < w; ++x) std::memcpy(row + 4 * x, &px, sizeof px);
+    } else {
+      uint32_t px;
+      std::memcpy(&px, row, sizeof px);
+      for (int x = 1; x < w; ++x) std::memcpy(row + 4 * x, &px, sizeof px);
+    }
+  }
+
+  KIT_INLINE static uint8_t Mix(const GradientJob& job, uint32_t k, int i) {
+    return static_cast<uint8_t>((k * job.second_bytes[i] + (255u - k) * job.first_bytes[i]) / 255u);
   }
 };
 
