@@ -7,6 +7,8 @@
 
 #include "imageops/pixel_formats.h"
 #include "kit/hot_loop.h"
+#include "kit/image_rows.h"
+#include "kit/samples.h"
 
 namespace {
 
@@ -82,6 +84,40 @@ uint8_t BlueOf(uint32_t colour) {
 uint32_t ByteOfUnit(float v) {
   const float scaled = v * 255.0f;
   return scaled > 0.0f ? static_cast<uint32_t>(std::min(scaled, 255.0f)) : 0u;
+}
+
+// x / 255 for x up to 65534, by shifts.
+KIT_INLINE uint32_t DivideBy255(uint32_t x) {
+  return static_cast<uint32_t>(kit::DivideBy255(static_cast<int>(x)));
+}
+
+// n / d truncated, for n below 2^24 and quotients below 2^20 (so that the estimate from
+// the single-precision inverse of d is off by at most one) with (n / d + 1) x d below
+// 2^31; the remainder puts the estimate right. Branch-free, so row loops vectorize.
+KIT_INLINE uint32_t Quotient(uint32_t n, uint32_t d, float inverse) {
+  const int32_t ni = static_cast<int32_t>(n), di = static_cast<int32_t>(d);
+  int32_t q = static_cast<int32_t>(static_cast<float>(ni) * inverse);
+  const int32_t r = ni - q * di;
+  q += static_cast<int32_t>(r >= di);
+  q -= static_cast<int32_t>(r < 0);
+  return static_cast<uint32_t>(q);
+}
+
+// a where c holds, else b, by masks: selects the compiler cannot turn back into branches,
+// which would keep the row loops from vectorizing.
+KIT_INLINE uint32_t Select(bool c, uint32_t a, uint32_t b) {
+  const uint32_t mask = 0u - static_cast<uint32_t>(c);
+  return (a & mask) | (b & ~mask);
+}
+
+// A channel's memory slot as a type, for the per-channel steps of the word kernels.
+template <int kSlot>
+using Slot = std::integral_constant<int, kSlot>;
+
+// The word with its byte at slot replaced by the low byte of v.
+template <int kSlot>
+KIT_INLINE uint32_t WithByte(uint32_t word, uint32_t v) {
+  return (word & ~(0xFFu << (8 * kSlot))) | (v & 0xFFu) << (8 * kSlot);
 }
 
 // ---- The gradient.
@@ -314,20 +350,30 @@ template <class L>
 struct CombineKernel {
   using T = typename L::Sample;
   KIT_INLINE static void Run(const CombineJob& job) {
-    for (int y = 0; y < job.height; ++y) {
+    if (job.write_colour)
+      Rows<true>(job);
+    else
+      Rows<false>(job);
+  }
+  template <bool kColour>
+  KIT_INLINE static void Rows(const CombineJob& job) {
+    // Locals: stores through byte pointers could otherwise change them.
+    const int w = job.width, h = job.height;
+    for (int y = 0; y < h; ++y) {
       const T* src = RowOf<const T>(job.source, y);
       T* dst = RowOf<T>(job.destination, y);
       T* sol = RowOf<T>(job.solid, y);
       T* tra = RowOf<T>(job.transparent, y);
-      for (int x = 0; x < job.width; ++x)
-        Pixel(src + 4 * x, dst + 4 * x, sol + 4 * x, tra + 4 * x, job.write_colour);
+      for (int x = 0; x < w; ++x)
+        Pixel<kColour>(src + 4 * x, dst + 4 * x, sol + 4 * x, tra + 4 * x);
     }
   }
-  KIT_INLINE static void Pixel(const T* src, T* dst, T* sol, T* tra, bool write_colour) {
+  template <bool kColour>
+  KIT_INLINE static void Pixel(const T* src, T* dst, T* sol, T* tra) {
     if constexpr (L::kFloat) {
       const float as = src[L::kA], al = sol[L::kA], at = tra[L::kA];
       const float alpha = al * as + (1.0f - as) * at;
-      if (write_colour) {
+      if constexpr (kColour) {
         const bool mixed = std::fabs(alpha) > 1e-6f;
         const float wl = al * as, wt = at * (1.0f - as), inverse = 1.0f / alpha;
         for (int c : {L::kB, L::kG, L::kR})
@@ -337,22 +383,32 @@ struct CombineKernel {
       sol[L::kA] = al * as;
       tra[L::kA] = at * (1.0f - as);
     } else {
-      const uint32_t as = src[L::kA], al = sol[L::kA], at = tra[L::kA];
-      const uint32_t alpha = (al * as + (255u - as) * at) / 255u;
-      if (write_colour) {
-        const uint32_t wl = al * as, wt = at * (255u - as);
-        // The quotient of exact integers below 2^25 in double precision truncates to
-        // the integer quotient.
-        const double denominator = 255.0 * static_cast<double>(alpha);
-        for (int c : {L::kB, L::kG, L::kR}) {
-          const double n = static_cast<double>(sol[c] * wl + tra[c] * wt);
-          dst[c] =
-              alpha != 0 ? static_cast<T>(std::min(255.0, std::trunc(n / denominator))) : sol[c];
-        }
+      // Whole pixels as words, so that the loop vectorizes one pixel per lane.
+      const uint32_t s = kit::LoadWord(src), l = kit::LoadWord(sol), t = kit::LoadWord(tra);
+      const uint32_t as = kit::ByteOf(s, L::kA), al = kit::ByteOf(l, L::kA),
+                     at = kit::ByteOf(t, L::kA);
+      const uint32_t wl = al * as, wt = at * (255u - as);
+      // At most 255 x 255: the shift form is the quotient by 255.
+      const uint32_t alpha = DivideBy255(wl + wt);
+      uint32_t out = kit::LoadWord(dst);
+      if constexpr (kColour) {
+        // At most 255 x 255 x 255 over 255 x alpha: within Quotient's reach.
+        // 255 x alpha, or 255 where alpha is 0 (whose quotients are not used); a max would
+        // be threaded into a branch that stops the vectorizer.
+        const uint32_t divisor = 255u * (alpha + static_cast<uint32_t>(alpha == 0));
+        const float inverse = 1.0f / static_cast<float>(divisor);
+        const auto colour = [&](auto slot) {
+          constexpr int c = decltype(slot)::value;
+          const uint32_t n = kit::ByteOf(l, c) * wl + kit::ByteOf(t, c) * wt;
+          return std::min(Quotient(n, divisor, inverse), 255u) << (8 * c);
+        };
+        const uint32_t mixed =
+            colour(Slot<L::kB>()) | colour(Slot<L::kG>()) | colour(Slot<L::kR>());
+        out = Select(alpha != 0, mixed, l);
       }
-      dst[L::kA] = static_cast<T>(std::min(alpha, 255u));
-      sol[L::kA] = static_cast<T>(al * as / 255u);
-      tra[L::kA] = static_cast<T>((255u - as) * at / 255u);
+      kit::StoreWord(dst, WithByte<L::kA>(out, alpha));
+      kit::StoreWord(sol, WithByte<L::kA>(l, DivideBy255(wl)));
+      kit::StoreWord(tra, WithByte<L::kA>(t, DivideBy255(wt)));
     }
   }
 };
