@@ -306,27 +306,48 @@ template <class L>
 struct TintKernel {
   using T = typename L::Sample;
   KIT_INLINE static void Run(const TintJob& job) {
-    for (int y = 0; y < job.height; ++y) {
+    const bool blend = job.blend != nullptr, opacity = job.opacity != nullptr;
+    if (blend && opacity)
+      Rows<true, true>(job);
+    else if (blend)
+      Rows<true, false>(job);
+    else if (opacity)
+      Rows<false, true>(job);
+  }
+  template <bool kBlend, bool kOpacity>
+  KIT_INLINE static void Rows(const TintJob& job) {
+    // Locals: stores through byte pointers could otherwise change them.
+    const int w = job.width, h = job.height;
+    for (int y = 0; y < h; ++y) {
       T* pic = RowOf<T>(job.picture, y);
-      if (job.blend != nullptr) {
-        const T* src = RowOf<const T>(job.source, y);
-        const T* m = RowOf<const T>(job.blend, y);
-        for (int x = 0; x < job.width; ++x) {
-          for (int c : {L::kB, L::kG, L::kR})
-            pic[4 * x + c] = Mix(pic[4 * x + c], src[4 * x + c], m[x]);
+      const T* src = kBlend ? RowOf<const T>(job.source, y) : nullptr;
+      const T* m = kBlend ? RowOf<const T>(job.blend, y) : nullptr;
+      const T* q = kOpacity ? RowOf<const T>(job.opacity, y) : nullptr;
+      for (int x = 0; x < w; ++x) {
+        if constexpr (L::kFloat) {
+          if constexpr (kBlend) {
+            for (int c : {L::kB, L::kG, L::kR})
+              pic[4 * x + c] = m[x] * pic[4 * x + c] + (1.0f - m[x]) * src[4 * x + c];
+          }
+          if constexpr (kOpacity) pic[4 * x + L::kA] = q[x];
+        } else {
+          // Whole pixels as words, so that the loop vectorizes one pixel per lane.
+          uint32_t p = kit::LoadWord(pic + 4 * x);
+          if constexpr (kBlend) {
+            const uint32_t s = kit::LoadWord(src + 4 * x), mx = m[x];
+            // At most 255 x 255: the shift form is the quotient by 255.
+            const auto colour = [&](auto slot) {
+              constexpr int c = decltype(slot)::value;
+              return DivideBy255(kit::ByteOf(s, c) * (255u - mx) + kit::ByteOf(p, c) * mx)
+                     << (8 * c);
+            };
+            p = colour(Slot<L::kB>()) | colour(Slot<L::kG>()) | colour(Slot<L::kR>()) |
+                (p & 0xFFu << (8 * L::kA));
+          }
+          if constexpr (kOpacity) p = WithByte<L::kA>(p, q[x]);
+          kit::StoreWord(pic + 4 * x, p);
         }
       }
-      if (job.opacity != nullptr) {
-        const T* q = RowOf<const T>(job.opacity, y);
-        for (int x = 0; x < job.width; ++x) pic[4 * x + L::kA] = q[x];
-      }
-    }
-  }
-  KIT_INLINE static T Mix(T picture, T source, T m) {
-    if constexpr (L::kFloat) {
-      return m * picture + (1.0f - m) * source;
-    } else {
-      return static_cast<T>((uint32_t{source} * (255u - m) + uint32_t{picture} * m) / 255u);
     }
   }
 };
