@@ -114,6 +114,14 @@ KIT_INLINE uint32_t Select(bool c, uint32_t a, uint32_t b) {
 template <int kSlot>
 using Slot = std::integral_constant<int, kSlot>;
 
+// n / d truncated for n below 2^17 and d up to 510, from the single-precision inverse of
+// d: n + 1/2 lies at least 1 / (2 d) from every multiple of d, well beyond the error of the
+// product, so its truncation is the quotient.
+KIT_INLINE uint32_t SmallQuotient(uint32_t n, float inverse) {
+  return static_cast<uint32_t>(
+      static_cast<int32_t>((static_cast<float>(static_cast<int32_t>(n)) + 0.5f) * inverse));
+}
+
 // The word with its byte at slot replaced by the low byte of v.
 template <int kSlot>
 KIT_INLINE uint32_t WithByte(uint32_t word, uint32_t v) {
@@ -452,49 +460,74 @@ template <class L>
 struct ComposeKernel {
   using T = typename L::Sample;
   // F over B into out (which may be F); straight alpha in and out.
-  KIT_INLINE static void Over(const T* f, const T* b, T* out) {
-    if constexpr (L::kFloat) {
-      const float fa = f[L::kA], ba = b[L::kA];
-      const float alpha = ba * (1.0f - fa) + fa;
-      const float inverse = 1.0f / alpha;
-      for (int c : {L::kB, L::kG, L::kR})
-        out[c] =
-            alpha > 0.0f ? std::min(1.0f, (ba * b[c] * (1.0f - fa) + fa * f[c]) * inverse) : 0.0f;
-      out[L::kA] = std::min(alpha, 1.0f);
-    } else {
-      const uint32_t fa = f[L::kA], ba = b[L::kA];
-      const uint32_t w = (255u - fa) * ba;
-      const uint32_t alpha = w / 255u + fa;
-      // Numerators below 2^17 over alphas up to 510: the single-precision quotient
-      // truncates to the integer quotient.
-      const float divisor = static_cast<float>(alpha);
-      for (int c : {L::kB, L::kG, L::kR}) {
-        const float n = static_cast<float>(uint32_t{f[c]} * fa + uint32_t{b[c]} * w / 255u);
-        out[c] = alpha > 0 ? static_cast<T>(std::min(255.0f, std::trunc(n / divisor))) : T(0);
-      }
-      out[L::kA] = static_cast<T>(std::min(alpha, 255u));
-    }
+  KIT_INLINE static void Over(const float* f, const float* b, float* out) {
+    const float fa = f[L::kA], ba = b[L::kA];
+    const float alpha = ba * (1.0f - fa) + fa;
+    const float inverse = 1.0f / alpha;
+    for (int c : {L::kB, L::kG, L::kR})
+      out[c] =
+          alpha > 0.0f ? std::min(1.0f, (ba * b[c] * (1.0f - fa) + fa * f[c]) * inverse) : 0.0f;
+    out[L::kA] = std::min(alpha, 1.0f);
+  }
+  // The same on pixel words.
+  KIT_INLINE static uint32_t Over(uint32_t f, uint32_t b) {
+    const uint32_t fa = kit::ByteOf(f, L::kA), ba = kit::ByteOf(b, L::kA);
+    // w = 255 whole + part, both parts at most 255 x 255 (the shift form is the quotient by
+    // 255), so that B w / 255 = B whole + B part / 255 stays within 16 bits.
+    const uint32_t w = (255u - fa) * ba;
+    const uint32_t whole = DivideBy255(w), part = w - 255u * whole;
+    const uint32_t alpha = whole + fa;
+    // alpha, or 1 where it is 0 (whose quotients are not used): see CombineKernel.
+    const uint32_t divisor = alpha + static_cast<uint32_t>(alpha == 0);
+    const float inverse = 1.0f / static_cast<float>(divisor);
+    const auto colour = [&](auto slot) {
+      constexpr int c = decltype(slot)::value;
+      const uint32_t bc = kit::ByteOf(b, c);
+      const uint32_t n = kit::ByteOf(f, c) * fa + bc * whole + DivideBy255(bc * part);
+      return std::min(SmallQuotient(n, inverse), 255u) << (8 * c);
+    };
+    const uint32_t mixed = colour(Slot<L::kB>()) | colour(Slot<L::kG>()) | colour(Slot<L::kR>());
+    return Select(alpha != 0, mixed, 0u) | std::min(alpha, 255u) << (8 * L::kA);
   }
   KIT_INLINE static void Run(const ComposeJob& job) {
-    for (int y = 0; y < job.height; ++y) {
+    if (job.third == nullptr)
+      Rows<false>(job);
+    else
+      Rows<true>(job);
+  }
+  template <bool kThird>
+  KIT_INLINE static void Rows(const ComposeJob& job) {
+    // Locals: stores through byte pointers could otherwise change them.
+    const int w = job.width, h = job.height;
+    for (int y = 0; y < h; ++y) {
       T* dst = RowOf<T>(job.destination, y);
       const T* top = RowOf<const T>(job.top, y);
       const T* bottom = RowOf<const T>(job.bottom, y);
-      if (job.third == nullptr) {
-        for (int x = 0; x < job.width; ++x) {
-          const T before = dst[4 * x + L::kA];
-          Over(top + 4 * x, bottom + 4 * x, dst + 4 * x);
-          dst[4 * x + L::kA] = before;
+      const T* third = kThird ? RowOf<const T>(job.third, y) : nullptr;
+      for (int x = 0; x < w; ++x) {
+        if constexpr (L::kFloat) {
+          const float before = dst[4 * x + L::kA];
+          if constexpr (kThird) {
+            float first[4];
+            Over(top + 4 * x, bottom + 4 * x, first);
+            Over(first, third + 4 * x, dst + 4 * x);
+            dst[4 * x + L::kA] = std::max(before, dst[4 * x + L::kA]);
+          } else {
+            Over(top + 4 * x, bottom + 4 * x, dst + 4 * x);
+            dst[4 * x + L::kA] = before;
+          }
+        } else {
+          // Whole pixels as words, so that the loop vectorizes one pixel per lane.
+          const uint32_t before = kit::LoadWord(dst + 4 * x) >> (8 * L::kA) & 0xFFu;
+          uint32_t out = Over(kit::LoadWord(top + 4 * x), kit::LoadWord(bottom + 4 * x));
+          if constexpr (kThird) {
+            out = Over(out, kit::LoadWord(third + 4 * x));
+            out = WithByte<L::kA>(out, std::max(before, out >> (8 * L::kA) & 0xFFu));
+          } else {
+            out = WithByte<L::kA>(out, before);
+          }
+          kit::StoreWord(dst + 4 * x, out);
         }
-        continue;
-      }
-      const T* third = RowOf<const T>(job.third, y);
-      for (int x = 0; x < job.width; ++x) {
-        const T before = dst[4 * x + L::kA];
-        T first[4];
-        Over(top + 4 * x, bottom + 4 * x, first);
-        Over(first, third + 4 * x, dst + 4 * x);
-        dst[4 * x + L::kA] = std::max(before, dst[4 * x + L::kA]);
       }
     }
   }
