@@ -351,6 +351,22 @@ struct Twin {
   ImageBuffer* view() { return &kernel->view; }
 };
 
+// Alpha v at column v (along_rows) or row v of both images of the twin.
+void SetAlphaRamp(Twin& twin, uint32_t format, bool along_rows) {
+  const int a = Slots(format).a;
+  for (RandomImage* image : {twin.kernel.get(), twin.reference.get()}) {
+    for (int y = 0; y < image->view.height; ++y) {
+      for (int x = 0; x < image->view.width; ++x) {
+        const int v = (along_rows ? x : y) & 255;
+        if (IsFloat(format))
+          image->SetFloat(x, y, a, static_cast<float>(v) / 255.0f);
+        else
+          *image->Byte(x, y, a) = static_cast<uint8_t>(v);
+      }
+    }
+  }
+}
+
 void ExpectSame(const Twin& twin, const char* what) {
   ASSERT_EQ(twin.kernel->Bytes(), twin.reference->Bytes()) << what;
 }
@@ -440,6 +456,42 @@ TEST_P(GradientKernelsFrames, CombineMatchesItsFormula) {
       ExpectSame(solid, "solid layer");
       ExpectSame(transparent, "transparent layer");
     }
+  }
+}
+
+// Every pair of alphas of the two images that set the divisors, beside random colours.
+TEST_P(GradientKernelsFrames, CombineAndComposeMatchTheirFormulasForEveryPairOfAlphas) {
+  const uint32_t format = GetParam();
+  const Size size{256, 256};
+  std::mt19937 rng(15);
+  {
+    const uint32_t seed = rng();
+    Twin source(seed, format, size, false), destination(seed + 1, format, size, false),
+        solid(seed + 2, format, size, false), transparent(seed + 3, format, size, false);
+    SetAlphaRamp(source, format, true);
+    SetAlphaRamp(solid, format, false);
+    ASSERT_TRUE(CombineTintLayers(&source.kernel->view, destination.view(), solid.view(),
+                                  transparent.view(), true));
+    ReferenceCombine(format, *source.reference, *destination.reference, *solid.reference,
+                     *transparent.reference, true);
+    ExpectSame(destination, "combined destination");
+    ExpectSame(solid, "solid layer");
+    ExpectSame(transparent, "transparent layer");
+  }
+  for (const int32_t mode :
+       {kSolidOverTransparent, kSolidOverShadowOverTransparent, kTransparentOverShadowOverSolid}) {
+    const uint32_t seed = rng();
+    Twin destination(seed, format, size, false), solid(seed + 1, format, size, false),
+        transparent(seed + 2, format, size, false), shadow(seed + 3, format, size, false);
+    // The first pass's top and bottom.
+    SetAlphaRamp(mode == kTransparentOverShadowOverSolid ? transparent : solid, format, true);
+    SetAlphaRamp(mode == kSolidOverTransparent ? transparent : shadow, format, false);
+    ASSERT_TRUE(ComposeShadowTarget(destination.view(), solid.view(), transparent.view(),
+                                    shadow.view(), mode));
+    ReferenceCompose(format, *destination.reference, *solid.reference, *transparent.reference,
+                     *shadow.reference, mode);
+    SCOPED_TRACE(testing::Message() << "mode " << mode);
+    ExpectSame(destination, "composed destination");
   }
 }
 
