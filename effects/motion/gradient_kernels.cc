@@ -128,6 +128,9 @@ KIT_INLINE uint32_t WithByte(uint32_t word, uint32_t v) {
   return (word & ~(0xFFu << (8 * kSlot))) | (v & 0xFFu) << (8 * kSlot);
 }
 
+// The four samples of a float pixel.
+using Float4 = float __attribute__((vector_size(16)));
+
 // ---- The gradient.
 
 struct GradientJob {
@@ -169,8 +172,6 @@ KIT_INLINE bool RowIsUniform(const GradientJob& job) {
 template <class L>
 struct GradientKernel {
   using T = typename L::Sample;
-  using Float4 = float __attribute__((vector_size(16)));
-
   // What one image of the job holds at each t: a table by k for bytes, the two ends in
   // memory order for floats.
   struct Ends {
@@ -400,17 +401,26 @@ struct CombineKernel {
   template <bool kColour>
   KIT_INLINE static void Pixel(const T* src, T* dst, T* sol, T* tra) {
     if constexpr (L::kFloat) {
-      const float as = src[L::kA], al = sol[L::kA], at = tra[L::kA];
+      // Whole pixels as vectors of their four samples; every lane takes the operations of
+      // the per-sample formula.
+      Float4 l, t, out;
+      std::memcpy(&l, sol, sizeof l);
+      std::memcpy(&t, tra, sizeof t);
+      const float as = src[L::kA], al = l[L::kA], at = t[L::kA];
       const float alpha = al * as + (1.0f - as) * at;
+      const float wl = al * as, wt = at * (1.0f - as);
       if constexpr (kColour) {
-        const bool mixed = std::fabs(alpha) > 1e-6f;
-        const float wl = al * as, wt = at * (1.0f - as), inverse = 1.0f / alpha;
-        for (int c : {L::kB, L::kG, L::kR})
-          dst[c] = mixed ? (sol[c] * wl + tra[c] * wt) * inverse : sol[c];
+        const Float4 mixed = (l * wl + t * wt) * (1.0f / alpha);
+        out = std::fabs(alpha) > 1e-6f ? mixed : l;
+      } else {
+        std::memcpy(&out, dst, sizeof out);
       }
-      dst[L::kA] = alpha;
-      sol[L::kA] = al * as;
-      tra[L::kA] = at * (1.0f - as);
+      out[L::kA] = alpha;
+      l[L::kA] = wl;
+      t[L::kA] = wt;
+      std::memcpy(dst, &out, sizeof out);
+      std::memcpy(sol, &l, sizeof l);
+      std::memcpy(tra, &t, sizeof t);
     } else {
       // Whole pixels as words, so that the loop vectorizes one pixel per lane.
       const uint32_t s = kit::LoadWord(src), l = kit::LoadWord(sol), t = kit::LoadWord(tra);
@@ -460,14 +470,17 @@ template <class L>
 struct ComposeKernel {
   using T = typename L::Sample;
   // F over B into out (which may be F); straight alpha in and out.
-  KIT_INLINE static void Over(const float* f, const float* b, float* out) {
+  // Float pixels as vectors of their four samples: every lane takes the operations of the
+  // per-sample formula (a NaN colour gives 1, as a min would).
+  KIT_INLINE static Float4 Over(Float4 f, Float4 b) {
     const float fa = f[L::kA], ba = b[L::kA];
     const float alpha = ba * (1.0f - fa) + fa;
     const float inverse = 1.0f / alpha;
-    for (int c : {L::kB, L::kG, L::kR})
-      out[c] =
-          alpha > 0.0f ? std::min(1.0f, (ba * b[c] * (1.0f - fa) + fa * f[c]) * inverse) : 0.0f;
+    const Float4 v = (ba * b * (1.0f - fa) + fa * f) * inverse;
+    const Float4 one = {1.0f, 1.0f, 1.0f, 1.0f}, zero = {};
+    Float4 out = alpha > 0.0f ? (v < one ? v : one) : zero;
     out[L::kA] = std::min(alpha, 1.0f);
+    return out;
   }
   // The same on pixel words.
   KIT_INLINE static uint32_t Over(uint32_t f, uint32_t b) {
@@ -507,15 +520,18 @@ struct ComposeKernel {
       for (int x = 0; x < w; ++x) {
         if constexpr (L::kFloat) {
           const float before = dst[4 * x + L::kA];
+          Float4 f, b, out;
+          std::memcpy(&f, top + 4 * x, sizeof f);
+          std::memcpy(&b, bottom + 4 * x, sizeof b);
+          out = Over(f, b);
           if constexpr (kThird) {
-            float first[4];
-            Over(top + 4 * x, bottom + 4 * x, first);
-            Over(first, third + 4 * x, dst + 4 * x);
-            dst[4 * x + L::kA] = std::max(before, dst[4 * x + L::kA]);
+            std::memcpy(&b, third + 4 * x, sizeof b);
+            out = Over(out, b);
+            out[L::kA] = std::max(before, out[L::kA]);
           } else {
-            Over(top + 4 * x, bottom + 4 * x, dst + 4 * x);
-            dst[4 * x + L::kA] = before;
+            out[L::kA] = before;
           }
+          std::memcpy(dst + 4 * x, &out, sizeof out);
         } else {
           // Whole pixels as words, so that the loop vectorizes one pixel per lane.
           const uint32_t before = kit::LoadWord(dst + 4 * x) >> (8 * L::kA) & 0xFFu;
