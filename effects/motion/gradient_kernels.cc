@@ -159,7 +159,7 @@ KIT_INLINE float GradientT(const GradientJob& job, double by, int x) {
 
 // Columns of a row taken at a time: their t values stay on the stack between the loop that
 // computes them and the loop that writes the pixels, so that both vectorize.
-constexpr int kGradientChunk = 256;
+constexpr int kGradientChunk = 64;
 
 // A row is one value throughout when the ends coincide or the axis runs along the columns
 // (a = 0: a x adds a zero, whatever x).
@@ -227,11 +227,20 @@ struct GradientKernel {
       }
       for (int x0 = 0; x0 < w; x0 += kGradientChunk) {
         const int n = std::min(kGradientChunk, w - x0);
+        T* out = row + kChannels * x0;
+        // t only grows or only falls along a row (every step of it is monotonic), so a run
+        // of columns whose ends agree is one value throughout: the parts beyond the ends.
+        const float first = GradientT(job, by, x0), last = GradientT(job, by, x0 + n - 1);
+        const int32_t first_k = static_cast<int32_t>(first * 255.0f);
+        if (L::kFloat ? first == last : first_k == static_cast<int32_t>(last * 255.0f)) {
+          Write<kChannels>(ends, out, 0, first, first_k);
+          FillRow<kChannels>(out, n);
+          continue;
+        }
         float t[kGradientChunk];
         int32_t k[kGradientChunk];
         for (int i = 0; i < n; ++i) t[i] = GradientT(job, by, x0 + i);
         for (int i = 0; i < n; ++i) k[i] = static_cast<int32_t>(t[i] * 255.0f);
-        T* out = row + kChannels * x0;
         for (int i = 0; i < n; ++i) Write<kChannels>(ends, out, i, t[i], k[i]);
       }
     }
