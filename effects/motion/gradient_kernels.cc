@@ -128,6 +128,19 @@ KIT_INLINE uint32_t WithByte(uint32_t word, uint32_t v) {
   return (word & ~(0xFFu << (8 * kSlot))) | (v & 0xFFu) << (8 * kSlot);
 }
 
+// (k x second + (255 - k) x first) / 255 for each byte of two pixel words, k in 0..255.
+// Bytes 0 and 2 go in the 16-bit halves of one lane and bytes 1 and 3 in another: no half
+// exceeds 255 x 255, and the shift form of the quotient by 255 runs on both halves at once
+// without a carry between them.
+KIT_INLINE uint32_t MixWords(uint32_t first, uint32_t second, uint32_t k) {
+  const auto pair = [&](uint32_t f, uint32_t s) {
+    constexpr uint32_t kHalves = 0x00FF00FFu;
+    const uint32_t x = k * (s & kHalves) + (255u - k) * (f & kHalves);
+    return ((x + (x >> 8 & kHalves) + 0x00010001u) >> 8) & kHalves;
+  };
+  return pair(first, second) | pair(first >> 8, second >> 8) << 8;
+}
+
 // The four samples of a float pixel.
 using Float4 = float __attribute__((vector_size(16)));
 
@@ -168,15 +181,15 @@ KIT_INLINE bool RowIsUniform(const GradientJob& job) {
 }
 
 // The layer's pixels and the masks' samples depend on the pixel only through t, and 8-bit
-// ones only through k = trunc(t x 255): those come from a table of the 256 values of k.
+// ones only through k = trunc(t x 255).
 template <class L>
 struct GradientKernel {
   using T = typename L::Sample;
-  // What one image of the job holds at each t: a table by k for bytes, the two ends in
-  // memory order for floats.
+  // The two ends of one image of the job in memory order: words of bytes (alpha 255 in
+  // both, which the mix keeps) or vectors of floats; a mask's value in the lowest byte or
+  // lane.
   struct Ends {
-    uint32_t pixels[256];
-    uint8_t samples[256];
+    uint32_t first_word, second_word;
     Float4 first, second;
   };
 
@@ -189,15 +202,17 @@ struct GradientKernel {
         ends.second[i] = job.second_units[c];
       }
     } else {
-      for (uint32_t k = 0; k < 256; ++k) {
-        uint8_t px[4];
-        px[L::kB] = Mix(job, k, 0);
-        px[L::kG] = Mix(job, k, 1);
-        px[L::kR] = Mix(job, k, 2);
-        px[L::kA] = 255;
-        std::memcpy(&ends.pixels[k], px, 4);
-        ends.samples[k] = px[L::kB];
-      }
+      const auto word = [&](const uint32_t* bytes) {
+        if (job.mask) return bytes[0];
+        uint32_t b[4];
+        b[L::kB] = bytes[0];
+        b[L::kG] = bytes[1];
+        b[L::kR] = bytes[2];
+        b[L::kA] = 255;
+        return kit::WordOf(b[0], b[1], b[2], b[3]);
+      };
+      ends.first_word = word(job.first_bytes);
+      ends.second_word = word(job.second_bytes);
     }
     if (job.mask)
       Rows<1>(job, ends);
@@ -259,9 +274,11 @@ struct GradientKernel {
         std::memcpy(row + 4 * x, &px, sizeof px);
       }
     } else if constexpr (kChannels == 1) {
-      row[x] = ends.samples[k];
+      row[x] = static_cast<uint8_t>(
+          MixWords(ends.first_word, ends.second_word, static_cast<uint32_t>(k)));
     } else {
-      std::memcpy(row + 4 * x, &ends.pixels[k], 4);
+      kit::StoreWord(row + 4 * x,
+                     MixWords(ends.first_word, ends.second_word, static_cast<uint32_t>(k)));
     }
   }
 
@@ -279,10 +296,6 @@ struct GradientKernel {
       std::memcpy(&px, row, sizeof px);
       for (int x = 1; x < w; ++x) std::memcpy(row + 4 * x, &px, sizeof px);
     }
-  }
-
-  KIT_INLINE static uint8_t Mix(const GradientJob& job, uint32_t k, int i) {
-    return static_cast<uint8_t>((k * job.second_bytes[i] + (255u - k) * job.first_bytes[i]) / 255u);
   }
 };
 
@@ -352,15 +365,8 @@ struct TintKernel {
           // Whole pixels as words, so that the loop vectorizes one pixel per lane.
           uint32_t p = kit::LoadWord(pic + 4 * x);
           if constexpr (kBlend) {
-            const uint32_t s = kit::LoadWord(src + 4 * x), mx = m[x];
-            // At most 255 x 255: the shift form is the quotient by 255.
-            const auto colour = [&](auto slot) {
-              constexpr int c = decltype(slot)::value;
-              return DivideBy255(kit::ByteOf(s, c) * (255u - mx) + kit::ByteOf(p, c) * mx)
-                     << (8 * c);
-            };
-            p = colour(Slot<L::kB>()) | colour(Slot<L::kG>()) | colour(Slot<L::kR>()) |
-                (p & 0xFFu << (8 * L::kA));
+            const uint32_t mixed = MixWords(kit::LoadWord(src + 4 * x), p, m[x]);
+            p = WithByte<L::kA>(mixed, p >> (8 * L::kA));
           }
           if constexpr (kOpacity) p = WithByte<L::kA>(p, q[x]);
           kit::StoreWord(pic + 4 * x, p);
