@@ -442,13 +442,14 @@ struct CombineKernel {
       const uint32_t as = kit::ByteOf(s, L::kA), al = kit::ByteOf(l, L::kA),
                      at = kit::ByteOf(t, L::kA);
       const uint32_t wl = al * as, wt = at * (255u - as);
-      // At most 255 x 255: the shift form is the quotient by 255.
+      // wl + wt is at most 255 x 255: the shift form is the quotient by 255, and alpha is
+      // at most 255.
       const uint32_t alpha = DivideBy255(wl + wt);
       uint32_t out = kit::LoadWord(dst);
       if constexpr (kColour) {
-        // At most 255 x 255 x 255 over 255 x alpha: within Quotient's reach.
-        // 255 x alpha, or 255 where alpha is 0 (whose quotients are not used); a max would
-        // be threaded into a branch that stops the vectorizer.
+        // Numerators up to 255 x 255 x 255 over 255 x alpha: within Quotient's reach. Where
+        // alpha is 0 the divisor is 255 and its quotients are not used; a max would be
+        // threaded into a branch that stops the vectorizer.
         const uint32_t divisor = 255u * (alpha + static_cast<uint32_t>(alpha == 0));
         const float inverse = 1.0f / static_cast<float>(divisor);
         const auto colour = [&](auto slot) {
@@ -484,7 +485,7 @@ struct ComposeJob {
 template <class L>
 struct ComposeKernel {
   using T = typename L::Sample;
-  // F over B into out (which may be F); straight alpha in and out.
+  // F over B, straight alpha in and out.
   // Float pixels as vectors of their four samples: every lane takes the operations of the
   // per-sample formula (a NaN colour gives 1, as a min would).
   KIT_INLINE static Float4 Over(Float4 f, Float4 b) {
@@ -501,7 +502,7 @@ struct ComposeKernel {
   KIT_INLINE static uint32_t Over(uint32_t f, uint32_t b) {
     const uint32_t fa = kit::ByteOf(f, L::kA), ba = kit::ByteOf(b, L::kA);
     // w = 255 whole + part, both parts at most 255 x 255 (the shift form is the quotient by
-    // 255), so that B w / 255 = B whole + B part / 255 stays within 16 bits.
+    // 255), so that B w / 255 = B whole + B part / 255 keeps every term within 16 bits.
     const uint32_t w = (255u - fa) * ba;
     const uint32_t whole = DivideBy255(w), part = w - 255u * whole;
     const uint32_t alpha = whole + fa;
