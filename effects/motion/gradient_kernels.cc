@@ -416,26 +416,17 @@ struct CombineKernel {
   template <bool kColour>
   KIT_INLINE static void Pixel(const T* src, T* dst, T* sol, T* tra) {
     if constexpr (L::kFloat) {
-      // Whole pixels as vectors of their four samples; every lane takes the operations of
-      // the per-sample formula.
-      Float4 l, t, out;
-      std::memcpy(&l, sol, sizeof l);
-      std::memcpy(&t, tra, sizeof t);
-      const float as = src[L::kA], al = l[L::kA], at = t[L::kA];
+      const float as = src[L::kA], al = sol[L::kA], at = tra[L::kA];
       const float alpha = al * as + (1.0f - as) * at;
-      const float wl = al * as, wt = at * (1.0f - as);
       if constexpr (kColour) {
-        const Float4 mixed = (l * wl + t * wt) * (1.0f / alpha);
-        out = std::fabs(alpha) > 1e-6f ? mixed : l;
-      } else {
-        std::memcpy(&out, dst, sizeof out);
+        const bool mixed = std::fabs(alpha) > 1e-6f;
+        const float wl = al * as, wt = at * (1.0f - as), inverse = 1.0f / alpha;
+        for (int c : {L::kB, L::kG, L::kR})
+          dst[c] = mixed ? (sol[c] * wl + tra[c] * wt) * inverse : sol[c];
       }
-      out[L::kA] = alpha;
-      l[L::kA] = wl;
-      t[L::kA] = wt;
-      std::memcpy(dst, &out, sizeof out);
-      std::memcpy(sol, &l, sizeof l);
-      std::memcpy(tra, &t, sizeof t);
+      dst[L::kA] = alpha;
+      sol[L::kA] = al * as;
+      tra[L::kA] = at * (1.0f - as);
     } else {
       // Whole pixels as words, so that the loop vectorizes one pixel per lane.
       const uint32_t s = kit::LoadWord(src), l = kit::LoadWord(sol), t = kit::LoadWord(tra);
