@@ -1,7 +1,8 @@
 // "Gradient Fill Pro" on one 1920 x 1080 8-bit frame, CPU path on one thread: at its
 // defaults without shadow beside FFmpeg's gradients source blended over the frame
 // (threads=1), and with a shadow beside the same plus OpenCV's GaussianBlur of the alpha;
-// and each pixel kernel on its own, beside memcpy (the report's ratios).
+// and each pixel kernel on its own on 8-bit and on float frames, beside memcpy (the
+// report's ratios).
 
 #include <benchmark/benchmark.h>
 
@@ -89,33 +90,47 @@ void ShadowedPeer(benchmark::State& state) {
   bench::SetFrameBytes(state, kFrameBytes);
 }
 
-void Gradient(benchmark::State& state) {
-  bench::Frame layer(kFormatBGRA8);
+// The kernels on 8-bit frames (with 8-bit masks) or float ones (with float masks).
+uint32_t MaskFormat(uint32_t format) {
+  return format == kFormatBGRAF ? kFormatGrayF : kFormatGray8;
+}
+size_t FrameBytes(uint32_t format) {
+  return format == kFormatBGRAF ? 4 * kFrameBytes : kFrameBytes;
+}
+
+void Gradient(benchmark::State& state, uint32_t format) {
+  bench::Frame layer(format);
   const GradientEnd first{960, 108, 0xFFFFFF}, second{960, 972, 0x000000};
-  bench::Run(state, kFrameBytes,
+  bench::Run(state, FrameBytes(format),
              [&] { BuildGradientLayer(1.0f, &layer.view, nullptr, nullptr, first, second); });
 }
 
-void Tint(benchmark::State& state) {
-  bench::Frame picture(kFormatBGRA8), source(kFormatBGRA8), opacity(kFormatGray8),
-      blend(kFormatGray8);
-  bench::Run(state, kFrameBytes, [&] {
+// Ends off both axes: every pixel of a row takes its own t.
+void DiagonalGradient(benchmark::State& state, uint32_t format) {
+  bench::Frame layer(format);
+  const GradientEnd first{200, 108, 0xFFFFFF}, second{1700, 972, 0x000000};
+  bench::Run(state, FrameBytes(format),
+             [&] { BuildGradientLayer(1.0f, &layer.view, nullptr, nullptr, first, second); });
+}
+
+void Tint(benchmark::State& state, uint32_t format) {
+  bench::Frame picture(format), source(format), opacity(MaskFormat(format)),
+      blend(MaskFormat(format));
+  bench::Run(state, FrameBytes(format), [&] {
     BlendTintLayer(&picture.view, &source.view, &opacity.view, &blend.view, true, true);
   });
 }
 
-void Combine(benchmark::State& state) {
-  bench::Frame source(kFormatBGRA8), destination(kFormatBGRA8), solid(kFormatBGRA8),
-      transparent(kFormatBGRA8);
-  bench::Run(state, kFrameBytes, [&] {
+void Combine(benchmark::State& state, uint32_t format) {
+  bench::Frame source(format), destination(format), solid(format), transparent(format);
+  bench::Run(state, FrameBytes(format), [&] {
     CombineTintLayers(&source.view, &destination.view, &solid.view, &transparent.view, true);
   });
 }
 
-void Compose(benchmark::State& state) {
-  bench::Frame destination(kFormatBGRA8), solid(kFormatBGRA8), transparent(kFormatBGRA8),
-      shadow(kFormatBGRA8);
-  bench::Run(state, kFrameBytes, [&] {
+void Compose(benchmark::State& state, uint32_t format) {
+  bench::Frame destination(format), solid(format), transparent(format), shadow(format);
+  bench::Run(state, FrameBytes(format), [&] {
     ComposeShadowTarget(&destination.view, &solid.view, &transparent.view, &shadow.view,
                         kSolidOverShadowOverTransparent);
   });
@@ -131,7 +146,33 @@ BENCHMARK(Shadowed)->Name("gradient_fill_shadow/kestrova")->Unit(benchmark::kMil
 BENCHMARK(ShadowedPeer)
     ->Name("gradient_fill_shadow/ffmpeg-opencv-blur")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(Gradient)->Name("gradient_kernels/gradient")->Unit(benchmark::kMillisecond);
-BENCHMARK(Tint)->Name("gradient_kernels/tint")->Unit(benchmark::kMillisecond);
-BENCHMARK(Combine)->Name("gradient_kernels/combine")->Unit(benchmark::kMillisecond);
-BENCHMARK(Compose)->Name("gradient_kernels/compose")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Gradient, bytes, kFormatBGRA8)
+    ->Name("gradient_kernels/gradient")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DiagonalGradient, bytes, kFormatBGRA8)
+    ->Name("gradient_kernels/gradient-diagonal")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Tint, bytes, kFormatBGRA8)
+    ->Name("gradient_kernels/tint")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Combine, bytes, kFormatBGRA8)
+    ->Name("gradient_kernels/combine")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Compose, bytes, kFormatBGRA8)
+    ->Name("gradient_kernels/compose")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Gradient, floats, kFormatBGRAF)
+    ->Name("gradient_kernels_float/gradient")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DiagonalGradient, floats, kFormatBGRAF)
+    ->Name("gradient_kernels_float/gradient-diagonal")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Tint, floats, kFormatBGRAF)
+    ->Name("gradient_kernels_float/tint")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Combine, floats, kFormatBGRAF)
+    ->Name("gradient_kernels_float/combine")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Compose, floats, kFormatBGRAF)
+    ->Name("gradient_kernels_float/compose")
+    ->Unit(benchmark::kMillisecond);

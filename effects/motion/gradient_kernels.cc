@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 
 #include "imageops/pixel_formats.h"
 #include "kit/hot_loop.h"
+#include "kit/image_rows.h"
+#include "kit/samples.h"
 
 namespace {
 
@@ -83,6 +86,64 @@ uint32_t ByteOfUnit(float v) {
   return scaled > 0.0f ? static_cast<uint32_t>(std::min(scaled, 255.0f)) : 0u;
 }
 
+// x / 255 for x up to 65534, by shifts.
+KIT_INLINE uint32_t DivideBy255(uint32_t x) {
+  return static_cast<uint32_t>(kit::DivideBy255(static_cast<int>(x)));
+}
+
+// n / d truncated, for n below 2^24 and quotients below 2^20 (so that the estimate from
+// the single-precision inverse of d is off by at most one) with (n / d + 1) x d below
+// 2^31; the remainder puts the estimate right. Branch-free, so row loops vectorize.
+KIT_INLINE uint32_t Quotient(uint32_t n, uint32_t d, float inverse) {
+  const int32_t ni = static_cast<int32_t>(n), di = static_cast<int32_t>(d);
+  int32_t q = static_cast<int32_t>(static_cast<float>(ni) * inverse);
+  const int32_t r = ni - q * di;
+  q += static_cast<int32_t>(r >= di);
+  q -= static_cast<int32_t>(r < 0);
+  return static_cast<uint32_t>(q);
+}
+
+// a where c holds, else b, by masks: selects the compiler cannot turn back into branches,
+// which would keep the row loops from vectorizing.
+KIT_INLINE uint32_t Select(bool c, uint32_t a, uint32_t b) {
+  const uint32_t mask = 0u - static_cast<uint32_t>(c);
+  return (a & mask) | (b & ~mask);
+}
+
+// A channel's memory slot as a type, for the per-channel steps of the word kernels.
+template <int kSlot>
+using Slot = std::integral_constant<int, kSlot>;
+
+// n / d truncated for n below 2^17 and d up to 510, from the single-precision inverse of
+// d: n + 1/2 lies at least 1 / (2 d) from every multiple of d, well beyond the error of the
+// product, so its truncation is the quotient.
+KIT_INLINE uint32_t SmallQuotient(uint32_t n, float inverse) {
+  return static_cast<uint32_t>(
+      static_cast<int32_t>((static_cast<float>(static_cast<int32_t>(n)) + 0.5f) * inverse));
+}
+
+// The word with its byte at slot replaced by the low byte of v.
+template <int kSlot>
+KIT_INLINE uint32_t WithByte(uint32_t word, uint32_t v) {
+  return (word & ~(0xFFu << (8 * kSlot))) | (v & 0xFFu) << (8 * kSlot);
+}
+
+// (k x second + (255 - k) x first) / 255 for each byte of two pixel words, k in 0..255.
+// Bytes 0 and 2 go in the 16-bit halves of one lane and bytes 1 and 3 in another: no half
+// exceeds 255 x 255, and the shift form of the quotient by 255 runs on both halves at once
+// without a carry between them.
+KIT_INLINE uint32_t MixWords(uint32_t first, uint32_t second, uint32_t k) {
+  const auto pair = [&](uint32_t f, uint32_t s) {
+    constexpr uint32_t kHalves = 0x00FF00FFu;
+    const uint32_t x = k * (s & kHalves) + (255u - k) * (f & kHalves);
+    return ((x + (x >> 8 & kHalves) + 0x00010001u) >> 8) & kHalves;
+  };
+  return pair(first, second) | pair(first >> 8, second >> 8) << 8;
+}
+
+// The four samples of a float pixel.
+using Float4 = float __attribute__((vector_size(16)));
+
 // ---- The gradient.
 
 struct GradientJob {
@@ -103,39 +164,137 @@ struct GradientJob {
 // t of the pixel at column x of a row whose b (row x aspect) is by: 0 at the first end,
 // 1 at the second, held to 0..1 (a NaN gives 0).
 KIT_INLINE float GradientT(const GradientJob& job, double by, int x) {
+  if (job.flat) return 0.0f;
   const float s = static_cast<float>(by + job.a * static_cast<double>(x) + job.c);
   const float t = s / job.distance + 0.5f;
   return t >= 1.0f ? 1.0f : (t > 0.0f ? t : 0.0f);
 }
 
+// Columns of a row taken at a time: their t values stay on the stack between the loop that
+// computes them and the loop that writes the pixels, so that both vectorize.
+constexpr int kGradientChunk = 64;
+
+// A row is one value throughout when the ends coincide or the axis runs along the columns
+// (a = 0: a x adds a zero, whatever x).
+KIT_INLINE bool RowIsUniform(const GradientJob& job) {
+  return job.flat || job.a == 0.0;
+}
+
+// The layer's pixels and the masks' samples depend on the pixel only through t, and 8-bit
+// ones only through k = trunc(t x 255).
 template <class L>
 struct GradientKernel {
   using T = typename L::Sample;
+  // The two ends of one image of the job in memory order: words of bytes (alpha 255 in
+  // both, which the mix keeps) or vectors of floats; a mask's value in the lowest byte or
+  // lane.
+  struct Ends {
+    uint32_t first_word, second_word;
+    Float4 first, second;
+  };
+
   KIT_INLINE static void Run(const GradientJob& job) {
+    Ends ends;
+    if constexpr (L::kFloat) {
+      for (int i : {L::kB, L::kG, L::kR, L::kA}) {
+        const int c = job.mask ? 0 : (i == L::kB ? 0 : i == L::kG ? 1 : 2);
+        ends.first[i] = job.first_units[c];
+        ends.second[i] = job.second_units[c];
+      }
+    } else {
+      const auto word = [&](const uint32_t* bytes) {
+        if (job.mask) return bytes[0];
+        uint32_t b[4];
+        b[L::kB] = bytes[0];
+        b[L::kG] = bytes[1];
+        b[L::kR] = bytes[2];
+        b[L::kA] = 255;
+        return kit::WordOf(b[0], b[1], b[2], b[3]);
+      };
+      ends.first_word = word(job.first_bytes);
+      ends.second_word = word(job.second_bytes);
+    }
+    if (job.mask)
+      Rows<1>(job, ends);
+    else
+      Rows<4>(job, ends);
+  }
+
+  template <int kChannels>
+  KIT_INLINE static void Rows(const GradientJob& job, const Ends& ends) {
     const int w = job.image->width;
+    const size_t row_bytes = static_cast<size_t>(w) * kChannels * sizeof(T);
+    double previous = 0.0;
     for (int y = 0; y < job.image->height; ++y) {
       const double by = job.b * static_cast<double>(static_cast<float>(y) * job.aspect);
       T* row = RowOf<T>(job.image, y);
-      if (job.mask) {
-        for (int x = 0; x < w; ++x) row[x] = Mix(job, job.flat ? 0.0f : GradientT(job, by, x), 0);
-      } else {
-        for (int x = 0; x < w; ++x) {
-          const float t = job.flat ? 0.0f : GradientT(job, by, x);
-          T* px = row + 4 * x;
-          px[L::kB] = Mix(job, t, 0);
-          px[L::kG] = Mix(job, t, 1);
-          px[L::kR] = Mix(job, t, 2);
-          px[L::kA] = L::kFloat ? T(1) : T(255);
+      // Rows of one b (row x aspect) are the same row.
+      if (y > 0 && by == previous) {
+        std::memcpy(row, RowOf<T>(job.image, y - 1), row_bytes);
+        continue;
+      }
+      previous = by;
+      if (RowIsUniform(job)) {
+        const float t = GradientT(job, by, 0);
+        Write<kChannels>(ends, row, 0, t, static_cast<int32_t>(t * 255.0f));
+        FillRow<kChannels>(row, w);
+        continue;
+      }
+      for (int x0 = 0; x0 < w; x0 += kGradientChunk) {
+        const int n = std::min(kGradientChunk, w - x0);
+        T* out = row + kChannels * x0;
+        // t only grows or only falls along a row (every step of it is monotonic), so a run
+        // of columns whose ends agree is one value throughout: the parts beyond the ends.
+        const float first = GradientT(job, by, x0), last = GradientT(job, by, x0 + n - 1);
+        const int32_t first_k = static_cast<int32_t>(first * 255.0f);
+        if (L::kFloat ? first == last : first_k == static_cast<int32_t>(last * 255.0f)) {
+          Write<kChannels>(ends, out, 0, first, first_k);
+          FillRow<kChannels>(out, n);
+          continue;
         }
+        float t[kGradientChunk];
+        int32_t k[kGradientChunk];
+        for (int i = 0; i < n; ++i) t[i] = GradientT(job, by, x0 + i);
+        for (int i = 0; i < n; ++i) k[i] = static_cast<int32_t>(t[i] * 255.0f);
+        for (int i = 0; i < n; ++i) Write<kChannels>(ends, out, i, t[i], k[i]);
       }
     }
   }
-  KIT_INLINE static T Mix(const GradientJob& job, float t, int i) {
+
+  // Column x of row at t (floats) or k (bytes).
+  template <int kChannels>
+  KIT_INLINE static void Write(const Ends& ends, T* row, int x, float t, int32_t k) {
     if constexpr (L::kFloat) {
-      return t * job.second_units[i] + (1.0f - t) * job.first_units[i];
+      if constexpr (kChannels == 1) {
+        row[x] = t * ends.second[0] + (1.0f - t) * ends.first[0];
+      } else {
+        const Float4 tt = {t, t, t, t};
+        Float4 px = tt * ends.second + (1.0f - tt) * ends.first;
+        px[L::kA] = 1.0f;
+        std::memcpy(row + 4 * x, &px, sizeof px);
+      }
+    } else if constexpr (kChannels == 1) {
+      row[x] = static_cast<uint8_t>(
+          MixWords(ends.first_word, ends.second_word, static_cast<uint32_t>(k)));
     } else {
-      const uint32_t k = static_cast<uint32_t>(t * 255.0f);
-      return static_cast<T>((k * job.second_bytes[i] + (255u - k) * job.first_bytes[i]) / 255u);
+      kit::StoreWord(row + 4 * x,
+                     MixWords(ends.first_word, ends.second_word, static_cast<uint32_t>(k)));
+    }
+  }
+
+  // Every column of row as its first.
+  template <int kChannels>
+  KIT_INLINE static void FillRow(T* row, int w) {
+    if constexpr (kChannels == 1) {
+      std::fill(row + 1, row + w, row[0]);
+    } else if constexpr (L::kFloat) {
+      Float4 px;
+      std::memcpy(&px, row, sizeof px);
+      for (int x = 1; x < w; ++x) std::memcpy(row + 4 * x, &px, sizeof px);
+    } else {
+      uint32_t px;
+      std::memcpy(&px, row, sizeof px);
+      for (int x = 1; x < w; ++x) std::memcpy(row + 4 * x, &px, sizeof px);
     }
   }
 };
@@ -178,27 +337,41 @@ template <class L>
 struct TintKernel {
   using T = typename L::Sample;
   KIT_INLINE static void Run(const TintJob& job) {
-    for (int y = 0; y < job.height; ++y) {
+    const bool blend = job.blend != nullptr, opacity = job.opacity != nullptr;
+    if (blend && opacity)
+      Rows<true, true>(job);
+    else if (blend)
+      Rows<true, false>(job);
+    else if (opacity)
+      Rows<false, true>(job);
+  }
+  template <bool kBlend, bool kOpacity>
+  KIT_INLINE static void Rows(const TintJob& job) {
+    // Locals: stores through byte pointers could otherwise change them.
+    const int w = job.width, h = job.height;
+    for (int y = 0; y < h; ++y) {
       T* pic = RowOf<T>(job.picture, y);
-      if (job.blend != nullptr) {
-        const T* src = RowOf<const T>(job.source, y);
-        const T* m = RowOf<const T>(job.blend, y);
-        for (int x = 0; x < job.width; ++x) {
-          for (int c : {L::kB, L::kG, L::kR})
-            pic[4 * x + c] = Mix(pic[4 * x + c], src[4 * x + c], m[x]);
+      const T* src = kBlend ? RowOf<const T>(job.source, y) : nullptr;
+      const T* m = kBlend ? RowOf<const T>(job.blend, y) : nullptr;
+      const T* q = kOpacity ? RowOf<const T>(job.opacity, y) : nullptr;
+      for (int x = 0; x < w; ++x) {
+        if constexpr (L::kFloat) {
+          if constexpr (kBlend) {
+            for (int c : {L::kB, L::kG, L::kR})
+              pic[4 * x + c] = m[x] * pic[4 * x + c] + (1.0f - m[x]) * src[4 * x + c];
+          }
+          if constexpr (kOpacity) pic[4 * x + L::kA] = q[x];
+        } else {
+          // Whole pixels as words, so that the loop vectorizes one pixel per lane.
+          uint32_t p = kit::LoadWord(pic + 4 * x);
+          if constexpr (kBlend) {
+            const uint32_t mixed = MixWords(kit::LoadWord(src + 4 * x), p, m[x]);
+            p = WithByte<L::kA>(mixed, p >> (8 * L::kA));
+          }
+          if constexpr (kOpacity) p = WithByte<L::kA>(p, q[x]);
+          kit::StoreWord(pic + 4 * x, p);
         }
       }
-      if (job.opacity != nullptr) {
-        const T* q = RowOf<const T>(job.opacity, y);
-        for (int x = 0; x < job.width; ++x) pic[4 * x + L::kA] = q[x];
-      }
-    }
-  }
-  KIT_INLINE static T Mix(T picture, T source, T m) {
-    if constexpr (L::kFloat) {
-      return m * picture + (1.0f - m) * source;
-    } else {
-      return static_cast<T>((uint32_t{source} * (255u - m) + uint32_t{picture} * m) / 255u);
     }
   }
 };
@@ -222,20 +395,30 @@ template <class L>
 struct CombineKernel {
   using T = typename L::Sample;
   KIT_INLINE static void Run(const CombineJob& job) {
-    for (int y = 0; y < job.height; ++y) {
+    if (job.write_colour)
+      Rows<true>(job);
+    else
+      Rows<false>(job);
+  }
+  template <bool kColour>
+  KIT_INLINE static void Rows(const CombineJob& job) {
+    // Locals: stores through byte pointers could otherwise change them.
+    const int w = job.width, h = job.height;
+    for (int y = 0; y < h; ++y) {
       const T* src = RowOf<const T>(job.source, y);
       T* dst = RowOf<T>(job.destination, y);
       T* sol = RowOf<T>(job.solid, y);
       T* tra = RowOf<T>(job.transparent, y);
-      for (int x = 0; x < job.width; ++x)
-        Pixel(src + 4 * x, dst + 4 * x, sol + 4 * x, tra + 4 * x, job.write_colour);
+      for (int x = 0; x < w; ++x)
+        Pixel<kColour>(src + 4 * x, dst + 4 * x, sol + 4 * x, tra + 4 * x);
     }
   }
-  KIT_INLINE static void Pixel(const T* src, T* dst, T* sol, T* tra, bool write_colour) {
+  template <bool kColour>
+  KIT_INLINE static void Pixel(const T* src, T* dst, T* sol, T* tra) {
     if constexpr (L::kFloat) {
       const float as = src[L::kA], al = sol[L::kA], at = tra[L::kA];
       const float alpha = al * as + (1.0f - as) * at;
-      if (write_colour) {
+      if constexpr (kColour) {
         const bool mixed = std::fabs(alpha) > 1e-6f;
         const float wl = al * as, wt = at * (1.0f - as), inverse = 1.0f / alpha;
         for (int c : {L::kB, L::kG, L::kR})
@@ -245,22 +428,33 @@ struct CombineKernel {
       sol[L::kA] = al * as;
       tra[L::kA] = at * (1.0f - as);
     } else {
-      const uint32_t as = src[L::kA], al = sol[L::kA], at = tra[L::kA];
-      const uint32_t alpha = (al * as + (255u - as) * at) / 255u;
-      if (write_colour) {
-        const uint32_t wl = al * as, wt = at * (255u - as);
-        // The quotient of exact integers below 2^25 in double precision truncates to
-        // the integer quotient.
-        const double denominator = 255.0 * static_cast<double>(alpha);
-        for (int c : {L::kB, L::kG, L::kR}) {
-          const double n = static_cast<double>(sol[c] * wl + tra[c] * wt);
-          dst[c] =
-              alpha != 0 ? static_cast<T>(std::min(255.0, std::trunc(n / denominator))) : sol[c];
-        }
+      // Whole pixels as words, so that the loop vectorizes one pixel per lane.
+      const uint32_t s = kit::LoadWord(src), l = kit::LoadWord(sol), t = kit::LoadWord(tra);
+      const uint32_t as = kit::ByteOf(s, L::kA), al = kit::ByteOf(l, L::kA),
+                     at = kit::ByteOf(t, L::kA);
+      const uint32_t wl = al * as, wt = at * (255u - as);
+      // wl + wt is at most 255 x 255: the shift form is the quotient by 255, and alpha is
+      // at most 255.
+      const uint32_t alpha = DivideBy255(wl + wt);
+      uint32_t out = kit::LoadWord(dst);
+      if constexpr (kColour) {
+        // Numerators up to 255 x 255 x 255 over 255 x alpha: within Quotient's reach. Where
+        // alpha is 0 the divisor is 255 and its quotients are not used; a max would be
+        // threaded into a branch that stops the vectorizer.
+        const uint32_t divisor = 255u * (alpha + static_cast<uint32_t>(alpha == 0));
+        const float inverse = 1.0f / static_cast<float>(divisor);
+        const auto colour = [&](auto slot) {
+          constexpr int c = decltype(slot)::value;
+          const uint32_t n = kit::ByteOf(l, c) * wl + kit::ByteOf(t, c) * wt;
+          return std::min(Quotient(n, divisor, inverse), 255u) << (8 * c);
+        };
+        const uint32_t mixed =
+            colour(Slot<L::kB>()) | colour(Slot<L::kG>()) | colour(Slot<L::kR>());
+        out = Select(alpha != 0, mixed, l);
       }
-      dst[L::kA] = static_cast<T>(std::min(alpha, 255u));
-      sol[L::kA] = static_cast<T>(al * as / 255u);
-      tra[L::kA] = static_cast<T>((255u - as) * at / 255u);
+      kit::StoreWord(dst, WithByte<L::kA>(out, alpha));
+      kit::StoreWord(sol, WithByte<L::kA>(l, DivideBy255(wl)));
+      kit::StoreWord(tra, WithByte<L::kA>(t, DivideBy255(wt)));
     }
   }
 };
@@ -282,50 +476,81 @@ struct ComposeJob {
 template <class L>
 struct ComposeKernel {
   using T = typename L::Sample;
-  // F over B into out (which may be F); straight alpha in and out.
-  KIT_INLINE static void Over(const T* f, const T* b, T* out) {
-    if constexpr (L::kFloat) {
-      const float fa = f[L::kA], ba = b[L::kA];
-      const float alpha = ba * (1.0f - fa) + fa;
-      const float inverse = 1.0f / alpha;
-      for (int c : {L::kB, L::kG, L::kR})
-        out[c] =
-            alpha > 0.0f ? std::min(1.0f, (ba * b[c] * (1.0f - fa) + fa * f[c]) * inverse) : 0.0f;
-      out[L::kA] = std::min(alpha, 1.0f);
-    } else {
-      const uint32_t fa = f[L::kA], ba = b[L::kA];
-      const uint32_t w = (255u - fa) * ba;
-      const uint32_t alpha = w / 255u + fa;
-      // Numerators below 2^17 over alphas up to 510: the single-precision quotient
-      // truncates to the integer quotient.
-      const float divisor = static_cast<float>(alpha);
-      for (int c : {L::kB, L::kG, L::kR}) {
-        const float n = static_cast<float>(uint32_t{f[c]} * fa + uint32_t{b[c]} * w / 255u);
-        out[c] = alpha > 0 ? static_cast<T>(std::min(255.0f, std::trunc(n / divisor))) : T(0);
-      }
-      out[L::kA] = static_cast<T>(std::min(alpha, 255u));
-    }
+  // F over B, straight alpha in and out.
+  // Float pixels as vectors of their four samples: every lane takes the operations of the
+  // per-sample formula (a NaN colour gives 1, as a min would).
+  KIT_INLINE static Float4 Over(Float4 f, Float4 b) {
+    const float fa = f[L::kA], ba = b[L::kA];
+    const float alpha = ba * (1.0f - fa) + fa;
+    const float inverse = 1.0f / alpha;
+    const Float4 v = (ba * b * (1.0f - fa) + fa * f) * inverse;
+    const Float4 one = {1.0f, 1.0f, 1.0f, 1.0f}, zero = {};
+    Float4 out = alpha > 0.0f ? (v < one ? v : one) : zero;
+    out[L::kA] = std::min(alpha, 1.0f);
+    return out;
+  }
+  // The same on pixel words.
+  KIT_INLINE static uint32_t Over(uint32_t f, uint32_t b) {
+    const uint32_t fa = kit::ByteOf(f, L::kA), ba = kit::ByteOf(b, L::kA);
+    // w = 255 whole + part, both parts at most 255 x 255 (the shift form is the quotient by
+    // 255), so that B w / 255 = B whole + B part / 255 keeps every term within 16 bits.
+    const uint32_t w = (255u - fa) * ba;
+    const uint32_t whole = DivideBy255(w), part = w - 255u * whole;
+    const uint32_t alpha = whole + fa;
+    // alpha, or 1 where it is 0 (whose quotients are not used): see CombineKernel.
+    const uint32_t divisor = alpha + static_cast<uint32_t>(alpha == 0);
+    const float inverse = 1.0f / static_cast<float>(divisor);
+    const auto colour = [&](auto slot) {
+      constexpr int c = decltype(slot)::value;
+      const uint32_t bc = kit::ByteOf(b, c);
+      const uint32_t n = kit::ByteOf(f, c) * fa + bc * whole + DivideBy255(bc * part);
+      return std::min(SmallQuotient(n, inverse), 255u) << (8 * c);
+    };
+    const uint32_t mixed = colour(Slot<L::kB>()) | colour(Slot<L::kG>()) | colour(Slot<L::kR>());
+    return Select(alpha != 0, mixed, 0u) | std::min(alpha, 255u) << (8 * L::kA);
   }
   KIT_INLINE static void Run(const ComposeJob& job) {
-    for (int y = 0; y < job.height; ++y) {
+    if (job.third == nullptr)
+      Rows<false>(job);
+    else
+      Rows<true>(job);
+  }
+  template <bool kThird>
+  KIT_INLINE static void Rows(const ComposeJob& job) {
+    // Locals: stores through byte pointers could otherwise change them.
+    const int w = job.width, h = job.height;
+    for (int y = 0; y < h; ++y) {
       T* dst = RowOf<T>(job.destination, y);
       const T* top = RowOf<const T>(job.top, y);
       const T* bottom = RowOf<const T>(job.bottom, y);
-      if (job.third == nullptr) {
-        for (int x = 0; x < job.width; ++x) {
-          const T before = dst[4 * x + L::kA];
-          Over(top + 4 * x, bottom + 4 * x, dst + 4 * x);
-          dst[4 * x + L::kA] = before;
+      const T* third = kThird ? RowOf<const T>(job.third, y) : nullptr;
+      for (int x = 0; x < w; ++x) {
+        if constexpr (L::kFloat) {
+          const float before = dst[4 * x + L::kA];
+          Float4 f, b, out;
+          std::memcpy(&f, top + 4 * x, sizeof f);
+          std::memcpy(&b, bottom + 4 * x, sizeof b);
+          out = Over(f, b);
+          if constexpr (kThird) {
+            std::memcpy(&b, third + 4 * x, sizeof b);
+            out = Over(out, b);
+            out[L::kA] = std::max(before, out[L::kA]);
+          } else {
+            out[L::kA] = before;
+          }
+          std::memcpy(dst + 4 * x, &out, sizeof out);
+        } else {
+          // Whole pixels as words, so that the loop vectorizes one pixel per lane.
+          const uint32_t before = kit::LoadWord(dst + 4 * x) >> (8 * L::kA) & 0xFFu;
+          uint32_t out = Over(kit::LoadWord(top + 4 * x), kit::LoadWord(bottom + 4 * x));
+          if constexpr (kThird) {
+            out = Over(out, kit::LoadWord(third + 4 * x));
+            out = WithByte<L::kA>(out, std::max(before, out >> (8 * L::kA) & 0xFFu));
+          } else {
+            out = WithByte<L::kA>(out, before);
+          }
+          kit::StoreWord(dst + 4 * x, out);
         }
-        continue;
-      }
-      const T* third = RowOf<const T>(job.third, y);
-      for (int x = 0; x < job.width; ++x) {
-        const T before = dst[4 * x + L::kA];
-        T first[4];
-        Over(top + 4 * x, bottom + 4 * x, first);
-        Over(first, third + 4 * x, dst + 4 * x);
-        dst[4 * x + L::kA] = std::max(before, dst[4 * x + L::kA]);
       }
     }
   }
