@@ -221,7 +221,7 @@ std::vector<GalleryEntry> Entries(const EffectSource& effects) {
       // Keyed, so that the transparent layer shows where the backdrop was.
       {"Gradient Fill Pro",
        WithPresets(effects, "Gradient Fill Pro", {{"default", {}}}),
-       {},
+       {"The GPU blurs the drop shadow with a box, where the CPU uses a tent.", {"Blur=0"}},
        "Chroma Key",
        {"Color=#1EB234"}},
   };
