@@ -140,3 +140,19 @@
   "  if (i < 4.5) return vec3(t, p, v);\n"                                                     \
   "  return vec3(v, p, q);\n"                                                                  \
   "}\n"
+
+// With "bByteSteps" 1 (a target of bytes) a program takes its steps as the CPU kernels take
+// them on 8-bit images: on whole numbers 0..255 (Bytes) with truncating quotients. A
+// quotient of whole numbers n / d (n at least 0) is taken as floor((n + 0.5) / d), which
+// lies at least 0.5 / d from the next whole number whatever the division's rounding.
+#define KESTROVA_GLSL_BYTE_STEPS         \
+  "uniform int bByteSteps;\n"            \
+  "float Quotient(float n, float d) {\n" \
+  "  return floor((n + 0.5) / d);\n"     \
+  "}\n"                                  \
+  "vec3 Quotient(vec3 n, float d) {\n"   \
+  "  return floor((n + 0.5) / d);\n"     \
+  "}\n"                                  \
+  "vec4 Bytes(vec4 c) {\n"               \
+  "  return floor(c * 255.0 + 0.5);\n"   \
+  "}\n"

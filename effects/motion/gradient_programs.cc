@@ -6,29 +6,13 @@ namespace gradient_programs {
 
 namespace {
 
-// With "bByteSteps" 1 (targets of bytes) every program takes its steps as the CPU kernels
-// take them on 8-bit frames: on whole numbers 0..255 with their truncating quotients. A
-// quotient of whole numbers n / d is taken as floor((n + 0.5) / d), which lies at least
-// 0.5 / d from the next whole number whatever the division's rounding.
-#define KESTROVA_GRADIENT_BYTES          \
-  "uniform int bByteSteps;\n"            \
-  "float Quotient(float n, float d) {\n" \
-  "  return floor((n + 0.5) / d);\n"     \
-  "}\n"                                  \
-  "vec3 Quotient(vec3 n, float d) {\n"   \
-  "  return floor((n + 0.5) / d);\n"     \
-  "}\n"                                  \
-  "vec4 Bytes(vec4 c) {\n"               \
-  "  return floor(c * 255.0 + 0.5);\n"   \
-  "}\n"
-
 // The pixel's column and row come from its window position: every target of the path is a
 // whole texture bound from its origin, its row 0 the first row in memory, as the CPU
 // kernels count rows. Blending modes past the list draw the tint, as on the CPU. The hue
 // transfer is taken in float in either case.
 constexpr char kLayerFragment[] =
     "#version 120\n" KESTROVA_GLSL_SWAP KESTROVA_GLSL_FRAGMENT_STAGE(0)
-        KESTROVA_GLSL_HSV KESTROVA_GRADIENT_BYTES R"(
+        KESTROVA_GLSL_HSV KESTROVA_GLSL_BYTE_STEPS R"(
 uniform int SwapChannelsSrc;
 uniform float fFirstTintOpacity;
 uniform float fSecondTintOpacity;
@@ -123,22 +107,25 @@ void main() {
 }
 )";
 
-// The 8-bit form scales the coverage by the opacity byte with rounding.
+// The 8-bit form scales the coverage by the opacity byte as the CPU's byte multiply does:
+// n / 255 taken as (n + n / 256 + 1) / 256, each quotient truncated.
 constexpr char kShadowColourFragment[] =
-    "#version 120\n" KESTROVA_GLSL_FRAGMENT_STAGE(0) KESTROVA_GRADIENT_BYTES R"(
+    "#version 120\n" KESTROVA_GLSL_FRAGMENT_STAGE(0) KESTROVA_GLSL_BYTE_STEPS R"(
 uniform vec3 fColor;
 uniform float fOpacity;
 void main() {
   float coverage = texture2D(Texture0_texture, texCoord0).a;
   float alpha = coverage * fOpacity;
-  if (bByteSteps == 1)
-    alpha = Quotient(floor(coverage * 255.0 + 0.5) * floor(fOpacity * 255.0) + 127.0, 255.0) / 255.0;
+  if (bByteSteps == 1) {
+    float n = floor(coverage * 255.0 + 0.5) * floor(fOpacity * 255.0);
+    alpha = floor((n + floor(n / 256.0) + 1.0) / 256.0) / 255.0;
+  }
   gl_FragColor = vec4(fColor, alpha);
 }
 )";
 
 constexpr char kCombineFragment[] = "#version 120\n" KESTROVA_GLSL_FRAGMENT_STAGE(0)
-    KESTROVA_GLSL_FRAGMENT_STAGE(1) KESTROVA_GRADIENT_BYTES R"(
+    KESTROVA_GLSL_FRAGMENT_STAGE(1) KESTROVA_GLSL_BYTE_STEPS R"(
 uniform int bProcessColor;
 void main() {
   vec4 solid = texture2D(Texture0_texture, texCoord0);
@@ -158,7 +145,7 @@ void main() {
 )";
 
 constexpr char kOverFragment[] = "#version 120\n" KESTROVA_GLSL_FRAGMENT_STAGE(0)
-    KESTROVA_GLSL_FRAGMENT_STAGE(1) KESTROVA_GLSL_FRAGMENT_STAGE(2) KESTROVA_GRADIENT_BYTES R"(
+    KESTROVA_GLSL_FRAGMENT_STAGE(1) KESTROVA_GLSL_FRAGMENT_STAGE(2) KESTROVA_GLSL_BYTE_STEPS R"(
 uniform int bChangeAlpha;
 vec4 Over(vec4 f, vec4 b) {
   float a = b.a * (1.0 - f.a) + f.a;
@@ -180,8 +167,6 @@ void main() {
   gl_FragColor = over;
 }
 )";
-
-#undef KESTROVA_GRADIENT_BYTES
 
 }  // namespace
 

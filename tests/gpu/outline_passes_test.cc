@@ -143,7 +143,7 @@ TEST_F(OutlinePassTest, GradientCombineIsCompositeOver) {
     ASSERT_TRUE(ov.Attach(out.data(), 33, 21, 33 * bpp, bpp, format, 0));
     ASSERT_TRUE(CompositeOver(&fv, &bv, &ov));
     EXPECT_LE(MaxDifference(Download(*target), Image::FromBytes(out, 33, 21, format)),
-              IsFloatFormat(format) ? 1e-5f : 4 * kByteStep + 1e-6f);
+              IsFloatFormat(format) ? 1e-5f : 1e-6f);
   }
 }
 
