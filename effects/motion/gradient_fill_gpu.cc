@@ -288,6 +288,10 @@ bool CGradientFillMonster::OnProcessFrameGPU(IVideoHost* host, const GPUFrame* s
            ComposeShadowTargetGPU(combined, solid, transparent, shadow_target, stack, &scratch);
     }
   }
-  work.Output(combined, source, destination);
+  // Only the common picture is written, as on the CPU.
+  GPUFrame written = *destination;
+  written.width = width;
+  written.height = height;
+  work.Output(combined, source, &written);
   return ok;
 }
