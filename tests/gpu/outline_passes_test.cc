@@ -147,11 +147,12 @@ TEST_F(OutlinePassTest, GradientCombineIsCompositeOver) {
   }
 }
 
-TEST_F(OutlinePassTest, GradientCombineRefusesFramesWithoutTextures) {
+TEST_F(OutlinePassTest, GradientCombineRefusesFramesAndTargetsWithoutTextures) {
   GPUFrame* a = EmptyKept(8, 8, kFormatBGRA8);
   GPUFrame empty{};
   EXPECT_FALSE(GradientCombinePass(helper_, &empty, a, a));
   EXPECT_FALSE(GradientCombinePass(helper_, a, nullptr, a));
+  EXPECT_FALSE(GradientCombinePass(helper_, a, a, &empty));
 }
 
 }  // namespace
