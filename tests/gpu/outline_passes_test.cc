@@ -5,8 +5,8 @@
 //   so the border may sit up to two pixels apart: each GPU value lies within 0.05 of the
 //   range of the CPU values over the 5 x 5 pixels around it, and the two differ by at most
 //   0.05 on average; with no growth and no softening it is the source alpha exactly;
-// - the combine pass: 1e-5 on float layers; 4/255 on 8-bit layers (the CPU truncates its
-//   8-bit weights and shifts its sums down by 8 bits, each losing up to a step).
+// - the combine pass: 1e-5 on float layers; exact on 8-bit layers, where it takes the CPU's
+//   truncated weights and sums shifted down by 8 bits.
 
 #include "gpu/outline_passes.h"
 
