@@ -65,8 +65,8 @@ TEST_F(OutlinePassTest, NoGrowthNorSofteningCopiesTheAlphaIntoChannelOne) {
     const Image start = RandomImage(40, 30, UnswappedFormat(format), 42);
     GPUFrame* source = UploadKept(image);
     GPUFrame* destination = UploadKept(start);
-    ASSERT_TRUE(BuildOutlineGPU(helper_, source, destination, nullptr, 0.0f, 0.0f, 0, 1.0f,
-                                nullptr, nullptr));
+    ASSERT_TRUE(BuildOutlineGPU(helper_, source, destination, nullptr, 0.0f, 0.0f, 0, 1.0f, nullptr,
+                                nullptr));
     EXPECT_EQ(ExtraTextures(), 0) << "a temporary texture was not released";
     const Image result = Download(*destination);
     const int alpha = IsSwappedFormat(format) ? 0 : 3;
@@ -94,8 +94,8 @@ TEST_F(OutlinePassTest, CoverageFollowsTheCpuOutline) {
     GPUFrame* a = EmptyKept(64, 48, format);
     GPUFrame* b = EmptyKept(64, 48, format);
     for (const Case c : {Case{1.0f, 0.0f}, Case{0.0f, 0.6f}, Case{1.5f, 0.5f}}) {
-      SCOPED_TRACE(testing::Message() << "format " << format << ", width " << c.width
-                                      << ", softness " << c.softness);
+      SCOPED_TRACE(testing::Message()
+                   << "format " << format << ", width " << c.width << ", softness " << c.softness);
       ASSERT_TRUE(BuildOutlineGPU(helper_, source, destination, nullptr, c.width, c.softness, 0,
                                   1.0f, a, b));
       EXPECT_EQ(ExtraTextures(), 0);
