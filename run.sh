@@ -3,7 +3,8 @@
 #   ./run.sh gallery   build, then render every effect over the sample frames (out/gallery/)
 #   ./run.sh test      build and run all tests, then again under ASan + UBSan (and, in CI,
 #                      each fuzz target for 60 s)
-#   ./run.sh bench     build and run the benchmarks (one thread, 1920 x 1080)
+#   ./run.sh bench     build and run the benchmarks (one thread, 1920 x 1080), then one
+#                      table of every job
 #   ./run.sh fuzz      build the fuzz targets with clang and run each for FUZZ_SECONDS (10)
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -79,9 +80,16 @@ case "${1:-}" in
     ;;
   bench)
     build build-bench -DKESTROVA_BENCH=ON -DCMAKE_BUILD_TYPE=Release
+    # Each program reports its own jobs; their result files then make one table of all.
+    results=$(mktemp -d)
+    trap 'rm -rf "$results"' EXIT
     for b in build-bench/bin/bench_*; do
-      [[ -x "$b" ]] && "$b"
+      [[ -x "$b" ]] || continue
+      "$b" --benchmark_out="$results/${b##*/}.json" --benchmark_out_format=json
     done
+    echo
+    echo "bench: every job beside memcpy of its frame and its fastest peer"
+    build-bench/bin/kestrova7-bench-summary "$results"/*.json
     ;;
   fuzz)
     run_fuzzers "${FUZZ_SECONDS:-10}"

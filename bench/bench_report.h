@@ -4,8 +4,9 @@
 // Every benchmark is named "<job>/<implementation>": "kestrova" for ours, anything else
 // ("opencv", "ffmpeg", "swscale", ...) for a peer doing the same job on the same data.
 // Each one sets the counter "frame_bytes" to the size of the frame it works on; the
-// report then prints, per job, the time in ms, the ratio to one memcpy of a frame of that
-// size, and the ratio of ours to the fastest peer.
+// report (report/report_table.h) then prints, per job, our time in ms, its ratio to one
+// memcpy of a frame of that size, and the fastest peer with the ratio of ours to it: each
+// program after its runs, and ./run.sh bench once more for all programs together.
 //
 // Peers run on one thread like the library: bench_main switches OpenCV's threads off, and
 // FFmpeg filter graphs are built with threads=1.

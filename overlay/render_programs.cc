@@ -40,6 +40,15 @@ constexpr char kOverlayFragment[] = KESTROVA_GLSL_TWO_STAGE_HEAD
     "  gl_FragColor = Swapped(SwapChannelsDst, vec4(colour, min(1.0, o.a + k)));\n"
     "}\n";
 
+constexpr char kChannelOrderFragment[] = "#version 120\n" KESTROVA_GLSL_SWAP
+    KESTROVA_GLSL_FRAGMENT_STAGE(0)
+    "uniform int SwapChannelsSrc;\n"
+    "uniform int SwapChannelsDst;\n"
+    "void main() {\n"
+    "  vec4 c = Swapped(SwapChannelsSrc, texture2D(Texture0_texture, texCoord0));\n"
+    "  gl_FragColor = Swapped(SwapChannelsDst, c);\n"
+    "}\n";
+
 }  // namespace
 
 ProgramDescriptor ThreeStageVertex() {
@@ -53,6 +62,9 @@ ProgramDescriptor MaskViewFragment() {
 }
 ProgramDescriptor OverlayFragment() {
   return PlainProgram(kOverlayFragment);
+}
+ProgramDescriptor ChannelOrderFragment() {
+  return PlainProgram(kChannelOrderFragment);
 }
 
 }  // namespace render_programs

@@ -1,7 +1,8 @@
 #pragma once
-// The GPU programs of the two render effects: the mask mix (the source and the processed
-// picture mixed by the mask's alpha), the mask view (the mask's alpha as grey) and the
-// overlay (the overlay picture over the source with straight alpha). Each reads its
+// The GPU programs of the overlay filter and its two render effects: the mask mix (the
+// source and the processed picture mixed by the mask's alpha), the mask view (the mask's
+// alpha as grey), the overlay (the overlay picture over the source with straight alpha)
+// and the filter's channel-order pass (a plain copy between orders). Each reads its
 // textures in the alpha-last order, undoing the swapped order of a texture whose
 // "SwapChannels..." flag is 1, and writes in the target's order ("SwapChannelsDst").
 
@@ -24,5 +25,8 @@ ProgramDescriptor MaskViewFragment();
 // Stages 0 (overlay o) and 1 (source s): k = s.a x (1 - o.a), colour o x o.a + s x k,
 // alpha min(1, o.a + k).
 ProgramDescriptor OverlayFragment();
+// Stage 0 copied, read in the swapped order when "SwapChannelsSrc" is 1 and written in it
+// when "SwapChannelsDst" is 1.
+ProgramDescriptor ChannelOrderFragment();
 
 }  // namespace render_programs

@@ -150,7 +150,7 @@ void StripRow(std::ostream& page, const char* path, const std::vector<Rendered>&
 }  // namespace
 
 bool RenderClipStrips(const std::vector<SampleFrame>& samples, GPUSession* session,
-                      const std::filesystem::path& out, std::ostream& page) {
+                      const std::filesystem::path& out, std::ostream& page, FrontPage* front) {
   std::string error;
   const std::unique_ptr<PluginLibrary> plugin = PluginLibrary::Open("", &error);
   if (plugin == nullptr) {
@@ -168,7 +168,7 @@ bool RenderClipStrips(const std::vector<SampleFrame>& samples, GPUSession* sessi
     std::vector<std::string> names;
     const ComPtr<IVideoGPUEffect> effect = FindEffect(library.get(), entry.effect, &names);
     if (!effect) continue;
-    page << "<h2>" << Escape(entry.effect) << "</h2>\n";
+    page << SectionHeading(entry.effect);
     for (const ClipSetting& setting : entry.settings) {
       ParameterSet parameters(effect.get());
       if (setting.preset != nullptr &&
@@ -198,6 +198,11 @@ bool RenderClipStrips(const std::vector<SampleFrame>& samples, GPUSession* sessi
           cell.stem = stem + "-" + FileStem(frame.label);
           if (!RenderFrame(effect.get(), parameters.values(), sample.frame, ClipInfo(frame.time),
                            session, out, entry.layer, &cell)) {
+            return false;
+          }
+          // The middle of the move stands for the effect on the front page.
+          if (frame.time == kDuration / 2 &&
+              !front->Add(entry.effect, out / (cell.stem + "-cpu.png"))) {
             return false;
           }
           page << "<td>" << frame.label << " (t = " << frame.time << ")<br>largest difference "

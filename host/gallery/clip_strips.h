@@ -9,14 +9,16 @@
 #include <ostream>
 #include <vector>
 
+#include "host/gallery/front_page.h"
 #include "host/gallery/sample_frames.h"
 #include "host/gpu/gpu_session.h"
 
 namespace host::gallery {
 
-// Writes the strips' images into out and their section into page; session may be null
-// (no GPU column). False when the plug-in cannot be loaded or a file cannot be written.
+// Writes the strips' images into out and their section into page, and lists each effect
+// on the front page; session may be null (no GPU column). False when the plug-in cannot
+// be loaded or a file cannot be written.
 bool RenderClipStrips(const std::vector<SampleFrame>& samples, GPUSession* session,
-                      const std::filesystem::path& out, std::ostream& page);
+                      const std::filesystem::path& out, std::ostream& page, FrontPage* front);
 
 }  // namespace host::gallery

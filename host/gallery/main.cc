@@ -19,6 +19,7 @@
 #include "framework/effect_factory.h"
 #include "host/com_ptr.h"
 #include "host/gallery/clip_strips.h"
+#include "host/gallery/front_page.h"
 #include "host/gallery/gallery_page.h"
 #include "host/gallery/sample_frames.h"
 #include "host/gallery/scope_section.h"
@@ -357,8 +358,10 @@ int Render(const std::filesystem::path& samples, const std::filesystem::path& ou
   const std::unique_ptr<GPUSession> session = GPUSession::Create(&gpu_error);
   if (session == nullptr) std::fprintf(stderr, "gallery: no GPU path: %s\n", gpu_error.c_str());
 
-  std::ostringstream page;
-  page << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Effect gallery</title>"
+  // The head and the front page come before the sections, which fill the front page.
+  std::ostringstream head, page;
+  FrontPage front;
+  head << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Effect gallery</title>"
           "<style>body{font-family:sans-serif}img{width:320px;background:"
           "repeating-conic-gradient(#bbb 0 25%,#eee 0 50%) 0 0/16px 16px}"
           "td{vertical-align:top;padding:4px}</style></head><body>\n<h1>Effect gallery</h1>\n"
@@ -372,7 +375,7 @@ int Render(const std::filesystem::path& samples, const std::filesystem::path& ou
   if (!effects.Open()) return 1;
   for (const GalleryEntry& entry : Entries(effects)) {
     if (!effects.Create(entry.effect)) continue;
-    page << "<h2>" << Escape(entry.effect) << "</h2>\n<table>\n";
+    page << SectionHeading(entry.effect) << "<table>\n";
     std::vector<SampleFrame> sources;
     for (const SampleFrame& sample : frames) {
       SampleFrame source{sample.name, Frame()};
@@ -412,7 +415,8 @@ int Render(const std::filesystem::path& samples, const std::filesystem::path& ou
                       stem, &off);
         if (!Save(out / (stem + "-cpu.png"), on.cpu) ||
             (on.gpu_ok && (!Save(out / (stem + "-gpu.png"), on.gpu) ||
-                           !Save(out / (stem + "-diff.png"), on.difference)))) {
+                           !Save(out / (stem + "-diff.png"), on.difference))) ||
+            !front.Add(entry.effect, out / (stem + "-cpu.png"))) {
           return 1;
         }
         const std::string parameters =
@@ -457,9 +461,11 @@ int Render(const std::filesystem::path& samples, const std::filesystem::path& ou
     page << "</table>\n";
   }
   if (!AppendScopeSection(frames, session.get(), out, page)) return 1;
-  if (!RenderClipStrips(frames, session.get(), out, page)) return 1;
+  if (!RenderClipStrips(frames, session.get(), out, page, &front)) return 1;
   page << "</body></html>\n";
   std::ofstream index(out / "index.html");
+  index << head.str();
+  front.Write(index);
   index << page.str();
   return index ? 0 : 1;
 }

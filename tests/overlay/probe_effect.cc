@@ -66,6 +66,8 @@ bool ProbeEffect::ProcessFrame(IVideoHost* host, const HostFrame* source, const 
   Log(host, source->pixels, destination->pixels);
   log_->back().source_top_first = (source->top_down != 0) != (source->stride < 0);
   log_->back().destination_top_first = (destination->top_down != 0) != (destination->stride < 0);
+  log_->back().source_width = source->width;
+  log_->back().source_height = source->height;
   if (fail) return false;
   ImageBuffer in, out;
   return in.AttachHostFrame(source) && out.AttachHostFrame(destination) && InvertImage(&in, &out);

@@ -27,6 +27,9 @@ struct ProbeRun {
   // CPU runs: whether the picture's top row is the first in memory, for both frames.
   bool source_top_first = false;
   bool destination_top_first = false;
+  // CPU runs: the source's size.
+  int32_t source_width = 0;
+  int32_t source_height = 0;
 };
 
 class ProbeEffect final : public GPUEffectHelper {
