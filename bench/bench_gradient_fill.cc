@@ -143,9 +143,9 @@ BENCHMARK(Plain)->Name("gradient_fill_plain/kestrova")->Unit(benchmark::kMillise
 BENCHMARK(PlainFFmpeg)
     ->Name("gradient_fill_plain/ffmpeg-gradients-blend")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(PlainGPU)->Name("gradient_fill_plain/llvmpipe")->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainGPU)->Name("gradient_fill_plain_gpu/llvmpipe")->Unit(benchmark::kMillisecond);
 BENCHMARK(Shadowed)->Name("gradient_fill_shadow/kestrova")->Unit(benchmark::kMillisecond);
-BENCHMARK(ShadowedGPU)->Name("gradient_fill_shadow/llvmpipe")->Unit(benchmark::kMillisecond);
+BENCHMARK(ShadowedGPU)->Name("gradient_fill_shadow_gpu/llvmpipe")->Unit(benchmark::kMillisecond);
 BENCHMARK(ShadowedPeer)
     ->Name("gradient_fill_shadow/ffmpeg-opencv-blur")
     ->Unit(benchmark::kMillisecond);
