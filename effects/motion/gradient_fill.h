@@ -108,10 +108,11 @@ class CGradientFillMonster : public EffectShell<CGradientFillMonster> {
  private:
   // The passes of the GPU path, each into its own target (bound by the pass); false when a
   // program, a uniform, a target or a draw is refused.
+  //
   // One tinted layer from the source: the gradient between first and second (points in
-  // pixels, as PlacePositions gives them, rows scaled by aspect), blended with the source by mode
-  // and holding as alpha its contribution where the source is opaque (alpha_mode 0) or transparent
-  // (1).
+  // pixels as PlacePositions gives them, rows scaled by aspect), blended with the source by
+  // mode, holding as alpha its contribution where the source is opaque (alpha_mode 0) or
+  // transparent (1).
   bool RenderTintLayerGPU(GPUFrame* target, const GPUFrame* source, const GradientEnd& first,
                           const GradientEnd& second, float aspect, int32_t mode, bool disable,
                           bool blend, bool opacity, int32_t alpha_mode);
