@@ -1,8 +1,8 @@
 // "Gradient Fill Pro" on one 1920 x 1080 8-bit frame, CPU path on one thread: at its
 // defaults without shadow beside FFmpeg's gradients source blended over the frame
 // (threads=1), and with a shadow beside the same plus OpenCV's GaussianBlur of the alpha;
-// and each pixel kernel on its own on 8-bit and on float frames, beside memcpy (the
-// report's ratios).
+// the same two frames on the GPU path through the headless context; and each pixel kernel
+// on its own on 8-bit and on float frames, beside memcpy (the report's ratios).
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +13,7 @@
 
 #include "bench/bench_frame.h"
 #include "bench/bench_report.h"
+#include "bench/builtin_effect_runs.h"
 #include "bench/ffmpeg_graph.h"
 #include "effects/motion/gradient_fill.h"
 #include "host/com_ptr.h"
@@ -50,11 +51,25 @@ void Effect(benchmark::State& state, bool shadow) {
              [&] { effect->ProcessFrame(video_host.get(), &in, nullptr, &out, &info); });
 }
 
+// The same frame on the GPU path through the headless context, upload and read-back
+// included.
+void EffectGPU(benchmark::State& state, bool shadow) {
+  bench::EffectRun run(EffectObject<CGradientFillMonster>::Create());
+  run.SetValues(Values(shadow));
+  bench::RunEffectGPUOf(state, run);
+}
+
 void Plain(benchmark::State& s) {
   Effect(s, false);
 }
 void Shadowed(benchmark::State& s) {
   Effect(s, true);
+}
+void PlainGPU(benchmark::State& s) {
+  EffectGPU(s, false);
+}
+void ShadowedGPU(benchmark::State& s) {
+  EffectGPU(s, true);
 }
 
 // The same gradient (white at a tenth of the height to black at nine tenths) over the
@@ -142,7 +157,9 @@ BENCHMARK(Plain)->Name("gradient_fill_plain/kestrova")->Unit(benchmark::kMillise
 BENCHMARK(PlainFFmpeg)
     ->Name("gradient_fill_plain/ffmpeg-gradients-blend")
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainGPU)->Name("gradient_fill_plain_gpu/llvmpipe")->Unit(benchmark::kMillisecond);
 BENCHMARK(Shadowed)->Name("gradient_fill_shadow/kestrova")->Unit(benchmark::kMillisecond);
+BENCHMARK(ShadowedGPU)->Name("gradient_fill_shadow_gpu/llvmpipe")->Unit(benchmark::kMillisecond);
 BENCHMARK(ShadowedPeer)
     ->Name("gradient_fill_shadow/ffmpeg-opencv-blur")
     ->Unit(benchmark::kMillisecond);

@@ -50,16 +50,14 @@ inline void RunEffect(benchmark::State& state, const char* name,
   RunEffectWithValues(state, name, EffectRun(name, settings).host()->param_values());
 }
 
-inline void RunEffectGPUWithValues(benchmark::State& state, const char* name,
-                                   const std::vector<ParamValue>& values) {
+// The GPU path of the effect that run holds, with the run's values.
+inline void RunEffectGPUOf(benchmark::State& state, EffectRun& run) {
   std::string error;
   static std::unique_ptr<host::GPUSession> session = host::GPUSession::Create(&error);
   if (session == nullptr) {
     state.SkipWithError(("no GL context: " + error).c_str());
     return;
   }
-  EffectRun run(name);
-  run.SetValues(values);
   run.host()->Offer(IID_IVideoGPUHost, &session->services());
   host::Frame destination;
   destination.Allocate(kWidth, kHeight, kFormatBGRA8, host::RowOrder::kTopDown);
@@ -72,6 +70,13 @@ inline void RunEffectGPUWithValues(benchmark::State& state, const char* name,
   }
   run.host()->Offer<IUnknown>(IID_IVideoGPUHost, nullptr);
   SetFrameBytes(state, static_cast<size_t>(kWidth) * kHeight * 4);
+}
+
+inline void RunEffectGPUWithValues(benchmark::State& state, const char* name,
+                                   const std::vector<ParamValue>& values) {
+  EffectRun run(name);
+  run.SetValues(values);
+  RunEffectGPUOf(state, run);
 }
 
 inline void RunEffectGPU(benchmark::State& state, const char* name,

@@ -13,6 +13,11 @@ constexpr char kTwoStageVertex[] =
     KESTROVA_GLSL_VERTEX_HEAD KESTROVA_GLSL_VERTEX_STAGE(0) KESTROVA_GLSL_VERTEX_STAGE(1)
         KESTROVA_GLSL_VERTEX_MAIN KESTROVA_GLSL_MAP_STAGE(0) KESTROVA_GLSL_MAP_STAGE(1) "}\n";
 
+constexpr char kThreeStageVertex[] =
+    KESTROVA_GLSL_VERTEX_HEAD KESTROVA_GLSL_VERTEX_STAGE(0) KESTROVA_GLSL_VERTEX_STAGE(1)
+        KESTROVA_GLSL_VERTEX_STAGE(2) KESTROVA_GLSL_VERTEX_MAIN KESTROVA_GLSL_MAP_STAGE(0)
+            KESTROVA_GLSL_MAP_STAGE(1) KESTROVA_GLSL_MAP_STAGE(2) "}\n";
+
 // Both stages read in the alpha-last order; the result written in the destination's.
 #define KESTROVA_TWO_STAGE_HEAD                                                   \
   KESTROVA_GLSL_TWO_STAGE_HEAD                                                    \
@@ -47,53 +52,27 @@ constexpr char kMixFragment[] = KESTROVA_TWO_STAGE_HEAD
   "  Write(vec4(Blend(a.rgb, Second().rgb), a.a));\n" \
   "}\n"
 
-constexpr char kPopFragment[] = KESTROVA_CHANNEL_BLEND("clamp(2.0 * a + b - 1.0, 0.0, 1.0)");
-constexpr char kScreenFragment[] = KESTROVA_CHANNEL_BLEND("1.0 - (1.0 - a) * (1.0 - b)");
-constexpr char kMultiplyFragment[] = KESTROVA_CHANNEL_BLEND("a * b");
-constexpr char kLightenFragment[] = KESTROVA_CHANNEL_BLEND("max(a, b)");
-constexpr char kDarkenFragment[] = KESTROVA_CHANNEL_BLEND("min(a, b)");
+constexpr char kPopFragment[] = KESTROVA_CHANNEL_BLEND(KESTROVA_GLSL_POP);
+constexpr char kScreenFragment[] = KESTROVA_CHANNEL_BLEND(KESTROVA_GLSL_SCREEN);
+constexpr char kMultiplyFragment[] = KESTROVA_CHANNEL_BLEND(KESTROVA_GLSL_MULTIPLY);
+constexpr char kLightenFragment[] = KESTROVA_CHANNEL_BLEND(KESTROVA_GLSL_LIGHTEN);
+constexpr char kDarkenFragment[] = KESTROVA_CHANNEL_BLEND(KESTROVA_GLSL_DARKEN);
 // "Monochrome" 1 would dodge by the grey of b; the blending popup always draws colour.
 constexpr char kColorDodgeFragment[] = KESTROVA_TWO_STAGE_HEAD
     "uniform int Monochrome;\n"
     "void main() {\n"
-    "  vec4 a = First();\n"
+    "  vec4 first = First();\n"
+    "  vec3 a = first.rgb;\n"
     "  vec3 b = Second().rgb;\n"
     "  if (Monochrome == 1) b = vec3(dot(b, vec3(0.299, 0.587, 0.114)));\n"
-    "  vec3 q = min(a.rgb / max(vec3(1.0) - b, vec3(1e-20)), vec3(1.0));\n"
-    "  Write(vec4(mix(q, vec3(1.0), step(vec3(1.0), b)), a.a));\n"
+    "  Write(vec4(" KESTROVA_GLSL_COLOR_DODGE
+    ", first.a));\n"
     "}\n";
-constexpr char kColorBurnFragment[] = KESTROVA_CHANNEL_BLEND(
-    "mix(vec3(0.0), max(1.0 - (1.0 - a) / max(b, vec3(1e-20)), vec3(0.0)), "
-    "step(vec3(1e-30), b))");
-constexpr char kNegationFragment[] = KESTROVA_CHANNEL_BLEND("1.0 - abs(1.0 - a - b)");
+constexpr char kColorBurnFragment[] = KESTROVA_CHANNEL_BLEND(KESTROVA_GLSL_COLOR_BURN);
+constexpr char kNegationFragment[] = KESTROVA_CHANNEL_BLEND(KESTROVA_GLSL_NEGATION);
 
-// The hue of a, weighted by a's alpha, put into b; hue, saturation and value as the
-// CPU conversion computes them with its channel 0 first (blue in the alpha-last order).
-constexpr char kHueFragment[] = KESTROVA_TWO_STAGE_HEAD
-    "vec3 ToHsv(vec3 p) {\n"
-    "  float v = max(max(p.x, p.y), p.z);\n"
-    "  float m = min(min(p.x, p.y), p.z);\n"
-    "  if (v <= 0.0 || v == m) return vec3(0.0, 0.0, v);\n"
-    "  float r = 1.0 / (v - m);\n"
-    "  vec3 a = (vec3(v) - p) * r;\n"
-    "  float h = p.z == v ? 4.0 + a.y - a.x : (p.y == v ? 2.0 + a.x - a.z : (p.y - p.z) * r);\n"
-    "  h /= 6.0;\n"
-    "  if (h < 0.0) h += 1.0;\n"
-    "  return vec3(h, (v - m) / v, v);\n"
-    "}\n"
-    "vec3 FromHsv(vec3 c) {\n"
-    "  float h = c.x >= 1.0 ? 0.0 : c.x * 6.0;\n"
-    "  float i = floor(h);\n"
-    "  float f = h - i;\n"
-    "  float v = c.z, s = c.y;\n"
-    "  float p = (1.0 - s) * v, q = (1.0 - s * f) * v, t = (1.0 - s * (1.0 - f)) * v;\n"
-    "  if (i < 0.5) return vec3(v, t, p);\n"
-    "  if (i < 1.5) return vec3(q, v, p);\n"
-    "  if (i < 2.5) return vec3(p, v, t);\n"
-    "  if (i < 3.5) return vec3(p, q, v);\n"
-    "  if (i < 4.5) return vec3(t, p, v);\n"
-    "  return vec3(v, p, q);\n"
-    "}\n"
+// The hue of a, weighted by a's alpha, put into b.
+constexpr char kHueFragment[] = KESTROVA_TWO_STAGE_HEAD KESTROVA_GLSL_HSV
     "void main() {\n"
     "  vec4 a = First();\n"
     "  vec4 b = Second();\n"
@@ -115,6 +94,9 @@ constexpr const char* kBlendFragments[] = {
 
 ProgramDescriptor TwoStageVertex() {
   return PlainProgram(kTwoStageVertex);
+}
+ProgramDescriptor ThreeStageVertex() {
+  return PlainProgram(kThreeStageVertex);
 }
 ProgramDescriptor MixFragment() {
   return PlainProgram(kMixFragment);

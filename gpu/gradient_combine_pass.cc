@@ -22,15 +22,16 @@ bool CheckGradientProgram(GPUHelper& effect) {
 
 bool GradientCombinePass(GPUHelper& effect, const GPUFrame* stage0, const GPUFrame* stage1,
                          GPUFrame* target) {
-  if (!GPUPassHelper::IsUsable(stage0) || !GPUPassHelper::IsUsable(stage1)) return false;
+  if (!GPUPassHelper::IsUsable(stage0) || !GPUPassHelper::IsUsable(stage1) ||
+      !GPUPassHelper::IsUsable(target))
+    return false;
   ShaderParamHelper binder;
   if (!CreateCombine(effect, binder)) return false;
-  effect.SetRenderTarget(target);
-  binder.BeginPass(static_cast<int32_t>(effect.target_width()),
-                   static_cast<int32_t>(effect.target_height()));
-  effect.set_bound_binder(&binder);
-  effect.DrawQuad2(stage0, stage1);
+  const bool ok =
+      GPUPassHelper(&effect).BeginPassOn(binder, target) &&
+      binder.SetInt("bByteSteps", UnswappedFormat(target->format) == kFormatBGRA8 ? 1 : 0) &&
+      effect.DrawQuad2(stage0, stage1);
   effect.set_bound_binder(nullptr);
   effect.ReleaseProgram(binder);
-  return true;
+  return ok;
 }

@@ -6,8 +6,7 @@
 
 // The combine program can be made.
 bool CheckGradientProgram(GPUHelper& effect);
-// target = stage0 over stage1. Reports only whether the program was made (a target the
-// host refuses leaves the drawing wherever the current target is); false also for a
-// frame without a usable texture.
+// target = stage0 over stage1, on a target of bytes in the CPU composite's 8-bit steps;
+// false when the program or the target is refused or a frame has no usable texture.
 bool GradientCombinePass(GPUHelper& effect, const GPUFrame* stage0, const GPUFrame* stage1,
                          GPUFrame* target);

@@ -34,6 +34,8 @@ ProgramDescriptor InvertFragment();
 
 // The vertex program of the two-image passes: stages 0 and 1 mapped onto their regions.
 ProgramDescriptor TwoStageVertex();
+// The same for the three-image passes: stages 0, 1 and 2.
+ProgramDescriptor ThreeStageVertex();
 // first x (1 - "vMix") + second x "vMix", per channel.
 ProgramDescriptor MixFragment();
 // The fragment program of a blend mode (0 hue, 1 pop ... 8 negation); false outside 0..8.

@@ -98,3 +98,61 @@
       "  }\n"                                                                        \
       "  gl_FragColor = sum / float(count);\n"                                       \
       "}\n"
+
+// The per-channel blend modes of the blending popups as expressions of the colours a (the
+// layer) and b (the base), both vec3, with the float formulas of the CPU blend modes.
+#define KESTROVA_GLSL_POP "clamp(2.0 * a + b - 1.0, 0.0, 1.0)"
+#define KESTROVA_GLSL_SCREEN "1.0 - (1.0 - a) * (1.0 - b)"
+#define KESTROVA_GLSL_MULTIPLY "a * b"
+#define KESTROVA_GLSL_LIGHTEN "max(a, b)"
+#define KESTROVA_GLSL_DARKEN "min(a, b)"
+#define KESTROVA_GLSL_COLOR_DODGE \
+  "mix(min(a / max(vec3(1.0) - b, vec3(1e-20)), vec3(1.0)), vec3(1.0), step(vec3(1.0), b))"
+#define KESTROVA_GLSL_COLOR_BURN                                           \
+  "mix(vec3(0.0), max(1.0 - (1.0 - a) / max(b, vec3(1e-20)), vec3(0.0)), " \
+  "step(vec3(1e-30), b))"
+#define KESTROVA_GLSL_NEGATION "1.0 - abs(1.0 - a - b)"
+
+// Hue, saturation and value of a colour given in the CPU conversion's channel order
+// (blue, green, red), as that conversion computes them, and back.
+#define KESTROVA_GLSL_HSV                                                                      \
+  "vec3 ToHsv(vec3 p) {\n"                                                                     \
+  "  float v = max(max(p.x, p.y), p.z);\n"                                                     \
+  "  float m = min(min(p.x, p.y), p.z);\n"                                                     \
+  "  if (v <= 0.0 || v == m) return vec3(0.0, 0.0, v);\n"                                      \
+  "  float r = 1.0 / (v - m);\n"                                                               \
+  "  vec3 a = (vec3(v) - p) * r;\n"                                                            \
+  "  float h = p.z == v ? 4.0 + a.y - a.x : (p.y == v ? 2.0 + a.x - a.z : (p.y - p.z) * r);\n" \
+  "  h /= 6.0;\n"                                                                              \
+  "  if (h < 0.0) h += 1.0;\n"                                                                 \
+  "  return vec3(h, (v - m) / v, v);\n"                                                        \
+  "}\n"                                                                                        \
+  "vec3 FromHsv(vec3 c) {\n"                                                                   \
+  "  float h = c.x >= 1.0 ? 0.0 : c.x * 6.0;\n"                                                \
+  "  float i = floor(h);\n"                                                                    \
+  "  float f = h - i;\n"                                                                       \
+  "  float v = c.z, s = c.y;\n"                                                                \
+  "  float p = (1.0 - s) * v, q = (1.0 - s * f) * v, t = (1.0 - s * (1.0 - f)) * v;\n"         \
+  "  if (i < 0.5) return vec3(v, t, p);\n"                                                     \
+  "  if (i < 1.5) return vec3(q, v, p);\n"                                                     \
+  "  if (i < 2.5) return vec3(p, v, t);\n"                                                     \
+  "  if (i < 3.5) return vec3(p, q, v);\n"                                                     \
+  "  if (i < 4.5) return vec3(t, p, v);\n"                                                     \
+  "  return vec3(v, p, q);\n"                                                                  \
+  "}\n"
+
+// With "bByteSteps" 1 (a target of bytes) a program takes its steps as the CPU kernels take
+// them on 8-bit images: on whole numbers 0..255 (Bytes) with truncating quotients. A
+// quotient of whole numbers n / d (n at least 0) is taken as floor((n + 0.5) / d), which
+// lies at least 0.5 / d from the next whole number whatever the division's rounding.
+#define KESTROVA_GLSL_BYTE_STEPS         \
+  "uniform int bByteSteps;\n"            \
+  "float Quotient(float n, float d) {\n" \
+  "  return floor((n + 0.5) / d);\n"     \
+  "}\n"                                  \
+  "vec3 Quotient(vec3 n, float d) {\n"   \
+  "  return floor((n + 0.5) / d);\n"     \
+  "}\n"                                  \
+  "vec4 Bytes(vec4 c) {\n"               \
+  "  return floor(c * 255.0 + 0.5);\n"   \
+  "}\n"

@@ -34,11 +34,23 @@ constexpr char kMatteCompositeInverted[] = KESTROVA_MATTE_COMPOSITE(
     "1.0)");
 #undef KESTROVA_MATTE_COMPOSITE
 
-constexpr char kGradientCombine[] =
-    "#version 120\n" KESTROVA_GLSL_FRAGMENT_STAGE(0) KESTROVA_GLSL_FRAGMENT_STAGE(1) R"(
+// With "bByteSteps" 1 the 8-bit form of the CPU's composite: weights in whole steps that
+// divide by 256.
+constexpr char kGradientCombine[] = "#version 120\n" KESTROVA_GLSL_FRAGMENT_STAGE(0)
+    KESTROVA_GLSL_FRAGMENT_STAGE(1) KESTROVA_GLSL_BYTE_STEPS R"(
 void main() {
   vec4 fg = texture2D(Texture0_texture, texCoord0);
   vec4 bg = texture2D(Texture1_texture, texCoord1);
+  if (bByteSteps == 1) {
+    fg = Bytes(fg);
+    bg = Bytes(bg);
+    float k = floor(bg.a * (255.0 - fg.a) / 256.0);
+    float a = fg.a + k;
+    float wf = a > 255.0 ? fg.a : (a > 0.0 ? min(255.0, Quotient(fg.a * 255.0, a)) : 0.0);
+    float wb = a > 255.0 ? k : (a > 0.0 ? min(255.0, Quotient(k * 255.0, a)) : 0.0);
+    gl_FragColor = vec4(floor((bg.rgb * wb + fg.rgb * wf) / 256.0), min(a, 255.0)) / 255.0;
+    return;
+  }
   float k = (1.0 - fg.a) * bg.a;
   float a = min(fg.a + k, 1.0);
   float wf = 0.0;

@@ -1,15 +1,11 @@
 #include "overlay/render_programs.h"
 
+#include "gpu/pass_programs.h"
 #include "gpu/program_snippets.h"
 
 namespace render_programs {
 
 namespace {
-
-constexpr char kThreeStageVertex[] =
-    KESTROVA_GLSL_VERTEX_HEAD KESTROVA_GLSL_VERTEX_STAGE(0) KESTROVA_GLSL_VERTEX_STAGE(1)
-        KESTROVA_GLSL_VERTEX_STAGE(2) KESTROVA_GLSL_VERTEX_MAIN KESTROVA_GLSL_MAP_STAGE(0)
-            KESTROVA_GLSL_MAP_STAGE(1) KESTROVA_GLSL_MAP_STAGE(2) "}\n";
 
 constexpr char kMaskMixFragment[] = KESTROVA_GLSL_TWO_STAGE_HEAD KESTROVA_GLSL_FRAGMENT_STAGE(2)
     "uniform int SwapChannelsSrc0;\n"
@@ -56,7 +52,7 @@ constexpr char kChannelOrderFragment[] = "#version 120\n" KESTROVA_GLSL_SWAP
 }  // namespace
 
 ProgramDescriptor ThreeStageVertex() {
-  return PlainProgram(kThreeStageVertex);
+  return pass_programs::ThreeStageVertex();
 }
 ProgramDescriptor MaskMixFragment() {
   return PlainProgram(kMaskMixFragment);

@@ -29,25 +29,34 @@ float AspectOf(const FrameInfo* info) {
 
 }  // namespace
 
+DropShadowPlacement PlaceDropShadow(const FrameInfo* info, int32_t width, bool top_down,
+                                    float offset, float angle, float blur) {
+  DropShadowPlacement p;
+  p.aspect = AspectOf(info);
+  p.field = info != nullptr && (info->flags & kFrameFieldBased) != 0 && info->field_code != 3;
+  float theta = 2.0f * kPi * angle - kPi / 2.0f;
+  if (!top_down) theta = -theta;
+  const float w = static_cast<float>(width);
+  const float distance = (1.0f / p.aspect) * w * offset * 0.2f;
+  p.radius = (1.0f / p.aspect) * w * blur * 0.1f;
+  p.dy = TruncToInt(FastSin(theta) * distance);
+  p.dx = TruncToInt(p.aspect * (FastCos(theta) * distance));
+  if (p.field) p.dy >>= 1;
+  return p;
+}
+
 bool BuildDropShadow(const ImageBuffer& src, ImageBuffer& shadow, const FrameInfo* info,
                      MemoryAllocator* alloc, float offset, float angle, float blur, uint32_t colour,
                      float opacity) {
-  const float aspect = AspectOf(info);
-  const bool field =
-      info != nullptr && (info->flags & kFrameFieldBased) != 0 && info->field_code != 3;
   const int32_t w = std::min(src.width, shadow.width);
   const int32_t h = std::min(src.height, shadow.height);
   if (w < 1 || h < 1) return false;
   const int32_t alpha = src.AlphaIndex();
-
-  float theta = 2.0f * kPi * angle - kPi / 2.0f;
-  if (src.top_down == 0) theta = -theta;
-  const float width = static_cast<float>(w);
-  const float distance = (1.0f / aspect) * width * offset * 0.2f;
-  const float radius = (1.0f / aspect) * width * blur * 0.1f;
-  int32_t dy = TruncToInt(FastSin(theta) * distance);
-  const int32_t dx = TruncToInt(aspect * (FastCos(theta) * distance));
-  if (field) dy >>= 1;
+  const DropShadowPlacement place =
+      PlaceDropShadow(info, w, src.top_down != 0, offset, angle, blur);
+  const float aspect = place.aspect, radius = place.radius;
+  const int32_t dx = place.dx, dy = place.dy;
+  const bool field = place.field;
 
   uint32_t work_format;
   int32_t work_bytes;

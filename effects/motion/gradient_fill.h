@@ -106,5 +106,26 @@ class CGradientFillMonster : public EffectShell<CGradientFillMonster> {
   float RefreshAspect(const FrameInfo* info);
 
  private:
+  // The passes of the GPU path, each into its own target (bound by the pass); false when a
+  // program, a uniform, a target or a draw is refused.
+  //
+  // One tinted layer from the source: the gradient between first and second (points in
+  // pixels as PlacePositions gives them, rows scaled by aspect), blended with the source by
+  // mode, holding as alpha its contribution where the source is opaque (alpha_mode 0) or
+  // transparent (1).
+  bool RenderTintLayerGPU(GPUFrame* target, const GPUFrame* source, const GradientEnd& first,
+                          const GradientEnd& second, float aspect, int32_t mode, bool disable,
+                          bool blend, bool opacity, int32_t alpha_mode);
+  // The two layers' contributions merged; the colour only with process_colour.
+  bool CombineTintLayersGPU(GPUFrame* target, const GPUFrame* solid, const GPUFrame* transparent,
+                            bool process_colour);
+  // The shadow that layer casts, into out, through scratch (a texture of out's size).
+  bool BuildDropShadowGPU(const GPUFrame* layer, GPUFrame* out, const FrameInfo* info,
+                          const gradient_fill::Shadow& shadow, GPUFrame* scratch);
+  // The layers and the shadow stacked by mode (a ShadowStack) into combined, which holds
+  // the merged alpha on entry; scratch is a free texture of the same size.
+  bool ComposeShadowTargetGPU(GPUFrame* combined, const GPUFrame* solid, GPUFrame* transparent,
+                              GPUFrame* shadow, int32_t mode, GPUFrame* scratch);
+
   PixelAspect pixel_aspect_{1.0f, 1.0f, 1.0f, 0, 1, 1024};
 };

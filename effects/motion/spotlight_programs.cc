@@ -1,5 +1,6 @@
 #include "effects/motion/spotlight_programs.h"
 
+#include "gpu/pass_programs.h"
 #include "gpu/program_snippets.h"
 
 namespace {
@@ -39,11 +40,6 @@ constexpr char kAdjust[] =
     "    rgb = vec3(Lift(rgb.r, TintColor.r), Lift(rgb.g, TintColor.g), Lift(rgb.b, TintColor.b));\n"
     "  gl_FragColor = vec4(rgb, c.a);\n"
     "}\n";
-
-constexpr char kCompositeVertex[] =
-    KESTROVA_GLSL_VERTEX_HEAD KESTROVA_GLSL_VERTEX_STAGE(0) KESTROVA_GLSL_VERTEX_STAGE(1)
-        KESTROVA_GLSL_VERTEX_STAGE(2) KESTROVA_GLSL_VERTEX_MAIN KESTROVA_GLSL_MAP_STAGE(0)
-            KESTROVA_GLSL_MAP_STAGE(1) KESTROVA_GLSL_MAP_STAGE(2) "}\n";
 
 constexpr char kComposite[] =
     KESTROVA_GLSL_TWO_STAGE_HEAD KESTROVA_GLSL_FRAGMENT_STAGE(2)
@@ -86,7 +82,7 @@ ProgramDescriptor AdjustFragment() {
   return PlainProgram(kAdjust);
 }
 ProgramDescriptor CompositeVertex() {
-  return PlainProgram(kCompositeVertex);
+  return pass_programs::ThreeStageVertex();
 }
 ProgramDescriptor CompositeFragment() {
   return PlainProgram(kComposite);

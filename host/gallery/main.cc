@@ -234,7 +234,11 @@ std::vector<GalleryEntry> Entries(const EffectSource& effects) {
       // Keyed, so that the transparent layer shows where the backdrop was.
       {"Gradient Fill Pro",
        WithPresets(effects, "Gradient Fill Pro", {{"default", {}}}),
-       {},
+       {"The GPU blurs the drop shadow with a box, where the CPU uses a tent. Where the "
+        "transparent layer adds less than one step of alpha (\"Reset to None\" over the soft "
+        "edges of the key), the CPU's 8-bit merge lifts the colour above both layers' while the "
+        "GPU merges the layers' whole steps.",
+        {"Blur=0"}},
        "Chroma Key",
        {"Color=#1EB234"}},
   };

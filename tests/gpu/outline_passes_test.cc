@@ -5,8 +5,8 @@
 //   so the border may sit up to two pixels apart: each GPU value lies within 0.05 of the
 //   range of the CPU values over the 5 x 5 pixels around it, and the two differ by at most
 //   0.05 on average; with no growth and no softening it is the source alpha exactly;
-// - the combine pass: 1e-5 on float layers; 4/255 on 8-bit layers (the CPU truncates its
-//   8-bit weights and shifts its sums down by 8 bits, each losing up to a step).
+// - the combine pass: 1e-5 on float layers; exact on 8-bit layers, where it takes the CPU's
+//   truncated weights and sums shifted down by 8 bits.
 
 #include "gpu/outline_passes.h"
 
@@ -65,8 +65,8 @@ TEST_F(OutlinePassTest, NoGrowthNorSofteningCopiesTheAlphaIntoChannelOne) {
     const Image start = RandomImage(40, 30, UnswappedFormat(format), 42);
     GPUFrame* source = UploadKept(image);
     GPUFrame* destination = UploadKept(start);
-    ASSERT_TRUE(BuildOutlineGPU(helper_, source, destination, nullptr, 0.0f, 0.0f, 0, 1.0f,
-                                nullptr, nullptr));
+    ASSERT_TRUE(BuildOutlineGPU(helper_, source, destination, nullptr, 0.0f, 0.0f, 0, 1.0f, nullptr,
+                                nullptr));
     EXPECT_EQ(ExtraTextures(), 0) << "a temporary texture was not released";
     const Image result = Download(*destination);
     const int alpha = IsSwappedFormat(format) ? 0 : 3;
@@ -94,8 +94,8 @@ TEST_F(OutlinePassTest, CoverageFollowsTheCpuOutline) {
     GPUFrame* a = EmptyKept(64, 48, format);
     GPUFrame* b = EmptyKept(64, 48, format);
     for (const Case c : {Case{1.0f, 0.0f}, Case{0.0f, 0.6f}, Case{1.5f, 0.5f}}) {
-      SCOPED_TRACE(testing::Message() << "format " << format << ", width " << c.width
-                                      << ", softness " << c.softness);
+      SCOPED_TRACE(testing::Message()
+                   << "format " << format << ", width " << c.width << ", softness " << c.softness);
       ASSERT_TRUE(BuildOutlineGPU(helper_, source, destination, nullptr, c.width, c.softness, 0,
                                   1.0f, a, b));
       EXPECT_EQ(ExtraTextures(), 0);
@@ -143,15 +143,16 @@ TEST_F(OutlinePassTest, GradientCombineIsCompositeOver) {
     ASSERT_TRUE(ov.Attach(out.data(), 33, 21, 33 * bpp, bpp, format, 0));
     ASSERT_TRUE(CompositeOver(&fv, &bv, &ov));
     EXPECT_LE(MaxDifference(Download(*target), Image::FromBytes(out, 33, 21, format)),
-              IsFloatFormat(format) ? 1e-5f : 4 * kByteStep + 1e-6f);
+              IsFloatFormat(format) ? 1e-5f : 1e-6f);
   }
 }
 
-TEST_F(OutlinePassTest, GradientCombineRefusesFramesWithoutTextures) {
+TEST_F(OutlinePassTest, GradientCombineRefusesFramesAndTargetsWithoutTextures) {
   GPUFrame* a = EmptyKept(8, 8, kFormatBGRA8);
   GPUFrame empty{};
   EXPECT_FALSE(GradientCombinePass(helper_, &empty, a, a));
   EXPECT_FALSE(GradientCombinePass(helper_, a, nullptr, a));
+  EXPECT_FALSE(GradientCombinePass(helper_, a, a, &empty));
 }
 
 }  // namespace
