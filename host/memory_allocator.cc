@@ -75,6 +75,10 @@ bool HostAllocator::AllocateImage(void** out, int32_t width, int32_t height,
   if (out == nullptr || stride == nullptr) return false;
   *out = nullptr;
   if (refuse_ || width < 1 || height < 1 || bytes_per_pixel < 1) return false;
+  if (images_left_ != SIZE_MAX) {
+    if (images_left_ == 0) return false;
+    --images_left_;
+  }
   const int64_t row = int64_t{width} * bytes_per_pixel;
   const int64_t padded = (row + kImageRowAlignment - 1) / kImageRowAlignment * kImageRowAlignment;
   if (padded > std::numeric_limits<int32_t>::max() / height) return false;
@@ -86,6 +90,7 @@ bool HostAllocator::AllocateImage(void** out, int32_t width, int32_t height,
   }
   *stride = static_cast<int32_t>(padded);
   *out = image;
+  ++images_handed_out_;
   return true;
 }
 

@@ -32,6 +32,10 @@ class HostAllocator final : public IMemoryAllocator {
 
   // Makes every later allocation fail, as a host out of memory would.
   void set_refuse(bool refuse) { refuse_ = refuse; }
+  // Hands out `count` more images and refuses every image after them.
+  void RefuseImagesAfter(size_t count) { images_left_ = count; }
+  // Every image handed out so far.
+  size_t images_handed_out() const { return images_handed_out_; }
   size_t live_blocks() const;
   size_t live_images() const;
 
@@ -44,6 +48,8 @@ class HostAllocator final : public IMemoryAllocator {
 
   std::atomic<uint32_t> references_{1};
   bool refuse_ = false;
+  std::atomic<size_t> images_left_{SIZE_MAX};
+  std::atomic<size_t> images_handed_out_{0};
   mutable std::mutex mutex_;
   std::unordered_set<void*> blocks_;
   std::unordered_set<void*> images_;

@@ -58,22 +58,28 @@ bool COverlayFilter::ProcessFrame(IVideoHost* host, const HostFrame* source, con
   }
   const ImageBuffer& S = frame.source;
   ImageBuffer& D = frame.destination;
-  ImageBuffer T;
-  if (!T.Allocate(std::min(S.width, D.width), std::min(S.height, D.height), S.bytes_per_pixel,
-                  &frame.allocator, S.format, S.top_down)) {
-    return false;
-  }
   HostFrame s_frame, d_frame, t_frame;
   S.ToHostFrame(&s_frame);
   D.ToHostFrame(&d_frame);
-  T.ToHostFrame(&t_frame);
 
   // Each entry that succeeds renders from the last result into the other buffer: source
-  // into destination first, then destination and scratch by turns.
+  // into destination first, then destination and scratch by turns. The scratch image is
+  // made only when a second entry is about to use it, so a definition with one entry (most
+  // frames of most composites) writes straight into the destination without it.
+  ImageBuffer T;
+  bool scratch_failed = false;
   HostFrame* in = &s_frame;
   HostFrame* out = &d_frame;
   uint32_t turns = 0;
   call.ForEach([&](CEffectParamHelper& chain) {
+    if (out == &t_frame && T.data == nullptr) {
+      if (!T.Allocate(std::min(S.width, D.width), std::min(S.height, D.height), S.bytes_per_pixel,
+                      &frame.allocator, S.format, S.top_down)) {
+        scratch_failed = true;
+        return false;
+      }
+      T.ToHostFrame(&t_frame);
+    }
     if (chain.RunChainCPU(host, in, nullptr, out, info)) {
       HostFrame* next_out = turns == 0 ? &t_frame : in;
       in = out;
@@ -82,6 +88,7 @@ bool COverlayFilter::ProcessFrame(IVideoHost* host, const HostFrame* source, con
     }
     return true;
   });
+  if (scratch_failed) return false;
 
   // After an even number of turns the result lies in the source or the scratch image.
   if (turns % 2 == 0) {

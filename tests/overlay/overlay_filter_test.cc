@@ -171,18 +171,19 @@ TEST(OverlayFilter, BindsTheMappingSourceForTheLengthOfEachCall) {
   EXPECT_FLOAT_EQ(log[0].amount, 0.25f);
   EXPECT_FALSE(filtertest::SourceBound(filter.get()));
 
-  // A missing destination; a scratch image the host's memory refuses, which leaves the
-  // destination unwritten.
+  // A missing destination.
   const HostFrame in = frames.source.ToHostFrame();
   const FrameInfo info = host::StillFrameInfo();
   EXPECT_FALSE(filter->ProcessFrame(host.get(), &in, nullptr, nullptr, &info));
   EXPECT_FALSE(filtertest::SourceBound(filter.get()));
-  Frames refused(5, 4, 5, 4);
+
+  // Memory the host refuses: the entry that cannot render is passed over.
   host->allocator()->set_refuse(true);
-  EXPECT_FALSE(refused.Run(filter.get(), host.get()));
+  Frames refused(5, 4, 5, 4);
+  EXPECT_TRUE(refused.Run(filter.get(), host.get()));
   host->allocator()->set_refuse(false);
   EXPECT_FALSE(filtertest::SourceBound(filter.get()));
-  EXPECT_TRUE(refused.DestinationHolds(false, 0, 0));
+  EXPECT_TRUE(refused.DestinationHolds(false, 5, 4));
 
   // Without GPU services.
   GPUCaps caps{};
@@ -191,6 +192,29 @@ TEST(OverlayFilter, BindsTheMappingSourceForTheLengthOfEachCall) {
 
   host->AddRef();
   EXPECT_EQ(host->Release(), references);
+}
+
+// One entry renders straight into the destination and asks for no scratch image; with two
+// the scratch is made once, and a scratch the host refuses fails the frame.
+TEST(OverlayFilter, MakesTheScratchImageOnlyForASecondEntry) {
+  std::vector<ProbeRun> log;
+  FilterBuilder builder(&log);
+  const ComPtr<TestFilter> one = builder.MakeMasks({1});
+  const ComPtr<TestFilter> two = builder.MakeMasks({1, 1});
+  const ComPtr<host::VideoHost> host(new host::VideoHost());
+  host::HostAllocator* memory = host->allocator();
+
+  Frames frames(5, 4, 5, 4);
+  ASSERT_TRUE(frames.Run(one.get(), host.get()));
+  const size_t per_entry = memory->images_handed_out();
+  ASSERT_TRUE(frames.Run(two.get(), host.get()));
+  EXPECT_EQ(memory->images_handed_out() - per_entry, 2 * per_entry + 1);
+
+  memory->RefuseImagesAfter(per_entry);
+  Frames refused(5, 4, 5, 4);
+  EXPECT_FALSE(refused.Run(two.get(), host.get()));
+  EXPECT_FALSE(filtertest::SourceBound(two.get()));
+  EXPECT_EQ(memory->live_images(), 0u);
 }
 
 TEST(OverlayFilter, AnswersAsTheOverlayEffect) {
