@@ -1,5 +1,6 @@
 // kestrova7-host render: one frame from a PNG file through an effect into a PNG file.
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -116,11 +117,18 @@ int RunRender(const CommandLine& command) {
   video_host->SetParamValues(parameters.values());
   if (session != nullptr) video_host->Offer(IID_IVideoGPUHost, &session->services());
   for (const ClipFrame& frame : ClipFrames(options.clip, options.output)) {
-    if (session != nullptr) {
-      if (!session->Render(effect.get(), video_host.get(), source, &destination, frame.info,
-                           &error))
+    if (session != nullptr && !session->Render(effect.get(), video_host.get(), source, &destination,
+                                               frame.info, &error)) {
+      if (!HostRendersOnCPU(error))
         throw ToolError("\"" + options.effect + "\" on the GPU: " + error);
-    } else {
+      // A host renders such an effect on the CPU, and so does the tool, saying so once.
+      std::fprintf(stderr,
+                   "kestrova7-host: \"%s\" on the GPU: %s; rendered on the CPU, as a host would\n",
+                   options.effect.c_str(), error.c_str());
+      video_host->Offer<IUnknown>(IID_IVideoGPUHost, nullptr);
+      session.reset();
+    }
+    if (session == nullptr) {
       const HostFrame source_frame = source.ToHostFrame();
       HostFrame destination_frame = destination.ToHostFrame();
       if (!effect->ProcessFrame(video_host.get(), &source_frame, nullptr, &destination_frame,

@@ -68,21 +68,31 @@ TEST_F(RenderToolTest, RendersThroughTheGPUEntriesInEveryFormat) {
   }
 }
 
-TEST_F(RenderToolTest, AnEffectWithoutAGPUPathIsAnError) {
+// As a host does, the tool renders an effect that cannot prepare its GPU path on the CPU,
+// and says so.
+TEST_F(RenderToolTest, AnEffectWithoutAGPUPathRendersOnTheCPU) {
   MonitorSink sink;
   const std::string input = sink.folder() + "/in.png";
   host::Frame picture;
   ASSERT_TRUE(picture.Allocate(4, 4, kFormatBGRA8, host::RowOrder::kTopDown));
   std::string error;
   ASSERT_TRUE(host::WritePng(input, picture.ToHostFrame(), &error)) << error;
-  const std::string output = sink.folder() + "/out.png";
-  const ProcessResult run = RunProcess(
-      {kTool, "--library", KESTROVA_TEST_PLUGIN, "render", "Test Invert", input, output, "--gpu"});
-  EXPECT_EQ(run.exit_code, 2);
-  EXPECT_NE(run.err.find("\"Test Invert\" on the GPU: the effect could not prepare its GPU path"),
-            std::string::npos)
-      << run.err;
-  EXPECT_TRUE(test_support::ReadFile(output).empty());
+  std::string outputs[2];
+  for (const bool gpu : {false, true}) {
+    outputs[gpu] = sink.folder() + (gpu ? "/gpu.png" : "/cpu.png");
+    std::vector<std::string> line = {kTool,         "--library", KESTROVA_TEST_PLUGIN, "render",
+                                     "Test Invert", input,       outputs[gpu]};
+    if (gpu) line.push_back("--gpu");
+    const ProcessResult run = RunProcess(line);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(
+        run.err.find("could not prepare its GPU path; rendered on the CPU") != std::string::npos,
+        gpu)
+        << run.err;
+  }
+  const std::string cpu = test_support::ReadFile(outputs[0]);
+  EXPECT_FALSE(cpu.empty());
+  EXPECT_EQ(test_support::ReadFile(outputs[1]), cpu);
 }
 
 }  // namespace
