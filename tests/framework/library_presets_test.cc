@@ -159,8 +159,10 @@ TEST_P(LibraryPresets, SavedValuesLoadBackAndRenderTheSameFrame) {
   ASSERT_STREQ(effect->GetName(), entry.name);
 
   const host::ParameterSet defaults(effect.get());
-  std::vector<HostValues> kept = {{"Defaults", defaults.values()},
-                                  {"User's own", UserValues(defaults)}};
+  // A user names a preset as they like, with the characters that XML marks up among them.
+  std::vector<HostValues> kept = {
+      {"Defaults", defaults.values()},
+      {"Zoë's \"soft\" <look> & more\tthan\none line  ", UserValues(defaults)}};
   for (uint32_t preset = 0; const char* name = effect->GetPresetName(preset); ++preset) {
     host::ParameterSet parameters(effect.get());
     parameters.ApplyPreset(effect.get(), preset);
