@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <span>
@@ -16,6 +14,7 @@
 #include "framework/preset_saver.h"
 #include "platform/code_page.h"
 #include "platform/scripted_user_interface.h"
+#include "tests/support/preset_file_values.h"
 #include "tests/support/temporary_folder.h"
 
 namespace {
@@ -60,58 +59,6 @@ PresetRecord HostRecord(IVideoGPUEffect& effect, uint32_t preset) {
     EXPECT_TRUE(effect.GetPresetValue(preset, index, value.payload.bytes)) << "parameter " << index;
   }
   return record;
-}
-
-// A decimal number as a preset file keeps it: six digits after the point, so a table value
-// such as 0.14999999 comes back as the float nearest to 0.150000.
-float SixDecimals(float value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%f", static_cast<double>(value));
-  return std::strtof(text, nullptr);
-}
-
-// The value a preset file gives back for a host's value: the bytes its type names, with
-// decimal numbers to six digits, a flag of 0 or 1, and no block for the values kept in the
-// host's block store.
-ParamValue Kept(const ParamValue& value) {
-  ParamValue kept{};
-  kept.type = value.type;
-  switch (value.type) {
-    case kParamPoint:
-      kept.payload.point[0] = SixDecimals(value.payload.point[0]);
-      kept.payload.point[1] = SixDecimals(value.payload.point[1]);
-      break;
-    case kParamFloat:
-      kept.payload.slider = SixDecimals(value.payload.slider);
-      break;
-    case kParamChoice:
-    case kParamColour:
-      std::memcpy(kept.payload.bytes, value.payload.bytes, 4);
-      break;
-    case kParamBool:
-      kept.payload.flag = value.payload.flag != 0 ? 1 : 0;
-      break;
-    case kParamText:
-    case kParamWideText:
-    case kParamEffectLink:
-    case kParamEffectList:
-      kept.payload.block = {-1, 0};
-      break;
-    default:
-      break;
-  }
-  return kept;
-}
-
-// A payload's two halves in hexadecimal, and as floats.
-std::string Bits(const ParamValue& value) {
-  uint32_t halves[2];
-  std::memcpy(halves, value.payload.bytes, sizeof halves);
-  char text[96];
-  std::snprintf(text, sizeof text, "%08x %08x (%.9g %.9g)", halves[0], halves[1],
-                static_cast<double>(value.payload.point[0]),
-                static_cast<double>(value.payload.point[1]));
-  return text;
 }
 
 class BuiltinPresets : public ::testing::TestWithParam<BuiltinEffectEntry> {
@@ -163,10 +110,10 @@ TEST_P(BuiltinPresets, EveryPresetSavesAndLoadsBackExactly) {
     EXPECT_TRUE(CPresetSaver::ValidatePreset(&library, 0, &loaded));
     ASSERT_EQ(loaded.count, record.count);
     for (int32_t i = 0; i < record.count; ++i) {
-      const ParamValue expected = Kept(record.values[i]);
+      const ParamValue expected = test_support::KeptByPresetFile(record.values[i]);
       EXPECT_EQ(std::memcmp(&loaded.values[i], &expected, sizeof expected), 0)
-          << "parameter " << i << ": type " << loaded.values[i].type << " for "
-          << expected.type << ", payload " << Bits(loaded.values[i]) << " for " << Bits(expected);
+          << "parameter " << i << ": " << test_support::DescribeValue(loaded.values[i]) << " for "
+          << test_support::DescribeValue(expected);
     }
 
     // What was loaded saves and loads again without any change.
