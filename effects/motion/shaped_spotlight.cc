@@ -197,7 +197,7 @@ constexpr EffectParam kParams[] = {
     {kParamFloat, "Brightness", kDefaults[kBackgroundTint + 3], -100, 100, 1, 225, 312, 48, 30},
     {kParamFloat, "Clarity", kDefaults[kBackgroundTint + 4], 0, 100, 1, 291, 312, 48, 30},
     {kParamFloat, "Blur", kDefaults[kBackgroundTint + 5], 0, 100, 1, 357, 312, 48, 30},
-    {kParamGroup, "Background", kNoValue, 0, 0, 0, 214, 205, 200, 205, 1},
+    {kParamGroup, "Background", kNoValue, 0, 0, 0, 214, 205, 200, 200, 1},
 };
 static_assert(sizeof kParams / sizeof kParams[0] == kParamCount);
 
