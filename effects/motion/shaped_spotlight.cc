@@ -273,7 +273,7 @@ Settings ReadSettings(IVideoHost* host) {
   Settings s;
   for (uint32_t corner = 0; corner < 4; ++corner)
     effect_shell::ReadPoint(host, tables, kTopLeft + corner, &s.corners[2 * corner],
-                       &s.corners[2 * corner + 1]);
+                            &s.corners[2 * corner + 1]);
   s.curve = effect_shell::ReadSlider(host, tables, kCurve);
   s.feather = effect_shell::ReadSlider(host, tables, kFeather);
   s.invert = effect_shell::ReadFlag(host, tables, kInvert);
