@@ -84,8 +84,11 @@ static_assert(sizeof(ParamValue) == 12);
 
 #pragma pack(pop)
 
-// The description of one parameter. Callers zero-fill it before each GetParamInfo; an
-// effect writes only what its parameter needs.
+// The description of one parameter. Callers zero-fill it before they hand it in; one that
+// asks for several rows may do so once, before the first. An effect that runs only inside
+// a composite writes just its row's fields; every other effect writes the whole record,
+// zero where its row has nothing (a composite may keep the caller's control rectangle), so
+// a reused record carries nothing of an earlier row.
 struct ParamInfo {
   ParamPayload default_value;
   uint32_t type;

@@ -10,9 +10,15 @@
 
 namespace {
 
+// The reader list as the plug-in's load builds it: empty.
+std::vector<MediaVideoReader*> InitVideoReaderList() {
+  return {};
+}
+
 // The readers alive in the process, in the order they were made. Changed only where
 // readers are made and destroyed, which the media cache does under its lock.
-__attribute__((init_priority(kInitMediaReaders))) std::vector<MediaVideoReader*> video_readers;
+__attribute__((init_priority(kInitMediaReaders))) std::vector<MediaVideoReader*> video_readers =
+    InitVideoReaderList();
 
 // The smallest side a video may have.
 constexpr uint32_t kMinVideoSide = 9;

@@ -5,7 +5,13 @@
 
 namespace {
 
-__attribute__((init_priority(kInitMediaLoader))) CZorvaneIODll global_loader;
+// The static initialiser of the process's loader, which runs in the loader's place among
+// the plug-in's process-wide objects.
+CZorvaneIODll InitMediaIOLoader() {
+  return CZorvaneIODll::InitGlobal();
+}
+
+__attribute__((init_priority(kInitMediaLoader))) CZorvaneIODll global_loader = InitMediaIOLoader();
 
 }  // namespace
 
@@ -39,6 +45,10 @@ void CZorvaneIODll::Unload() {
 
 CZorvaneIODll& CZorvaneIODll::Global() {
   return global_loader;
+}
+
+CZorvaneIODll CZorvaneIODll::InitGlobal() {
+  return CZorvaneIODll();
 }
 
 IMediaReader* CreateVideoReaderObject() {

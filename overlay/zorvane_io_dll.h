@@ -25,6 +25,8 @@ class CZorvaneIODll : public CBaseLoadDll {
 
   // The process's loader.
   static CZorvaneIODll& Global();
+  // The process's loader as the plug-in's load builds it: not loaded, not ready.
+  static CZorvaneIODll InitGlobal();
 
  private:
   CreateZorvaneReadObjFunction factory_ = nullptr;

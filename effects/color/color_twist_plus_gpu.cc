@@ -32,13 +32,34 @@ void main() {
 }
 )";
 
-enum : int { kTwistProgram };
-enum : int { kWorkTexture, kScopeTexture, kPanelTexture };
+// The frame's colour matrix over the source's colours, its alpha kept.
+class TuneupTwistProgram : public ScopeProgram {
+ public:
+  explicit TuneupTwistProgram(GPUHelper& helper)
+      : ScopeProgram(helper, ScopeVertexProgram(), PlainProgram(kTwistFragment)) {}
 
-// Row i of the matrix as the uniform of texture component order (r, g, b) = channels 2, 1, 0.
-void SetMatrixRow(ShaderParamHelper& program, const char* name, const float row[5]) {
-  if (program.MarkUniformSet(name)) program.program()->SetFloat3(name, row[2], row[1], row[0]);
-}
+  // The source through the matrix over the whole bound target.
+  bool Draw(const GPUFrame& source, const ColorMatrix& matrix) {
+    if (!Begin()) return false;
+    binder_.SetInt("SwapChannelsSrc", IsSwappedFormat(source.format) ? 1 : 0);
+    SetMatrixRow("colorMatrix3", matrix.m[0]);
+    SetMatrixRow("colorMatrix2", matrix.m[1]);
+    SetMatrixRow("colorMatrix1", matrix.m[2]);
+    SetMatrixRow("colorMatrix4", matrix.m[4]);
+    const bool drawn = helper_.DrawQuad(&source);
+    helper_.set_bound_binder(nullptr);
+    return drawn;
+  }
+
+ private:
+  // Row i of the matrix as the uniform of texture component order (r, g, b) = channels 2,
+  // 1, 0.
+  void SetMatrixRow(const char* name, const float row[5]) {
+    if (binder_.MarkUniformSet(name)) binder_.program()->SetFloat3(name, row[2], row[1], row[0]);
+  }
+};
+
+enum : int { kWorkTexture, kScopeTexture, kPanelTexture };
 
 // The scope of the measured texture into the scope texture.
 void RenderScope(GPUHelper* helper, ScopeType type, const GPUFrame* measured, GPUFrame* scope,
@@ -88,10 +109,10 @@ bool CColorTwistPlus::OnProcessFrameGPU(IVideoHost* host, const GPUFrame* source
   const int32_t width = std::min(source->width, destination->width);
   const int32_t height = std::min(source->height, destination->height);
 
-  effect_shell::GpuScratch work(this);
-  if (!work.MakeProgram(kTwistProgram, ScopeVertexProgram(), PlainProgram(kTwistFragment)))
-    return false;
+  TuneupTwistProgram twist(*this);
+  if (!twist.ok()) return false;
   ScopeCopyProgram copy(*this);
+  effect_shell::GpuScratch work(this);
   if (!copy.ok() || !work.MakeTexture(kWorkTexture, source->width, source->height,
                                       UnswappedFormat(source->format))) {
     return false;
@@ -101,14 +122,9 @@ bool CColorTwistPlus::OnProcessFrameGPU(IVideoHost* host, const GPUFrame* source
   // renderers draw their boxes upright for.
   target->orientation = source->orientation;
   SetupView(10.0f, 10.0f);
-  ShaderParamHelper& program = work.BeginPass(kTwistProgram, target);
-  program.SetInt("SwapChannelsSrc", IsSwappedFormat(source->format) ? 1 : 0);
-  SetMatrixRow(program, "colorMatrix3", matrix.m[0]);
-  SetMatrixRow(program, "colorMatrix2", matrix.m[1]);
-  SetMatrixRow(program, "colorMatrix1", matrix.m[2]);
-  SetMatrixRow(program, "colorMatrix4", matrix.m[4]);
-  DrawQuad(source);
-  work.EndPass();
+  BindRenderTarget(target, false);
+  if (IGLContext* blend = blend_context(); blend != nullptr) blend->Disable(GL_BLEND);
+  twist.Draw(*source, matrix);
 
   bool ok = true;
   const ScopeType type = scopes == kScopesAllThree ? ScopeType::Waveform : TuneupScopeType(scopes);

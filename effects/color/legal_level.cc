@@ -159,6 +159,28 @@ CVideoCalibrate::Setting CVideoCalibrate::ReadSetting(IVideoHost* host) {
   return setting;
 }
 
+void CVideoCalibrate::ApplyLegalLimits(const ImageBuffer& source, ImageBuffer& frame,
+                                       const Setting& setting, float aspect,
+                                       MemoryAllocator* allocator, const FrameInfo* info) {
+  ImageBuffer layer;
+  const bool painting = setting.test.detect && !setting.test.clamp &&
+                        layer.Allocate(frame.width, frame.height, frame.bytes_per_pixel, allocator,
+                                       frame.format, frame.top_down);
+  if (painting) FillImage(&layer, 0);
+  const LegalFlags flags =
+      LegalLimitsKernel(source, frame, painting ? &layer : nullptr, setting.levels, setting.test);
+  // The waveform shows the corrected picture, before any warning is drawn over it.
+  ImageBuffer box;
+  const bool scope = setting.scope && DrawCalibrationScope(frame, setting.test.edge, setting.levels,
+                                                           aspect, allocator, info, box);
+  if (painting && (flags.over || flags.under)) {
+    AlphaCompositeImages(&layer, &frame, &frame, 0);
+    if (flags.over) DrawWarningIcon(frame, MaxWarnIcon(), 0.85f, 0.85f, aspect, allocator);
+    if (flags.under) DrawWarningIcon(frame, MinWarnIcon(), 0.15f, 0.15f, aspect, allocator);
+  }
+  if (scope) PlaceCalibrationScope(box, frame);
+}
+
 bool CVideoCalibrate::ProcessFrame(IVideoHost* host, const HostFrame* source, const HostFrame*,
                                    HostFrame* destination, const FrameInfo* info) {
   if (host == nullptr || source == nullptr || destination == nullptr || info == nullptr)
@@ -171,24 +193,7 @@ bool CVideoCalibrate::ProcessFrame(IVideoHost* host, const HostFrame* source, co
   ImageBuffer frame;
   frame.AttachSubRect(images.destination, 0, 0, width, height, images.destination.top_down);
   const Setting setting = ReadSetting(host);
-
-  ImageBuffer layer;
-  const bool painting = setting.test.detect && !setting.test.clamp &&
-                        layer.Allocate(width, height, frame.bytes_per_pixel, &images.allocator,
-                                       frame.format, frame.top_down);
-  if (painting) FillImage(&layer, 0);
-  const LegalFlags flags = LegalLimitsKernel(images.source, frame, painting ? &layer : nullptr,
-                                             setting.levels, setting.test);
-  // The waveform shows the corrected picture, before any warning is drawn over it.
-  ImageBuffer box;
-  const bool scope = setting.scope && DrawCalibrationScope(frame, setting.test.edge, setting.levels,
-                                                           aspect, &images.allocator, info, box);
-  if (painting && (flags.over || flags.under)) {
-    AlphaCompositeImages(&layer, &frame, &frame, 0);
-    if (flags.over) DrawWarningIcon(frame, MaxWarnIcon(), 0.85f, 0.85f, aspect, &images.allocator);
-    if (flags.under) DrawWarningIcon(frame, MinWarnIcon(), 0.15f, 0.15f, aspect, &images.allocator);
-  }
-  if (scope) PlaceCalibrationScope(box, frame);
+  ApplyLegalLimits(images.source, frame, setting, aspect, &images.allocator, info);
   // The outer p - 1 rows and columns repeat the nearest ones inside, when any are inside.
   const int32_t border = setting.crop - 1;
   if (border > 0 && 2 * border < width && 2 * border < height)

@@ -43,6 +43,13 @@ class CVideoCalibrate : public EffectShell<CVideoCalibrate> {
     bool scope;
   };
   static Setting ReadSetting(IVideoHost* host);
+  // One CPU frame up to its edge crop, into frame (the destination at the common size of
+  // source and destination): the kernel of the source's format, the calibration waveform
+  // of the corrected picture, the warning layer and icons of the sides crossed, then the
+  // waveform's box over the picture.
+  static void ApplyLegalLimits(const ImageBuffer& source, ImageBuffer& frame,
+                               const Setting& setting, float aspect, MemoryAllocator* allocator,
+                               const FrameInfo* info);
   // The pixel aspect of this frame from its FrameInfo (fields doubled).
   float RefreshAspect(const FrameInfo* info) {
     ComputePixelAspect(&pixel_aspect_, info, true);

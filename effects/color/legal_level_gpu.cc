@@ -91,10 +91,12 @@ struct LegalUniforms {
   float crop[2];
 };
 
-class LegalProgram : public ScopeProgram {
+// The uniforms and the draw that both programs share; each has its own fragment text.
+template <const char* kFragment>
+class LegalPassProgram : public ScopeProgram {
  public:
-  LegalProgram(GPUHelper& helper, const char* fragment)
-      : ScopeProgram(helper, ScopeCopyProgram::Vertex(), PlainProgram(fragment)) {}
+  explicit LegalPassProgram(GPUHelper& helper)
+      : ScopeProgram(helper, ScopeCopyProgram::Vertex(), PlainProgram(kFragment)) {}
 
   bool Draw(const GPUFrame& source, const LegalUniforms& u, bool detect, bool clamp) {
     if (!Begin()) return false;
@@ -112,6 +114,11 @@ class LegalProgram : public ScopeProgram {
     return drawn;
   }
 };
+
+// The corrected picture with its clamping or warning paint.
+using LegalLevelProgram = LegalPassProgram<kLegalFragment>;
+// The marks of the samples beyond either limit.
+using LegalFlagProgram = LegalPassProgram<kFlagFragment>;
 
 enum : int { kWorkTexture, kScopeTexture, kFlagTexture };
 enum : int { kLayerTexture, kIconTexture };
@@ -177,8 +184,8 @@ bool CVideoCalibrate::OnProcessFrameGPU(IVideoHost* host, const GPUFrame* source
                         UnswappedFormat(source->format)))
     return false;
   ScopeCopyProgram copy(*this);
-  LegalProgram legal(*this, kLegalFragment);
-  LegalProgram flag(*this, kFlagFragment);
+  LegalLevelProgram legal(*this);
+  LegalFlagProgram flag(*this);
   if (!copy.ok() || !legal.ok() || !flag.ok()) return false;
   GPUFrame* picture = work.texture(kWorkTexture);
   picture->orientation = source->orientation;

@@ -39,6 +39,29 @@ struct Mapping<float> {
   float lo, hi, black, range;
 };
 
+// One mapped colour value of an opaque pixel against the limits: inside lo..hi it passes.
+// Outside, with clamping it becomes the nearer limit; without, the flag of its side is set
+// and, when a layer is painted, the pixel's paint takes the warning colour of its side. A
+// NaN counts as above the white limit, but sets neither flag.
+template <uint32_t Format, class Value>
+inline void TestLegalValue(Value& m, Value lo, Value hi, bool clamp, LegalFlags& flags,
+                           typename scope::Layout<Format>::Sample* paint) {
+  using L = scope::Layout<Format>;
+  using Sample = typename L::Sample;
+  if (lo <= m && m <= hi) return;
+  if (clamp) {
+    m = m < lo ? lo : hi;
+    return;
+  }
+  flags.over |= m > hi;
+  flags.under |= m < lo;
+  if (paint == nullptr) return;
+  const uint8_t* colour = m < lo ? kUnderColour : kOverColour;
+  constexpr int kColour[3] = {L::kRed, L::kGreen, L::kBlue};
+  for (int c = 0; c < 3; ++c) paint[kColour[c]] = Mapping<Sample>::Paint(colour[c]);
+  paint[L::kAlpha] = Mapping<Sample>::Paint(255);
+}
+
 template <uint32_t Format>
 LegalFlags RunKernel(const ImageBuffer& source, ImageBuffer& destination, ImageBuffer* layer,
                      const LegalLevels& levels, const LegalTest& test) {
@@ -92,21 +115,8 @@ LegalFlags RunKernel(const ImageBuffer& source, ImageBuffer& destination, ImageB
       Value m[3];
       for (int c = 0; c < 3; ++c) m[c] = mapping.Map(p[kColour[c]]);
       if (testing && Mapping<Sample>::Opaque(p[L::kAlpha])) {
-        for (Value& v : m) {
-          if (lo <= v && v <= hi) continue;
-          if (test.clamp) {
-            v = v < lo ? lo : hi;
-            continue;
-          }
-          flags.over |= v > hi;
-          flags.under |= v < lo;
-          if (paint != nullptr) {
-            const uint8_t* colour = v < lo ? kUnderColour : kOverColour;
-            Sample* q = paint + 4 * static_cast<int64_t>(x);
-            for (int c = 0; c < 3; ++c) q[kColour[c]] = Mapping<Sample>::Paint(colour[c]);
-            q[L::kAlpha] = Mapping<Sample>::Paint(255);
-          }
-        }
+        Sample* q = paint != nullptr ? paint + 4 * static_cast<int64_t>(x) : nullptr;
+        for (Value& v : m) TestLegalValue<Format>(v, lo, hi, test.clamp, flags, q);
       }
       bool above = false, below = false;
       for (const Value v : m) {

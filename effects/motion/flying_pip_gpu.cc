@@ -85,7 +85,9 @@ void main() {
 }
 )";
 
-enum : int { kSourceProgram, kComposeProgram, kMergeProgram };
+// The frame's programs, by their slots in its scratch: the placed picture, the picture over
+// its outline and shadow, and the merge of the motion blur's passes.
+enum : int { kSourceProgram, PipComposeProgram, MotionMergeProgram };
 enum : int { kT0, kT1, kT2, kT3, kT4 };
 
 // m (row vectors, pixels of the canvas) on the modelview of a view centred on a canvas
@@ -128,7 +130,7 @@ void DrawPlaced(effect_shell::GpuScratch& work, GPUHelper& helper, const GPUFram
 // a and b merged into target.
 void Merge(effect_shell::GpuScratch& work, GPUHelper& helper, const GPUFrame* a, const GPUFrame* b,
            GPUFrame* target) {
-  ShaderParamHelper& program = work.BeginPass(kMergeProgram, target);
+  ShaderParamHelper& program = work.BeginPass(MotionMergeProgram, target);
   program.SetInt("bByteMerge", target->format == kFormatBGRA8 ? 1 : 0);
   helper.DrawQuad2(a, b);
   work.EndPass();
@@ -203,7 +205,7 @@ void CFlyingPiP::DrawMotionBlurGPU(GPUFrame& src, GPUFrame& dst, float angle, fl
   const MotionBlurPlan plan = PlanMotionBlur(angle, a, amount, width);
   effect_shell::GpuScratch work(this);
   if (!work.MakeProgram(kSourceProgram, CubicSourceVertex(), CubicSourceFragment()) ||
-      !work.MakeProgram(kMergeProgram, pass_programs::TwoStageVertex(),
+      !work.MakeProgram(MotionMergeProgram, pass_programs::TwoStageVertex(),
                         PlainProgram(kMergeFragment))) {
     return;
   }
@@ -261,7 +263,7 @@ bool CFlyingPiP::OnProcessFrameGPU(IVideoHost* host, const GPUFrame* source, con
     work.texture(t)->orientation = source->orientation;
   }
   if (!work.MakeProgram(kSourceProgram, CubicSourceVertex(), CubicSourceFragment()) ||
-      !work.MakeProgram(kComposeProgram, pass_programs::TwoStageVertex(),
+      !work.MakeProgram(PipComposeProgram, pass_programs::TwoStageVertex(),
                         PlainProgram(kComposeFragment))) {
     return false;
   }
@@ -309,7 +311,7 @@ bool CFlyingPiP::OnProcessFrameGPU(IVideoHost* host, const GPUFrame* source, con
                       settings.outline_colour, settings.outline_opacity, t3, t4);
     }
     SetupView(static_cast<float>(p.canvas_width), static_cast<float>(p.canvas_height));
-    ShaderParamHelper& compose = work.BeginPass(kComposeProgram, t1);
+    ShaderParamHelper& compose = work.BeginPass(PipComposeProgram, t1);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     compose.SetInt("bOutline", outline ? 1 : 0);

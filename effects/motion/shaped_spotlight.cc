@@ -197,7 +197,7 @@ constexpr EffectParam kParams[] = {
     {kParamFloat, "Brightness", kDefaults[kBackgroundTint + 3], -100, 100, 1, 225, 312, 48, 30},
     {kParamFloat, "Clarity", kDefaults[kBackgroundTint + 4], 0, 100, 1, 291, 312, 48, 30},
     {kParamFloat, "Blur", kDefaults[kBackgroundTint + 5], 0, 100, 1, 357, 312, 48, 30},
-    {kParamGroup, "Background", kNoValue, 0, 0, 0, 214, 205, 200, 205, 1},
+    {kParamGroup, "Background", kNoValue, 0, 0, 0, 214, 205, 200, 200, 1},
 };
 static_assert(sizeof kParams / sizeof kParams[0] == kParamCount);
 
@@ -273,7 +273,7 @@ Settings ReadSettings(IVideoHost* host) {
   Settings s;
   for (uint32_t corner = 0; corner < 4; ++corner)
     effect_shell::ReadPoint(host, tables, kTopLeft + corner, &s.corners[2 * corner],
-                       &s.corners[2 * corner + 1]);
+                            &s.corners[2 * corner + 1]);
   s.curve = effect_shell::ReadSlider(host, tables, kCurve);
   s.feather = effect_shell::ReadSlider(host, tables, kFeather);
   s.invert = effect_shell::ReadFlag(host, tables, kInvert);

@@ -73,8 +73,11 @@ class EffectShell : public GPUEffectHelper, public IParamToolTip {
 
   const char* GetName() override { return T::kTables.identity.name; }
   uint32_t GetFlags() override { return T::kTables.identity.flags; }
+  // Inner effects write only their row's fields: their callers zero-fill the record once.
   bool GetParamInfo(uint32_t index, ParamInfo* out) override {
-    return effect_shell::FillParamInfo(T::kTables, index, out);
+    return effect_shell::FillParamInfo(
+        T::kTables, index, out,
+        InnerEffect<T> ? effect_shell::RecordFill::kRowFields : effect_shell::RecordFill::kWhole);
   }
   const char* GetPresetName(uint32_t preset) override {
     return effect_shell::PresetName(T::kTables, preset);

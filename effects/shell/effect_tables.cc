@@ -24,9 +24,12 @@ float HeldSlider(const EffectTables& tables, uint32_t index, float value) {
   return std::clamp(value, 0.0f, 1.0f);
 }
 
-bool FillParamInfo(const EffectTables& tables, uint32_t index, ParamInfo* out) {
+bool FillParamInfo(const EffectTables& tables, uint32_t index, ParamInfo* out, RecordFill fill) {
   if (out == nullptr || index >= tables.params.size()) return false;
   const EffectParam& param = tables.params[index];
+  // A host may hand in one record for every row: the type data, the name's last byte and
+  // the padding that this row leaves unwritten must not show the row before.
+  if (fill == RecordFill::kWhole) std::memset(out, 0, sizeof *out);
   out->type = param.type;
   out->default_value = param.default_value;
   if (param.type == kParamFloat) {

@@ -94,8 +94,12 @@ constexpr PresetTable<Presets * Params> MakePresetTable(const Row (&rows)[Preset
   return table;
 }
 
+// How much of a ParamInfo record FillParamInfo writes: the whole record, zero where the
+// row has nothing, or only the row's fields over what the caller left there.
+enum class RecordFill { kWhole, kRowFields };
+
 // Table answers shared by every class.
-bool FillParamInfo(const EffectTables& tables, uint32_t index, ParamInfo* out);
+bool FillParamInfo(const EffectTables& tables, uint32_t index, ParamInfo* out, RecordFill fill);
 const char* PresetName(const EffectTables& tables, uint32_t preset);
 bool PresetValue(const EffectTables& tables, uint32_t preset, uint32_t parameter, void* out);
 // The same over a table of names and of rows of params slots each: name preset, or null

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <sstream>
 #include <string>
@@ -119,6 +120,34 @@ TEST(Plugin, LibraryObjectAsAHostSeesIt) {
     EXPECT_STREQ(effects[index]->GetName(), names[index]);
   }
   for (uint32_t index : {10u, 0xFFFFFFFFu}) EXPECT_EQ(library->CreateEffect(index), nullptr);
+}
+
+// A host may hand in one record for every row: an effect that fills its rows from its own
+// table returns the same bytes whatever the record held, here 0xAB throughout or zero.
+TEST(Plugin, ParamInfoKeepsNothingOfTheRecordHandedIn) {
+  const LoadedLibrary loaded;
+  ASSERT_TRUE(loaded.library);
+  // Not the composites: they keep the caller's control rectangle where their definition
+  // gives none.
+  const char* const tabled[] = {"Auto Pan",          "Flying PiP",  "Gamma Corrector",
+                                "Gradient Fill Pro", "Legal Level", "Region Scope",
+                                "Video Tuneup Plus"};
+  for (const char* name : tabled) {
+    const host::ComPtr<IVideoGPUEffect> effect =
+        host::FindEffect(loaded.library.get(), name, nullptr);
+    ASSERT_TRUE(effect) << name;
+    uint32_t index = 0;
+    for (;; ++index) {
+      ParamInfo from_zero, from_stale;
+      std::memset(&from_zero, 0, sizeof from_zero);
+      std::memset(&from_stale, 0xAB, sizeof from_stale);
+      const bool answered = effect->GetParamInfo(index, &from_zero);
+      ASSERT_EQ(effect->GetParamInfo(index, &from_stale), answered) << name << ": " << index;
+      if (!answered) break;
+      EXPECT_EQ(std::memcmp(&from_zero, &from_stale, sizeof from_zero), 0) << name << ": " << index;
+    }
+    EXPECT_GT(index, 0u) << name;
+  }
 }
 
 // Both interfaces of the library object share one reference count, and the texts come

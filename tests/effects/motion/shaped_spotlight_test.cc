@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -50,6 +51,9 @@ TEST(ShapedSpotlight, Tables) {
   EXPECT_EQ(info.default_value.colour, 0x00550000u);
   ASSERT_TRUE(effect->GetParamInfo(5, &info));
   EXPECT_FLOAT_EQ(info.default_value.slider, 1.0f);
+  ASSERT_TRUE(effect->GetParamInfo(24, &info));
+  EXPECT_EQ((std::array{info.x, info.y, info.width, info.height}),
+            (std::array{214, 205, 200, 200}));
 
   EXPECT_STREQ(effect->GetPresetName(0), "Reset to None");
   EXPECT_STREQ(effect->GetPresetName(20), "Home  Movies");
