@@ -72,11 +72,9 @@ TEST_P(GradientFillGpu, AgreesWithTheCPUAtDefaultsAndEveryPreset) {
 
 // Settings beyond the presets: every blending mode with blends and opacities that run
 // across the frame, disabled second colours, each shadow target at other angles, a field
-// frame of non-square pixels. Where both layers contribute, the CPU's 8-bit merge lifts the
-// colour by up to 3/255 (see above), and the gradient's position, taken in single
-// precision on the GPU, may fall one step of 1/255 apart, which a colour dodge steepens to
-// 9/255; the hue transfer is taken in float on the GPU, through 8-bit HSV on the CPU, whose
-// round trip itself differs between the two channel orders by up to 3/255.
+// frame of non-square pixels. The gradient's position, taken in single precision on the
+// GPU, may fall one step of 1/255 apart, which a colour dodge or burn steepens to up to
+// 9/255, and a hue byte rounded the other way moves the colour by up to 6/255.
 TEST_P(GradientFillGpu, AgreesWithTheCPUAcrossModesTargetsAndFrames) {
   host::GPUSession* session = gputest::SessionSuite::Session();
   if (session == nullptr) GTEST_SKIP() << "no GL context";
@@ -97,10 +95,9 @@ TEST_P(GradientFillGpu, AgreesWithTheCPUAcrossModesTargetsAndFrames) {
                             .Slider(kTransparentFirstOpacity, 0.8f)
                             .Slider(kTransparentSecondOpacity, 0.3f);
   for (int32_t mode = 0; mode <= 10; ++mode) {
-    const bool hue = mode == kHue && bytes;
-    gputest::ExpectPathsAgree(
-        session, effect.get(), Values(across).Choice(kBlendingMode, mode).values(), source,
-        host::StillFrameInfo(), worst, hue ? 0.97 : 0.999, "mode " + std::to_string(mode));
+    gputest::ExpectPathsAgree(session, effect.get(),
+                              Values(across).Choice(kBlendingMode, mode).values(), source,
+                              host::StillFrameInfo(), worst, 0.999, "mode " + std::to_string(mode));
   }
   gputest::ExpectPathsAgree(
       session, effect.get(),
