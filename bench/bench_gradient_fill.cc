@@ -164,32 +164,32 @@ BENCHMARK(ShadowedPeer)
     ->Name("gradient_fill_shadow/ffmpeg-opencv-blur")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Gradient, bytes, kFormatBGRA8)
-    ->Name("gradient_kernels/gradient")
+    ->Name("gradient_kernels gradient/kestrova")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(DiagonalGradient, bytes, kFormatBGRA8)
-    ->Name("gradient_kernels/gradient-diagonal")
+    ->Name("gradient_kernels gradient-diagonal/kestrova")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Tint, bytes, kFormatBGRA8)
-    ->Name("gradient_kernels/tint")
+    ->Name("gradient_kernels tint/kestrova")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Combine, bytes, kFormatBGRA8)
-    ->Name("gradient_kernels/combine")
+    ->Name("gradient_kernels combine/kestrova")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Compose, bytes, kFormatBGRA8)
-    ->Name("gradient_kernels/compose")
+    ->Name("gradient_kernels compose/kestrova")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Gradient, floats, kFormatBGRAF)
-    ->Name("gradient_kernels_float/gradient")
+    ->Name("gradient_kernels_float gradient/kestrova")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(DiagonalGradient, floats, kFormatBGRAF)
-    ->Name("gradient_kernels_float/gradient-diagonal")
+    ->Name("gradient_kernels_float gradient-diagonal/kestrova")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Tint, floats, kFormatBGRAF)
-    ->Name("gradient_kernels_float/tint")
+    ->Name("gradient_kernels_float tint/kestrova")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Combine, floats, kFormatBGRAF)
-    ->Name("gradient_kernels_float/combine")
+    ->Name("gradient_kernels_float combine/kestrova")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Compose, floats, kFormatBGRAF)
-    ->Name("gradient_kernels_float/compose")
+    ->Name("gradient_kernels_float compose/kestrova")
     ->Unit(benchmark::kMillisecond);

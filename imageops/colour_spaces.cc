@@ -11,29 +11,10 @@
 #include "kit/hsv.h"
 #include "kit/image_rows.h"
 #include "kit/prefetch.h"
-#include "kit/samples.h"
 
 namespace {
 
 using imageops::Area;
-
-// Byte samples enter the formulas as b * k and leave them truncated after scaling by 255;
-// float samples pass through.
-template <typename Sample>
-float In(Sample s) {
-  if constexpr (std::is_same_v<Sample, float>)
-    return s;
-  else
-    return kit::ByteToFloat(s);
-}
-
-template <typename Sample>
-Sample Out(float f) {
-  if constexpr (std::is_same_v<Sample, float>)
-    return f;
-  else
-    return static_cast<uint8_t>(kit::TruncateToInt(f * 255.0f));
-}
 
 struct Hsv {
   float h, s, v;
@@ -119,28 +100,20 @@ inline void FromHsv(const float in[3], float out[3]) {
 
 // The three samples of every pixel go through formula from the From layout to the To
 // layout; alpha is copied as it stands.
-template <typename Sample, typename From, typename To, void (*kFormula)(const float*, float*)>
+template <typename From, typename To, void (*kFormula)(const float*, float*)>
 KIT_INLINE void ConvertRows(const uint8_t* src, int src_stride, uint8_t* dst, int dst_stride,
                             int width, int height) {
   Planes in, out;
   for (int y = 0; y < height; ++y) {
-    const Sample* s = kit::RowOf<Sample>(src, src_stride, y);
-    Sample* d = kit::RowOf<Sample>(dst, dst_stride, y);
+    const float* s = kit::RowOf<float>(src, src_stride, y);
+    float* d = kit::RowOf<float>(dst, dst_stride, y);
     for (int x0 = 0; x0 < width; x0 += kChunk) {
       const int n = std::min(kChunk, width - x0);
-      const Sample* ps = s + 4 * x0;
-      Sample* pd = d + 4 * x0;
-      kit::InPrefetchedBlocks(ps, 4 * sizeof(Sample), n, [&](int begin, int end) {
-        for (int x = begin; x < end; ++x) {
-          if constexpr (std::is_same_v<Sample, float>) {
-            for (int i = 0; i < 3; ++i) in.c[i][x] = ps[4 * x + From::kSamples[i]];
-          } else {
-            const uint32_t w = kit::LoadWord(ps + 4 * x);
-            for (int i = 0; i < 3; ++i)
-              in.c[i][x] =
-                  kit::ByteToFloat(static_cast<uint8_t>(kit::ByteOf(w, From::kSamples[i])));
-          }
-        }
+      const float* ps = s + 4 * x0;
+      float* pd = d + 4 * x0;
+      kit::InPrefetchedBlocks(ps, 4 * sizeof(float), n, [&](int begin, int end) {
+        for (int x = begin; x < end; ++x)
+          for (int i = 0; i < 3; ++i) in.c[i][x] = ps[4 * x + From::kSamples[i]];
       });
       for (int x = 0; x < n; ++x) {
         const float samples[3] = {in.c[0][x], in.c[1][x], in.c[2][x]};
@@ -149,16 +122,9 @@ KIT_INLINE void ConvertRows(const uint8_t* src, int src_stride, uint8_t* dst, in
         for (int i = 0; i < 3; ++i) out.c[i][x] = result[i];
       }
       for (int x = 0; x < n; ++x) {
-        if constexpr (std::is_same_v<Sample, float>) {
-          const float alpha = ps[4 * x + From::kA];
-          for (int i = 0; i < 3; ++i) pd[4 * x + To::kSamples[i]] = out.c[i][x];
-          pd[4 * x + To::kA] = alpha;
-        } else {
-          int pixel[4];
-          for (int i = 0; i < 3; ++i) pixel[To::kSamples[i]] = Out<Sample>(out.c[i][x]);
-          pixel[To::kA] = kit::ByteOf(kit::LoadWord(ps + 4 * x), From::kA);
-          kit::StoreWord(pd + 4 * x, kit::WordOf(pixel[0], pixel[1], pixel[2], pixel[3]));
-        }
+        const float alpha = ps[4 * x + From::kA];
+        for (int i = 0; i < 3; ++i) pd[4 * x + To::kSamples[i]] = out.c[i][x];
+        pd[4 * x + To::kA] = alpha;
       }
     }
   }
@@ -266,61 +232,6 @@ struct HueSteps {
   out[2] = Pick(gray, v, q2);
 }
 
-// Bytes leave the formulas as trunc(f * 255). From byte samples that value always lies in
-// 0 .. 255 (the tests run every byte colour), so the saturating packs of PixelsOfPlanes
-// keep it whole, as the plain rows do when they keep its low byte.
-[[gnu::target("avx2")]] inline __m256i TruncatedBytes(__m256 f) {
-  return _mm256_cvttps_epi32(_mm256_mul_ps(f, _mm256_set1_ps(255.0f)));
-}
-
-// Eight byte pixels out of four planes of byte values (a lane per pixel): byte c of a
-// pixel takes the plane that byte c of shuffle names. The planes are packed so that, in
-// each 128-bit half, byte 4 * k + j holds plane k of the half's pixel j.
-[[gnu::target("avx2")]] inline __m256i PixelsOfPlanes(const __m256i planes[4], __m256i shuffle) {
-  const __m256i place = _mm256_setr_epi32(0, 0x01010101, 0x02020202, 0x03030303, 0, 0x01010101,
-                                          0x02020202, 0x03030303);
-  const __m256i packed = _mm256_packus_epi16(_mm256_packus_epi32(planes[0], planes[1]),
-                                             _mm256_packus_epi32(planes[2], planes[3]));
-  return _mm256_shuffle_epi8(packed, _mm256_or_si256(shuffle, place));
-}
-
-// The shuffle of PixelsOfPlanes that puts planes k0, k1, k2 in the To layout's samples
-// and plane 3 in its alpha.
-template <typename To>
-[[gnu::target("avx2")]] inline __m256i SamplesFromPlanes(int k0, int k1, int k2) {
-  const int planes[3] = {k0, k1, k2};
-  uint32_t bytes = 12u << (8 * To::kA);
-  for (int i = 0; i < 3; ++i) bytes |= (4u * planes[i]) << (8 * To::kSamples[i]);
-  return _mm256_set1_epi32(static_cast<int>(bytes));
-}
-
-// RgbOfLanes to bytes, each byte as a plane. From bytes (b / 255 samples) every hue falls
-// in one of the three sectors, and a gray pixel comes out as v on every path, so those two
-// cases need no lanes of their own; and of every sector only two samples are not v, the
-// one that rises and the one that falls, so those two are computed for its offset alone,
-// and the byte shuffle set by the sector puts rise, fall and v into the channels.
-template <typename To>
-[[gnu::target("avx2")]] inline __m256i RgbBytesOfLanes(const __m256* in, __m256i alpha) {
-  const __m256 v = in[2];
-  const HueSteps k = HueStepsOf(in[1], v, in[0]);
-  const __m256 sector0 = Sector0(k.h), sector1 = Sector1(k.h);
-  const __m256 d = Pick(sector0, k.d0, Pick(sector1, k.d1, k.d2));
-  const __m256 up = _mm256_cmp_ps(d, _mm256_setzero_ps(), _CMP_GE_OQ);
-  const __m256 rise = Pick(up, _mm256_add_ps(k.m, d), k.m);
-  const __m256 fall = Pick(up, k.m, _mm256_sub_ps(k.m, d));
-  const __m256i planes[4] = {TruncatedBytes(rise), TruncatedBytes(fall), TruncatedBytes(v), alpha};
-  constexpr int kRise = 0, kFall = 1, kV = 2;
-  // (v, rise, fall), (fall, v, rise), (rise, fall, v) in sectors 0, 1, 2.
-  __m256i shuffle = SamplesFromPlanes<To>(kRise, kFall, kV);
-  shuffle = _mm256_castps_si256(Pick(sector1,
-                                     _mm256_castsi256_ps(SamplesFromPlanes<To>(kFall, kV, kRise)),
-                                     _mm256_castsi256_ps(shuffle)));
-  shuffle = _mm256_castps_si256(Pick(sector0,
-                                     _mm256_castsi256_ps(SamplesFromPlanes<To>(kV, kRise, kFall)),
-                                     _mm256_castsi256_ps(shuffle)));
-  return PixelsOfPlanes(planes, shuffle);
-}
-
 // Eight float pixels as four lanes of one channel each (the pixels in an order of their
 // own, which StoreFloatLanes undoes), and back.
 [[gnu::target("avx2")]] inline Lanes LoadFloatLanes(const float* p) {
@@ -341,104 +252,74 @@ template <typename To>
   _mm256_storeu_ps(p + 24, _mm256_shuffle_ps(t1, t3, 0xEE));
 }
 
-// Eight byte pixels as lanes of b * k.
-[[gnu::target("avx2")]] inline Lanes ByteLanes(__m256i words) {
-  const __m256i mask = _mm256_set1_epi32(0xFF);
-  const __m256 k = _mm256_set1_ps(kit::kByteToFloat);
-  Lanes l;
-  for (int c = 0; c < 4; ++c)
-    l.c[c] = _mm256_mul_ps(
-        _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(words, 8 * c), mask)), k);
-  return l;
-}
-
-template <typename Sample, typename From, typename To, bool kToHsv>
+template <typename From, typename To, bool kToHsv>
 [[gnu::target("avx2")]] void ConvertRowsAvx2(const uint8_t* src, int src_stride, uint8_t* dst,
                                              int dst_stride, int width, int height) {
   for (int y = 0; y < height; ++y) {
-    const Sample* s = kit::RowOf<Sample>(src, src_stride, y);
-    Sample* d = kit::RowOf<Sample>(dst, dst_stride, y);
+    const float* s = kit::RowOf<float>(src, src_stride, y);
+    float* d = kit::RowOf<float>(dst, dst_stride, y);
     int x = 0;
     for (; x + 8 <= width; x += 8) {
-      if (x % (kit::kPrefetchBlockBytes / (4 * sizeof(Sample))) == 0) {
+      if (x % (kit::kPrefetchBlockBytes / (4 * sizeof(float))) == 0) {
         kit::PrefetchBlockAhead(s + 4 * x);
         kit::PrefetchBlockAheadForWriting(d + 4 * x);
       }
-      if constexpr (std::is_same_v<Sample, float>) {
-        const Lanes in = LoadFloatLanes(s + 4 * x);
-        const __m256 samples[3] = {in.c[From::kSamples[0]], in.c[From::kSamples[1]],
-                                   in.c[From::kSamples[2]]};
-        __m256 result[3];
-        if constexpr (kToHsv)
-          HsvOfLanes(samples, result);
-        else
-          RgbOfLanes(samples, result);
-        Lanes out;
-        for (int i = 0; i < 3; ++i) out.c[To::kSamples[i]] = result[i];
-        out.c[To::kA] = in.c[From::kA];
-        StoreFloatLanes(d + 4 * x, out);
-      } else {
-        const __m256i words = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 4 * x));
-        const Lanes in = ByteLanes(words);
-        const __m256 samples[3] = {in.c[From::kSamples[0]], in.c[From::kSamples[1]],
-                                   in.c[From::kSamples[2]]};
-        const __m256i alpha =
-            _mm256_and_si256(_mm256_srli_epi32(words, 8 * From::kA), _mm256_set1_epi32(0xFF));
-        __m256i out;
-        if constexpr (kToHsv) {
-          __m256 result[3];
-          HsvOfLanes(samples, result);
-          const __m256i planes[4] = {TruncatedBytes(result[0]), TruncatedBytes(result[1]),
-                                     TruncatedBytes(result[2]), alpha};
-          out = PixelsOfPlanes(planes, SamplesFromPlanes<To>(0, 1, 2));
-        } else {
-          out = RgbBytesOfLanes<To>(samples, alpha);
-        }
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * x), out);
-      }
+      const Lanes in = LoadFloatLanes(s + 4 * x);
+      const __m256 samples[3] = {in.c[From::kSamples[0]], in.c[From::kSamples[1]],
+                                 in.c[From::kSamples[2]]};
+      __m256 result[3];
+      if constexpr (kToHsv)
+        HsvOfLanes(samples, result);
+      else
+        RgbOfLanes(samples, result);
+      Lanes out;
+      for (int i = 0; i < 3; ++i) out.c[To::kSamples[i]] = result[i];
+      out.c[To::kA] = in.c[From::kA];
+      StoreFloatLanes(d + 4 * x, out);
     }
     if (x < width)
-      ConvertRows<Sample, From, To, kToHsv ? ToHsv : FromHsv>(
+      ConvertRows<From, To, kToHsv ? ToHsv : FromHsv>(
           reinterpret_cast<const uint8_t*>(s + 4 * x), src_stride,
           reinterpret_cast<uint8_t*>(d + 4 * x), dst_stride, width - x, 1);
   }
 }
 
-// The rows between HSV and an RGB image of one of the formats ARGB8, BGRAF, ARGBF, in
-// AVX2 where the processor has it. (The plain rows serve other processors only, so they
-// need no copy for AVX2 of their own.)
+// The rows between HSV and a float RGB image of the format BGRAF or ARGBF, in AVX2 where
+// the processor has it. (The plain rows serve other processors only, so they need no copy
+// for AVX2 of their own.)
 template <bool kToHsv>
 void HsvRows(uint32_t rgb_format, const uint8_t* src, int src_stride, uint8_t* dst, int dst_stride,
              int width, int height) {
-  const auto rows = [&]<typename Sample, typename Rgb>() {
+  const auto rows = [&]<typename Rgb>() {
     using From = std::conditional_t<kToHsv, Rgb, HsvLayout>;
     using To = std::conditional_t<kToHsv, HsvLayout, Rgb>;
     if (kit::HasAvx2())
-      ConvertRowsAvx2<Sample, From, To, kToHsv>(src, src_stride, dst, dst_stride, width, height);
+      ConvertRowsAvx2<From, To, kToHsv>(src, src_stride, dst, dst_stride, width, height);
     else
-      ConvertRows<Sample, From, To, kToHsv ? ToHsv : FromHsv>(src, src_stride, dst, dst_stride,
-                                                              width, height);
+      ConvertRows<From, To, kToHsv ? ToHsv : FromHsv>(src, src_stride, dst, dst_stride, width,
+                                                      height);
   };
-  switch (rgb_format) {
-    case kFormatARGB8:
-      return rows.template operator()<uint8_t, ArgbLayout>();
-    case kFormatBGRAF:
-      return rows.template operator()<float, BgraLayout>();
-    default:
-      return rows.template operator()<float, ArgbLayout>();
-  }
+  if (rgb_format == kFormatBGRAF) return rows.template operator()<BgraLayout>();
+  return rows.template operator()<ArgbLayout>();
 }
 
 using RowsFunction = void (*)(uint32_t, const uint8_t*, int, uint8_t*, int, int, int);
 
-bool RunRows(const ImageBuffer& src, ImageBuffer& dst, uint32_t rgb_format, int sample_bytes,
-             RowsFunction rows) {
+bool RunRows(const ImageBuffer& src, ImageBuffer& dst, uint32_t rgb_format, RowsFunction rows) {
   const Area area = imageops::CommonArea(src, dst);
   if (area.IsEmpty()) return true;
-  if (!imageops::RowsUsable(src, sample_bytes) || !imageops::RowsUsable(dst, sample_bytes))
-    return false;
+  if (!imageops::RowsUsable(src, 4) || !imageops::RowsUsable(dst, 4)) return false;
   rows(rgb_format, src.data, src.stride, dst.data, dst.stride, area.width, area.height);
   return true;
+}
+
+using KitRows = kit::Status (*)(const void*, int, void*, int, int, int);
+
+// Bytes of either channel order go through the same rounding conversions of the kit, so
+// that one picture gives the same bytes in both.
+bool RunKit(const ImageBuffer& src, ImageBuffer& dst, KitRows rows) {
+  const Area area = imageops::CommonArea(src, dst);
+  return rows(src.data, src.stride, dst.data, dst.stride, area.width, area.height) == kit::kOk;
 }
 
 bool BothAlphaFirstFloat(const ImageBuffer* src, const ImageBuffer* dst) {
@@ -465,17 +346,14 @@ bool YCbCrToRGB(const ImageBuffer* src, ImageBuffer* dst) {
 bool RGBToHSV(const ImageBuffer* src, ImageBuffer* dst) {
   if (src == nullptr || dst == nullptr) return false;
   switch (src->format) {
-    case kFormatBGRA8: {
-      const Area area = imageops::CommonArea(*src, *dst);
-      return kit::RGBToHSV8(src->data, src->stride, dst->data, dst->stride, area.width,
-                            area.height) == kit::kOk;
-    }
+    case kFormatBGRA8:
+      return RunKit(*src, *dst, kit::RGBToHSV8);
     case kFormatARGB8:
-      return RunRows(*src, *dst, kFormatARGB8, 1, HsvRows<true>);
+      return RunKit(*src, *dst, kit::AlphaFirstRGBToHSV8);
     case kFormatBGRAF:
-      return RunRows(*src, *dst, kFormatBGRAF, 4, HsvRows<true>);
+      return RunRows(*src, *dst, kFormatBGRAF, HsvRows<true>);
     case kFormatARGBF:
-      return RunRows(*src, *dst, kFormatARGBF, 4, HsvRows<true>);
+      return RunRows(*src, *dst, kFormatARGBF, HsvRows<true>);
     default:
       return false;
   }
@@ -484,17 +362,14 @@ bool RGBToHSV(const ImageBuffer* src, ImageBuffer* dst) {
 bool HSVToRGB(const ImageBuffer* src, ImageBuffer* dst) {
   if (src == nullptr || dst == nullptr) return false;
   switch (dst->format) {
-    case kFormatBGRA8: {
-      const Area area = imageops::CommonArea(*src, *dst);
-      return kit::HSVToRGB8(src->data, src->stride, dst->data, dst->stride, area.width,
-                            area.height) == kit::kOk;
-    }
+    case kFormatBGRA8:
+      return RunKit(*src, *dst, kit::HSVToRGB8);
     case kFormatARGB8:
-      return RunRows(*src, *dst, kFormatARGB8, 1, HsvRows<false>);
+      return RunKit(*src, *dst, kit::HSVToAlphaFirstRGB8);
     case kFormatBGRAF:
-      return RunRows(*src, *dst, kFormatBGRAF, 4, HsvRows<false>);
+      return RunRows(*src, *dst, kFormatBGRAF, HsvRows<false>);
     case kFormatARGBF:
-      return RunRows(*src, *dst, kFormatARGBF, 4, HsvRows<false>);
+      return RunRows(*src, *dst, kFormatARGBF, HsvRows<false>);
     default:
       return false;
   }

@@ -12,15 +12,23 @@
 namespace kit {
 namespace {
 
+// The RGB side's pixel word with (P0, P1, P2, alpha) in bytes 0 to 3, from or to its place
+// in memory: alpha-first pixels hold them in the reverse order.
+template <bool kAlphaFirst>
+KIT_INLINE uint32_t InRgbOrder(uint32_t word) {
+  return kAlphaFirst ? __builtin_bswap32(word) : word;
+}
+
 // Every case of the conversion is computed and the right one selected, so that the
 // loop has no branch and vectorizes; divisions by a zero range are steered away from.
+template <bool kAlphaFirst>
 KIT_HOT void RGBToHSVRows(const uint8_t* src, int src_stride, uint8_t* dst, int dst_stride,
                           int width, int height) {
   for (int y = 0; y < height; ++y) {
     const uint8_t* s = RowOf<uint8_t>(src, src_stride, y);
     uint8_t* d = RowOf<uint8_t>(dst, dst_stride, y);
     for (int x = 0; x < width; ++x) {
-      const uint32_t w = LoadWord(s + 4 * x);
+      const uint32_t w = InRgbOrder<kAlphaFirst>(LoadWord(s + 4 * x));
       const int p0 = ByteOf(w, 0), p1 = ByteOf(w, 1), p2 = ByteOf(w, 2);
       const int v = std::max(std::max(p0, p1), p2);
       const int m = std::min(std::min(p0, p1), p2);
@@ -48,6 +56,7 @@ KIT_HOT void RGBToHSVRows(const uint8_t* src, int src_stride, uint8_t* dst, int 
 // computed and one selected, and the results are gathered into pixels again.
 constexpr int kChunk = 256;
 
+template <bool kAlphaFirst>
 KIT_HOT void HSVToRGBRows(const uint8_t* src, int src_stride, uint8_t* dst, int dst_stride,
                           int width, int height) {
   int hb[kChunk], sb[kChunk], vb[kChunk];
@@ -88,7 +97,8 @@ KIT_HOT void HSVToRGBRows(const uint8_t* src, int src_stride, uint8_t* dst, int 
         c2[x] = static_cast<int>(r2 + 0.5f);
       }
       for (int x = 0; x < n; ++x)
-        StoreWord(pd + 4 * x, WordOf(c0[x], c1[x], c2[x], ByteOf(LoadWord(ps + 4 * x), 3)));
+        StoreWord(pd + 4 * x, InRgbOrder<kAlphaFirst>(
+                                  WordOf(c0[x], c1[x], c2[x], ByteOf(LoadWord(ps + 4 * x), 3))));
     }
   }
 }
@@ -113,6 +123,16 @@ KIT_HOT void HSVToRGBRows(const uint8_t* src, int src_stride, uint8_t* dst, int 
                            0x03030303);
 }
 
+// The bytes of every pixel word in reverse order, for alpha-first pixels (see InRgbOrder).
+template <bool kAlphaFirst>
+[[gnu::target("avx2,fma")]] inline __m256i InRgbOrder(__m256i words) {
+  if constexpr (!kAlphaFirst) return words;
+  const __m256i reverse = _mm256_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12, 3,
+                                           2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
+  return _mm256_shuffle_epi8(words, reverse);
+}
+
+template <bool kAlphaFirst>
 [[gnu::target("avx2,fma")]] void RGBToHSVRowsAvx2(const uint8_t* src, int src_stride, uint8_t* dst,
                                                   int dst_stride, int width, int height) {
   const __m256i bytes = _mm256_set1_epi32(0xFF), ones = _mm256_set1_epi32(1);
@@ -128,7 +148,8 @@ KIT_HOT void HSVToRGBRows(const uint8_t* src, int src_stride, uint8_t* dst, int 
     uint8_t* d = RowOf<uint8_t>(dst, dst_stride, y);
     int x = 0;
     for (; x + 8 <= width; x += 8) {
-      const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 4 * x));
+      const __m256i w =
+          InRgbOrder<kAlphaFirst>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 4 * x)));
       const __m256i p0 = _mm256_and_si256(w, bytes);
       const __m256i p1 = _mm256_and_si256(_mm256_srli_epi32(w, 8), bytes);
       const __m256i p2 = _mm256_and_si256(_mm256_srli_epi32(w, 16), bytes);
@@ -164,7 +185,8 @@ KIT_HOT void HSVToRGBRows(const uint8_t* src, int src_stride, uint8_t* dst, int 
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * x),
                           _mm256_shuffle_epi8(packed, order));
     }
-    if (x < width) RGBToHSVRows(s + 4 * x, src_stride, d + 4 * x, dst_stride, width - x, 1);
+    if (x < width)
+      RGBToHSVRows<kAlphaFirst>(s + 4 * x, src_stride, d + 4 * x, dst_stride, width - x, 1);
   }
 }
 
@@ -193,6 +215,7 @@ KIT_HOT void HSVToRGBRows(const uint8_t* src, int src_stride, uint8_t* dst, int 
   return _mm256_or_si256(_mm256_permutevar8x32_epi32(sectors, i), PlaceInHalf());
 }
 
+template <bool kAlphaFirst>
 [[gnu::target("avx2,fma")]] void HSVToRGBRowsAvx2(const uint8_t* src, int src_stride, uint8_t* dst,
                                                   int dst_stride, int width, int height) {
   const __m256i bytes = _mm256_set1_epi32(0xFF);
@@ -225,9 +248,11 @@ KIT_HOT void HSVToRGBRows(const uint8_t* src, int src_stride, uint8_t* dst, int 
       // gray pixel (saturation 0) needs no case of its own: p, q and t all come out as v.
       const __m256i rgb = _mm256_shuffle_epi8(CandidateBytes(p, q, t, vb), SectorShuffle(i));
       const __m256i alpha = _mm256_andnot_si256(_mm256_set1_epi32(0x00FFFFFF), w);
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * x), _mm256_or_si256(rgb, alpha));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * x),
+                          InRgbOrder<kAlphaFirst>(_mm256_or_si256(rgb, alpha)));
     }
-    if (x < width) HSVToRGBRows(s + 4 * x, src_stride, d + 4 * x, dst_stride, width - x, 1);
+    if (x < width)
+      HSVToRGBRows<kAlphaFirst>(s + 4 * x, src_stride, d + 4 * x, dst_stride, width - x, 1);
   }
 }
 
@@ -241,20 +266,35 @@ Status Convert(const void* src, int src_stride, void* dst, int dst_stride, int w
   return kOk;
 }
 
+bool HasAvx2AndFma() {
+  static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+  return avx2;
+}
+
 }  // namespace
 
 Status RGBToHSV8(const void* src, int src_stride, void* dst, int dst_stride, int width,
                  int height) {
-  static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
   return Convert(src, src_stride, dst, dst_stride, width, height,
-                 avx2 ? RGBToHSVRowsAvx2 : RGBToHSVRows);
+                 HasAvx2AndFma() ? RGBToHSVRowsAvx2<false> : RGBToHSVRows<false>);
 }
 
 Status HSVToRGB8(const void* src, int src_stride, void* dst, int dst_stride, int width,
                  int height) {
-  static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
   return Convert(src, src_stride, dst, dst_stride, width, height,
-                 avx2 ? HSVToRGBRowsAvx2 : HSVToRGBRows);
+                 HasAvx2AndFma() ? HSVToRGBRowsAvx2<false> : HSVToRGBRows<false>);
+}
+
+Status AlphaFirstRGBToHSV8(const void* src, int src_stride, void* dst, int dst_stride, int width,
+                           int height) {
+  return Convert(src, src_stride, dst, dst_stride, width, height,
+                 HasAvx2AndFma() ? RGBToHSVRowsAvx2<true> : RGBToHSVRows<true>);
+}
+
+Status HSVToAlphaFirstRGB8(const void* src, int src_stride, void* dst, int dst_stride, int width,
+                           int height) {
+  return Convert(src, src_stride, dst, dst_stride, width, height,
+                 HasAvx2AndFma() ? HSVToRGBRowsAvx2<true> : HSVToRGBRows<true>);
 }
 
 }  // namespace kit

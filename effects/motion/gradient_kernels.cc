@@ -91,18 +91,6 @@ KIT_INLINE uint32_t DivideBy255(uint32_t x) {
   return static_cast<uint32_t>(kit::DivideBy255(static_cast<int>(x)));
 }
 
-// n / d truncated, for n below 2^24 and quotients below 2^20 (so that the estimate from
-// the single-precision inverse of d is off by at most one) with (n / d + 1) x d below
-// 2^31; the remainder puts the estimate right. Branch-free, so row loops vectorize.
-KIT_INLINE uint32_t Quotient(uint32_t n, uint32_t d, float inverse) {
-  const int32_t ni = static_cast<int32_t>(n), di = static_cast<int32_t>(d);
-  int32_t q = static_cast<int32_t>(static_cast<float>(ni) * inverse);
-  const int32_t r = ni - q * di;
-  q += static_cast<int32_t>(r >= di);
-  q -= static_cast<int32_t>(r < 0);
-  return static_cast<uint32_t>(q);
-}
-
 // a where c holds, else b, by masks: selects the compiler cannot turn back into branches,
 // which would keep the row loops from vectorizing.
 KIT_INLINE uint32_t Select(bool c, uint32_t a, uint32_t b) {
@@ -432,29 +420,29 @@ struct CombineKernel {
       const uint32_t s = kit::LoadWord(src), l = kit::LoadWord(sol), t = kit::LoadWord(tra);
       const uint32_t as = kit::ByteOf(s, L::kA), al = kit::ByteOf(l, L::kA),
                      at = kit::ByteOf(t, L::kA);
-      const uint32_t wl = al * as, wt = at * (255u - as);
-      // wl + wt is at most 255 x 255: the shift form is the quotient by 255, and alpha is
-      // at most 255.
-      const uint32_t alpha = DivideBy255(wl + wt);
+      // Each layer's contribution in whole steps, as the layer is left holding it; the colour
+      // is weighted by those same steps, so that it lies between the two layers' colours
+      // even where one of them contributes less than a step. Both are at most 255 x 255 /
+      // 255, so the shift form is the quotient, and so is their sum at most 255.
+      const uint32_t cl = DivideBy255(al * as), ct = DivideBy255(at * (255u - as));
+      const uint32_t alpha = cl + ct;
       uint32_t out = kit::LoadWord(dst);
       if constexpr (kColour) {
-        // Numerators up to 255 x 255 x 255 over 255 x alpha: within Quotient's reach. Where
-        // alpha is 0 the divisor is 255 and its quotients are not used; a max would be
-        // threaded into a branch that stops the vectorizer.
-        const uint32_t divisor = 255u * (alpha + static_cast<uint32_t>(alpha == 0));
-        const float inverse = 1.0f / static_cast<float>(divisor);
+        // Numerators up to 255 x 255 over alpha: within SmallQuotient's reach. Where alpha is
+        // 0 the divisor is 1 and its quotients are not used; a max would be threaded into a
+        // branch that stops the vectorizer.
+        const float inverse = 1.0f / static_cast<float>(alpha + static_cast<uint32_t>(alpha == 0));
         const auto colour = [&](auto slot) {
           constexpr int c = decltype(slot)::value;
-          const uint32_t n = kit::ByteOf(l, c) * wl + kit::ByteOf(t, c) * wt;
-          return std::min(Quotient(n, divisor, inverse), 255u) << (8 * c);
+          return SmallQuotient(kit::ByteOf(l, c) * cl + kit::ByteOf(t, c) * ct, inverse) << (8 * c);
         };
         const uint32_t mixed =
             colour(Slot<L::kB>()) | colour(Slot<L::kG>()) | colour(Slot<L::kR>());
         out = Select(alpha != 0, mixed, l);
       }
       kit::StoreWord(dst, WithByte<L::kA>(out, alpha));
-      kit::StoreWord(sol, WithByte<L::kA>(l, DivideBy255(wl)));
-      kit::StoreWord(tra, WithByte<L::kA>(t, DivideBy255(wt)));
+      kit::StoreWord(sol, WithByte<L::kA>(l, cl));
+      kit::StoreWord(tra, WithByte<L::kA>(t, ct));
     }
   }
 };

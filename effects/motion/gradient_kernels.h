@@ -41,7 +41,8 @@ bool BlendTintLayer(ImageBuffer* picture, const ImageBuffer* source,
 
 // The destination's alpha (and its colour when write_colour) from the solid layer where
 // the source is opaque and the transparent layer where it is transparent; each layer's
-// alpha then holds its own contribution.
+// alpha then holds its own contribution. On 8-bit frames the contributions are whole steps,
+// the alpha is their sum and the colour the mean of the layers' colours they weight.
 bool CombineTintLayers(const ImageBuffer* source, ImageBuffer* destination, ImageBuffer* solid,
                        ImageBuffer* transparent, bool write_colour);
 

@@ -8,8 +8,7 @@ namespace {
 
 // The pixel's column and row come from its window position: every target of the path is a
 // whole texture bound from its origin, its row 0 the first row in memory, as the CPU
-// kernels count rows. Blending modes past the list draw the tint, as on the CPU. The hue
-// transfer is taken in float in either case.
+// kernels count rows. Blending modes past the list draw the tint, as on the CPU.
 constexpr char kLayerFragment[] =
     "#version 120\n" KESTROVA_GLSL_SWAP KESTROVA_GLSL_FRAGMENT_STAGE(0)
         KESTROVA_GLSL_HSV KESTROVA_GLSL_BYTE_STEPS R"(
@@ -44,10 +43,45 @@ vec3 Blended(int mode, vec3 a, vec3 b) {
   if (mode == 9) return )" KESTROVA_GLSL_NEGATION R"(;
   return a;
 }
+// The 8-bit HSV conversions of the CPU on whole numbers in its channel order (blue, green,
+// red), each result rounded to the nearest whole number.
+vec3 ToHsvBytes(vec3 p) {
+  float v = max(max(p.x, p.y), p.z);
+  float m = min(min(p.x, p.y), p.z);
+  if (v == m) return vec3(0.0, 0.0, v);
+  float d = v - m;
+  float r = 1.0 / d;
+  vec3 a = (vec3(v) - p) * r;
+  float h = p.z == v ? 4.0 + a.y - a.x : (p.y == v ? 2.0 + a.x - a.z : (p.y - p.z) * r);
+  float x = h * 255.0 / 6.0;
+  if (x < 0.0) x += 255.0;
+  return vec3(floor(x + 0.5), floor(d / v * 255.0 + 0.5), v);
+}
+vec3 FromHsvBytes(vec3 c) {
+  float v = c.z;
+  if (c.y == 0.0) return vec3(v);
+  float s = c.y / 255.0;
+  float h = c.x == 255.0 ? 0.0 : c.x * 360.0 / 255.0 / 60.0;
+  float i = floor(h);
+  float f = h - i;
+  float p = (1.0 - s) * v, q = (1.0 - s * f) * v, t = (1.0 - s * (1.0 - f)) * v;
+  vec3 rgb = vec3(v, p, q);
+  if (i < 0.5) rgb = vec3(v, t, p);
+  else if (i < 1.5) rgb = vec3(q, v, p);
+  else if (i < 2.5) rgb = vec3(p, v, t);
+  else if (i < 3.5) rgb = vec3(p, q, v);
+  else if (i < 4.5) rgb = vec3(t, p, v);
+  return floor(rgb + 0.5);
+}
 // The 8-bit forms of the modes, on whole numbers; they divide by 256 where the float forms
-// are exact.
+// are exact. The hue transfer weights the tint's hue by the solid layer's alpha, which is
+// full there: h x 255 / 256, rounded down.
 vec3 BlendedBytes(int mode, vec3 a, vec3 b) {
-  if (mode == 1) return Bytes(vec4(Blended(1, a / 255.0, b / 255.0), 0.0)).rgb;
+  if (mode == 1) {
+    vec3 hsv = ToHsvBytes(b.bgr);
+    hsv.x = floor(ToHsvBytes(a.bgr).x * 255.0 / 256.0);
+    return FromHsvBytes(hsv).zyx;
+  }
   if (mode == 2) return clamp(b + 2.0 * (a - 128.0), 0.0, 255.0);
   if (mode == 3) return 255.0 - floor((255.0 - a) * (255.0 - b) / 256.0);
   if (mode == 4) return floor(a * b / 256.0);

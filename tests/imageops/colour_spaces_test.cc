@@ -248,31 +248,42 @@ TEST(HSV, RoundingBytesMatchTheirStatement) {
     }
 }
 
-// Every byte colour once, in rows of an odd width so that row ends are crossed
-// at every offset of the vector rows; the alpha byte varies.
-TEST(HSV, RoundingBytesMatchTheirStatementOnEveryColour) {
+// Every byte colour once, in rows of an odd width so that row ends are crossed at every
+// offset of the vector rows; the alpha byte varies. Alpha-first bytes take the same
+// rounding conversions with their channels reversed, so that one picture gives the same
+// bytes in either order.
+TEST(HSV, RoundingBytesMatchTheirStatementOnEveryColourInEitherOrder) {
   const int w = 4095, h = (1 << 24) / w + 1;
-  TestImage src = MakeImage(w, h, kFormatBGRA8), out = MakeImage(w, h, kFormatBGRA8);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const uint32_t i = static_cast<uint32_t>(y * w + x) & 0xFFFFFFu;
-      for (int c = 0; c < 3; ++c) src.Byte(x, y, c) = static_cast<uint8_t>(i >> (8 * c));
-      src.Byte(x, y, 3) = static_cast<uint8_t>(x * 7 + y);
-    }
-  for (bool to_hsv : {true, false}) {
-    SCOPED_TRACE(to_hsv);
-    ASSERT_TRUE(to_hsv ? RGBToHSV(&src.view, &out.view) : HSVToRGB(&src.view, &out.view));
+  for (const uint32_t format : {kFormatBGRA8, kFormatARGB8}) {
+    SCOPED_TRACE(format);
+    // Memory channel of (P0, P1, P2, alpha) on the RGB side.
+    const auto rgb = [&](int i) { return format == kFormatBGRA8 ? i : 3 - i; };
+    TestImage src = MakeImage(w, h, format), out = MakeImage(w, h, format);
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {
-        uint8_t expected[3];
-        if (to_hsv)
-          ReferenceToHsv8(&src.Byte(x, y), expected);
-        else
-          ReferenceFromHsv8(&src.Byte(x, y), expected);
-        for (int c = 0; c < 3; ++c) ASSERT_EQ(out.Byte(x, y, c), expected[c]) << x << " " << y;
-        ASSERT_EQ(out.Byte(x, y, 3), src.Byte(x, y, 3));
+        const uint32_t i = static_cast<uint32_t>(y * w + x) & 0xFFFFFFu;
+        for (int c = 0; c < 3; ++c) src.Byte(x, y, c) = static_cast<uint8_t>(i >> (8 * c));
+        src.Byte(x, y, 3) = static_cast<uint8_t>(x * 7 + y);
       }
-    EXPECT_TRUE(out.GuardIntact());
+    for (bool to_hsv : {true, false}) {
+      SCOPED_TRACE(to_hsv);
+      ASSERT_TRUE(to_hsv ? RGBToHSV(&src.view, &out.view) : HSVToRGB(&src.view, &out.view));
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          // The source in the order the statement takes it: (P0, P1, P2, alpha) from the RGB
+          // side, (H, S, V, alpha) from the HSV side.
+          uint8_t in[4], expected[3];
+          for (int c = 0; c < 4; ++c) in[c] = src.Byte(x, y, to_hsv ? rgb(c) : c);
+          if (to_hsv)
+            ReferenceToHsv8(in, expected);
+          else
+            ReferenceFromHsv8(in, expected);
+          for (int c = 0; c < 3; ++c)
+            ASSERT_EQ(out.Byte(x, y, to_hsv ? c : rgb(c)), expected[c]) << x << " " << y;
+          ASSERT_EQ(out.Byte(x, y, to_hsv ? 3 : rgb(3)), in[3]);
+        }
+      EXPECT_TRUE(out.GuardIntact());
+    }
   }
 }
 
@@ -345,55 +356,12 @@ TEST(HSV, FloatsMatchTheFormulasOnOddValues) {
   }
 }
 
-// What a processor's float-to-int truncation leaves in the low byte.
-uint8_t TruncatedByte(float f) {
-  return static_cast<uint8_t>(f > -2147483648.0f && f < 2147483648.0f ? static_cast<int32_t>(f)
-                                                                       : INT32_MIN);
-}
-
-// Alpha-first bytes go through the float formulas: b / 255 in, trunc(f * 255) out.
-TEST(HSV, AlphaFirstBytesMatchTheFormulasOnEveryColour) {
-  const int w = 4093, h = (1 << 24) / w + 1;
-  TestImage src = MakeImage(w, h, kFormatARGB8), out = MakeImage(w, h, kFormatARGB8);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const uint32_t i = static_cast<uint32_t>(y * w + x) & 0xFFFFFFu;
-      for (int c = 0; c < 3; ++c) src.Byte(x, y, c + 1) = static_cast<uint8_t>(i >> (8 * c));
-      src.Byte(x, y, 0) = static_cast<uint8_t>(x * 7 + y);
-    }
-  const auto in = [](uint8_t b) { return static_cast<float>(b) * (1.0f / 255); };
-  for (bool to_hsv : {true, false}) {
-    SCOPED_TRACE(to_hsv);
-    ASSERT_TRUE(to_hsv ? RGBToHSV(&src.view, &out.view) : HSVToRGB(&src.view, &out.view));
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        const uint8_t* p = &src.Byte(x, y);
-        float expected[3];
-        if (to_hsv) {
-          // (P0, P1, P2) are bytes 3, 2, 1; the result is (H, S, V, A).
-          const float rgb[3] = {in(p[3]), in(p[2]), in(p[1])};
-          ReferenceToHsv(rgb, expected);
-          for (int c = 0; c < 3; ++c)
-            ASSERT_EQ(out.Byte(x, y, c), TruncatedByte(expected[c] * 255)) << x << " " << y;
-          ASSERT_EQ(out.Byte(x, y, 3), p[0]);
-        } else {
-          const float hsv[3] = {in(p[0]), in(p[1]), in(p[2])};
-          ReferenceFromHsv(hsv, expected);
-          for (int c = 0; c < 3; ++c)
-            ASSERT_EQ(out.Byte(x, y, 3 - c), TruncatedByte(expected[c] * 255)) << x << " " << y;
-          ASSERT_EQ(out.Byte(x, y, 0), p[3]);
-        }
-      }
-    EXPECT_TRUE(out.GuardIntact());
-  }
-}
-
 // Random samples around 0 .. 1 with edge values mixed in, through both float codes.
 TEST(HSV, FloatsMatchTheFormulasOnRandomAndEdgeSamples) {
   const int w = 1021, h = 7;
-  const float edges[] = {0.0f,      -0.0f,     1.0f,     NAN,        INFINITY, -INFINITY,
-                         1e-40f,    -1e-40f,   5.0f / 6, 1.0f / 6,   0.5f,     2.0f / 3,
-                         1.0f / 3,  0.8333333f, 1e-7f,   0.99999994f, 3e38f,   -2.0f};
+  const float edges[] = {0.0f,     -0.0f,      1.0f,     NAN,         INFINITY, -INFINITY,
+                         1e-40f,   -1e-40f,    5.0f / 6, 1.0f / 6,    0.5f,     2.0f / 3,
+                         1.0f / 3, 0.8333333f, 1e-7f,    0.99999994f, 3e38f,    -2.0f};
   std::mt19937 random(7);
   std::uniform_real_distribution<float> spread(-0.25f, 1.25f);
   for (uint32_t format : {kFormatBGRAF, kFormatARGBF}) {
@@ -415,8 +383,7 @@ TEST(HSV, FloatsMatchTheFormulasOnRandomAndEdgeSamples) {
           // The RGB side's (P0, P1, P2, A) sit in channels 0 .. 3, or 3 .. 0 alpha first.
           const auto rgb_channel = [&](int i) { return alpha_last ? i : 3 - i; };
           float in[3], expected[3];
-          for (int i = 0; i < 3; ++i)
-            in[i] = src.Float(x, y, to_hsv ? rgb_channel(i) : i);
+          for (int i = 0; i < 3; ++i) in[i] = src.Float(x, y, to_hsv ? rgb_channel(i) : i);
           if (to_hsv)
             ReferenceToHsv(in, expected);
           else

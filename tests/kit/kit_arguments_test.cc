@@ -76,6 +76,10 @@ std::vector<KitCase> Cases() {
        [o](void* p, int s, int w, int h) { return kit::RGBToHSV8(o, 64, p, s, w, h); }},
       {"HSVToRGB8",
        [o](void* p, int s, int w, int h) { return kit::HSVToRGB8(o, 64, p, s, w, h); }},
+      {"AlphaFirstRGBToHSV8",
+       [o](void* p, int s, int w, int h) { return kit::AlphaFirstRGBToHSV8(o, 64, p, s, w, h); }},
+      {"HSVToAlphaFirstRGB8",
+       [o](void* p, int s, int w, int h) { return kit::HSVToAlphaFirstRGB8(o, 64, p, s, w, h); }},
       {"AlphaCompositeOver8x4",
        [o](void* p, int s, int w, int h) {
          return kit::AlphaCompositeOver8x4(o, 64, o, 64, p, s, w, h, false);

@@ -4,15 +4,10 @@
 // size a host may send without leaving a texture behind.
 //
 // Tolerance: on 8-bit frames the GPU passes take their steps on whole numbers with the CPU
-// kernels' truncating quotients, and float frames are computed in float on both paths, so
-// the paths agree to 2/255 everywhere but in two places. The drop shadow is blurred with a
-// box on the GPU where the CPU uses a tent, so the agreement is asked with the shadow's blur
-// at 0. And on 8-bit frames, where the transparent layer contributes less than one step of
-// alpha (an opacity of 2/255, as "Reset to None" sets, over the frame's soft edge), the CPU
-// merge divides the layers' unrounded weights by the merged alpha rounded down, which lifts
-// the colour above both layers' (red 255 from 251 and 212), while the GPU merges the
-// contributions the layers hold, each in whole steps: 0.2 % of the samples of that setting
-// differ, by up to 186/255 where the merged alpha is 3/255.
+// kernels' truncating quotients, both merging the layers by the whole-step contributions
+// they hold, and float frames are computed in float on both paths, so the paths agree to
+// 2/255 everywhere but in the drop shadow's blur: a box on the GPU where the CPU uses a
+// tent, so the agreement is asked with the shadow's blur at 0.
 
 #include <gtest/gtest.h>
 
@@ -68,10 +63,8 @@ TEST_P(GradientFillGpu, AgreesWithTheCPUAtDefaultsAndEveryPreset) {
                                                  GetParam().format, GetParam().order);
     for (int preset = -1; preset < 11; ++preset) {
       const Values values = Values(preset).Slider(kShadowBlur, 0.0f);
-      const bool faint_layer = preset == 0 && GetParam().format != kFormatBGRAF;
       gputest::ExpectPathsAgree(
-          session, effect.get(), values.values(), source, host::StillFrameInfo(),
-          faint_layer ? 255.0f : 2.0f, faint_layer ? 0.998 : 0.999,
+          session, effect.get(), values.values(), source, host::StillFrameInfo(), 2.0f, 0.999,
           sample.name + (preset < 0 ? " at the defaults" : " at preset " + std::to_string(preset)));
     }
   }
@@ -79,11 +72,9 @@ TEST_P(GradientFillGpu, AgreesWithTheCPUAtDefaultsAndEveryPreset) {
 
 // Settings beyond the presets: every blending mode with blends and opacities that run
 // across the frame, disabled second colours, each shadow target at other angles, a field
-// frame of non-square pixels. Where both layers contribute, the CPU's 8-bit merge lifts the
-// colour by up to 3/255 (see above), and the gradient's position, taken in single
-// precision on the GPU, may fall one step of 1/255 apart, which a colour dodge steepens to
-// 9/255; the hue transfer is taken in float on the GPU, through 8-bit HSV on the CPU, whose
-// round trip itself differs between the two channel orders by up to 3/255.
+// frame of non-square pixels. The gradient's position, taken in single precision on the
+// GPU, may fall one step of 1/255 apart, which a colour dodge or burn steepens to up to
+// 9/255, and a hue byte rounded the other way moves the colour by up to 6/255.
 TEST_P(GradientFillGpu, AgreesWithTheCPUAcrossModesTargetsAndFrames) {
   host::GPUSession* session = gputest::SessionSuite::Session();
   if (session == nullptr) GTEST_SKIP() << "no GL context";
@@ -104,10 +95,9 @@ TEST_P(GradientFillGpu, AgreesWithTheCPUAcrossModesTargetsAndFrames) {
                             .Slider(kTransparentFirstOpacity, 0.8f)
                             .Slider(kTransparentSecondOpacity, 0.3f);
   for (int32_t mode = 0; mode <= 10; ++mode) {
-    const bool hue = mode == kHue && bytes;
-    gputest::ExpectPathsAgree(
-        session, effect.get(), Values(across).Choice(kBlendingMode, mode).values(), source,
-        host::StillFrameInfo(), worst, hue ? 0.97 : 0.999, "mode " + std::to_string(mode));
+    gputest::ExpectPathsAgree(session, effect.get(),
+                              Values(across).Choice(kBlendingMode, mode).values(), source,
+                              host::StillFrameInfo(), worst, 0.999, "mode " + std::to_string(mode));
   }
   gputest::ExpectPathsAgree(
       session, effect.get(),

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/frame.h"
+#include "host/gallery/sample_frames.h"
 #include "tests/effects/builtin/key_test_support.h"
 #include "tests/support/effect_texts.h"
 
@@ -223,6 +224,44 @@ TEST(GradientFill, FailsWithoutMemoryAndForNullArguments) {
   const host::ComPtr<host::VideoHost> video_host(new host::VideoHost());
   EXPECT_FALSE(effect->ProcessFrame(nullptr, &in, nullptr, &to, &info));
   EXPECT_FALSE(effect->ProcessFrame(video_host.get(), &in, nullptr, &to, nullptr));
+}
+
+// One picture gives one result in either channel order, in every blending mode, with
+// opacities and blends that run across the frame over a source of every alpha.
+TEST(GradientFill, EveryBlendingModeGivesOnePictureInEitherChannelOrder) {
+  host::Frame bgra = keytest::AsFormat(host::gallery::DrawSampleFrames()[0].frame, kFormatBGRA8);
+  for (int32_t y = 0; y < bgra.height(); ++y)
+    for (int32_t x = 0; x < bgra.width(); ++x)
+      bgra.PictureRow(y)[4 * x + 3] = static_cast<uint8_t>(x + 3 * y);
+  std::vector<ParamValue> values = Defaults();
+  const auto place = [&](uint32_t index, float x, float y) {
+    values[index].payload.point[0] = x;
+    values[index].payload.point[1] = y;
+  };
+  place(kSolidFirstPosition, 0.2f, 0.3f);
+  place(kSolidSecondPosition, 0.8f, 0.6f);
+  values[kSolidFirstColour].payload.colour = 0x2080F0;
+  values[kSolidSecondColour].payload.colour = 0xC04010;
+  values[kSolidSecondOpacity].payload.slider = 0.4f;
+  values[kSolidFirstBlend].payload.slider = 0.9f;
+  values[kSolidSecondBlend].payload.slider = 0.3f;
+  values[kTransparentFirstOpacity].payload.slider = 0.8f;
+  const auto effect = MakeFill();
+  for (const auto& [alpha_last, alpha_first] :
+       {std::pair{kFormatBGRA8, kFormatARGB8}, std::pair{kFormatBGRAF, kFormatARGBF}}) {
+    for (int32_t mode = 0; mode <= kLastImageBlend; ++mode) {
+      values[kBlendingMode].payload.choice = mode;
+      host::Frame one, other;
+      ASSERT_TRUE(keytest::RunCPU(effect.get(), values, keytest::AsFormat(bgra, alpha_last), &one));
+      ASSERT_TRUE(
+          keytest::RunCPU(effect.get(), values, keytest::AsFormat(bgra, alpha_first), &other));
+      int64_t differing = 0;
+      for (int32_t y = 0; y < one.height(); ++y)
+        for (int32_t x = 0; x < one.width(); ++x) differing += At(one, x, y) != At(other, x, y);
+      EXPECT_EQ(differing, 0) << "mode " << mode << " in codes " << alpha_last << " and "
+                              << alpha_first;
+    }
+  }
 }
 
 // Every preset renders on every code.

@@ -245,18 +245,18 @@ void ReferenceCombine(uint32_t format, RandomImage& source, RandomImage& destina
       } else {
         const uint32_t as = *source.Byte(x, y, s.a), al = *solid.Byte(x, y, s.a),
                        at = *transparent.Byte(x, y, s.a);
-        const uint32_t alpha = (al * as + (255 - as) * at) / 255;
+        const uint32_t cl = al * as / 255, ct = at * (255 - as) / 255;
+        const uint32_t alpha = cl + ct;
         if (write_colour) {
           for (int c : {s.b, s.g, s.r}) {
-            const uint32_t n =
-                *solid.Byte(x, y, c) * al * as + *transparent.Byte(x, y, c) * at * (255 - as);
-            *destination.Byte(x, y, c) = static_cast<uint8_t>(
-                alpha != 0 ? std::min(255u, n / (255 * alpha)) : *solid.Byte(x, y, c));
+            const uint32_t n = *solid.Byte(x, y, c) * cl + *transparent.Byte(x, y, c) * ct;
+            *destination.Byte(x, y, c) =
+                static_cast<uint8_t>(alpha != 0 ? n / alpha : *solid.Byte(x, y, c));
           }
         }
-        *destination.Byte(x, y, s.a) = static_cast<uint8_t>(std::min(alpha, 255u));
-        *solid.Byte(x, y, s.a) = static_cast<uint8_t>(al * as / 255);
-        *transparent.Byte(x, y, s.a) = static_cast<uint8_t>((255 - as) * at / 255);
+        *destination.Byte(x, y, s.a) = static_cast<uint8_t>(alpha);
+        *solid.Byte(x, y, s.a) = static_cast<uint8_t>(cl);
+        *transparent.Byte(x, y, s.a) = static_cast<uint8_t>(ct);
       }
     }
   }

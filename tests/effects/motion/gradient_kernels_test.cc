@@ -235,6 +235,45 @@ TEST_P(GradientKernels, CombineTintLayersTakesEachLayerWhereTheSourceCallsForIt)
   EXPECT_EQ(destination.Get(0, 0), (Pixel{1, 2, 3, 255}));
 }
 
+// Over every source alpha (columns) and transparent alpha (rows): the merged colour lies
+// between the two layers' colours, also where a layer contributes less than one step, and
+// the merged alpha is what the two layers are left holding.
+TEST_P(GradientKernels, CombineTintLayersKeepsTheColourBetweenTheLayers) {
+  const uint32_t format = GetParam();
+  const Pixel solid_colour{251, 30, 212, 255}, transparent_colour{212, 90, 251, 0};
+  for (const float solid_alpha : {255.0f, 131.0f}) {
+    Image source(format, 256, 256), destination(format, 256, 256), solid(format, 256, 256),
+        transparent(format, 256, 256);
+    for (int y = 0; y < 256; ++y) {
+      for (int x = 0; x < 256; ++x) {
+        source.Set(x, y, {0, 0, 0, static_cast<float>(x)});
+        solid.Set(x, y, {solid_colour[0], solid_colour[1], solid_colour[2], solid_alpha});
+        transparent.Set(x, y,
+                        {transparent_colour[0], transparent_colour[1], transparent_colour[2],
+                         static_cast<float>(y)});
+      }
+    }
+    ASSERT_TRUE(
+        CombineTintLayers(&source.view, &destination.view, &solid.view, &transparent.view, true));
+    const float slack = IsFloat(format) ? 1e-3f : 0.0f;
+    for (int y = 0; y < 256; ++y) {
+      for (int x = 0; x < 256; ++x) {
+        const Pixel p = destination.Get(x, y);
+        for (int c = 0; c < 3; ++c) {
+          const float low = std::min(solid_colour[c], transparent_colour[c]);
+          const float high = std::max(solid_colour[c], transparent_colour[c]);
+          ASSERT_GE(p[c], low - slack) << "source alpha " << x << ", transparent alpha " << y;
+          ASSERT_LE(p[c], high + slack) << "source alpha " << x << ", transparent alpha " << y;
+        }
+        if (!IsFloat(format)) {
+          ASSERT_EQ(p[3], solid.Get(x, y)[3] + transparent.Get(x, y)[3])
+              << "source alpha " << x << ", transparent alpha " << y;
+        }
+      }
+    }
+  }
+}
+
 TEST_P(GradientKernels, ComposeShadowTargetStacksByMode) {
   const uint32_t format = GetParam();
   struct Case {
