@@ -8,6 +8,7 @@
 
 #include "kit/hot_loop.h"
 #include "kit/prefetch.h"
+#include "kit/unaligned_vector.h"
 #include "kit/work_buffer.h"
 
 namespace kit {
@@ -101,15 +102,17 @@ template <typename S>
 struct Vector32;
 template <>
 struct Vector32<uint8_t> {
-  using Type = uint8_t __attribute__((vector_size(32), aligned(1), may_alias));
+  using Type = UnalignedBytes32;
 };
 template <>
 struct Vector32<float> {
-  using Type = float __attribute__((vector_size(32), aligned(4), may_alias));
+  using Type = UnalignedFloats8;
 };
 
 // a = Pick(a, b) for samples and for vectors of them; taken and given by reference, so
-// that a vector wider than the baseline's registers never crosses a call.
+// that a vector wider than the baseline's registers never crosses a call. A vector in the
+// caller's rows is passed as a copy, V(...): clang deduces T without the lowered alignment of
+// V, and a reference to the rows would be read as if aligned.
 template <MorphologyOp kOp, typename T>
 [[gnu::always_inline]] inline void PickInto(T& a, const T& b) {
   if constexpr (kOp == MorphologyOp::kDilate)
@@ -133,7 +136,7 @@ template <typename S, MorphologyOp kOp>
     for (int v = 0; v < kVectors; ++v) m[v] = in[v];
     for (int k = 1; k < len; ++k) {
       const V* __restrict shifted = reinterpret_cast<const V*>(base + x + k * c);
-      for (int v = 0; v < kVectors; ++v) PickInto<kOp>(m[v], shifted[v]);
+      for (int v = 0; v < kVectors; ++v) PickInto<kOp>(m[v], V(shifted[v]));
     }
     for (int v = 0; v < kVectors; ++v) {
       if (!first) {
@@ -314,14 +317,14 @@ KIT_INLINE void FoldTaps(S* __restrict out, const S* const* at, int taps, int co
     for (int v = 0; v < kVectors; ++v) m[v] = in[v];
     for (int t = 1; t < taps; ++t) {
       const V* shifted = reinterpret_cast<const V*>(at[t] + x);
-      for (int v = 0; v < kVectors; ++v) PickInto<kOp>(m[v], shifted[v]);
+      for (int v = 0; v < kVectors; ++v) PickInto<kOp>(m[v], V(shifted[v]));
     }
     V* to = reinterpret_cast<V*>(out + x);
     for (int v = 0; v < kVectors; ++v) to[v] = m[v];
   }
   auto one_vector = [&](int at_x) {
     V m = *reinterpret_cast<const V*>(at[0] + at_x);
-    for (int t = 1; t < taps; ++t) PickInto<kOp>(m, *reinterpret_cast<const V*>(at[t] + at_x));
+    for (int t = 1; t < taps; ++t) PickInto<kOp>(m, V(*reinterpret_cast<const V*>(at[t] + at_x)));
     *reinterpret_cast<V*>(out + at_x) = m;
   };
   for (; x + kLanes <= count; x += kLanes) one_vector(x);
