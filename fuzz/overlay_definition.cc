@@ -1,12 +1,8 @@
 // The overlay definition loader on arbitrary text: whatever a definition holds, parsing,
-// loading, linking its sub-effects, reading every parameter of every entry and sub-effect
-// through its mappings, copying and destroying the definition return without a crash, a
-// leak or undefined behaviour.
-//
-// The render effects and the built-in sub-effects stand on the image kit, whose run-time
-// dispatch clang does not build, so the loader gets stand-ins here: render effects with
-// the parameter types of the real ones, and a factory that makes a small effect of three
-// sliders for every pair of names but those with an empty effect name.
+// loading, linking its sub-effects through the process's effect factory, reading every
+// parameter of every entry and sub-effect through its mappings, copying and destroying the
+// definition return without a crash, a leak or undefined behaviour. The entries are read by
+// the real render effects, and every built-in pair a definition names gets its real effect.
 
 #include "overlay/overlay_definition.h"
 
@@ -15,43 +11,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "framework/effect_factory.h"
 #include "framework/xml_file.h"
 #include "overlay/definition_limits.h"
 #include "overlay/linked_records.h"
-#include "overlay/render_effect_objects.h"
-#include "tests/support/ref_counted.h"
-#include "tests/support/stub_effect.h"
 
 namespace {
-
-class FuzzEffect final : public test_support::RefCounted<test_support::StubEffect> {
- public:
-  FuzzEffect(const char* name, std::initializer_list<uint32_t> types) : name_(name) {
-    for (const uint32_t type : types) types_[count_++] = type;
-  }
-
-  const char* GetName() override { return name_; }
-  bool GetParamInfo(uint32_t index, ParamInfo* out) override {
-    if (index >= count_) return false;
-    out->type = types_[index];
-    const bool block = out->type == kParamWideText || out->type == kParamEffectList;
-    out->default_value.block = {block ? -1 : 0, 0};
-    return true;
-  }
-
- private:
-  const char* name_;
-  uint32_t types_[8] = {};
-  uint32_t count_ = 0;
-};
-
-class FuzzFactory final : public IEffectFactory {
- public:
-  IVideoGPUEffect* CreateEffect(const char* libraryName, const char* effectName) override {
-    if (libraryName == nullptr || effectName == nullptr || effectName[0] == '\0') return nullptr;
-    return new FuzzEffect("Sliders", {kParamFloat, kParamFloat, kParamFloat});
-  }
-};
 
 // The composite's values: parameter i of any type reads as i in every byte of its payload,
 // so choices run past the presets and block handles past the blocks.
@@ -108,16 +73,6 @@ void ReadEverything(OverlayDefinition& definition) {
 
 }  // namespace
 
-IVideoGPUEffect* CreateOverlayRenderEffect() {
-  return new FuzzEffect("OverlayEffect",
-                        {kParamWideText, kParamEffectList, kParamChoice, kParamFloat});
-}
-
-IVideoGPUEffect* CreateMaskRenderEffect() {
-  return new FuzzEffect("EffectMask", {kParamEffectList, kParamChoice, kParamWideText, kParamBool,
-                                       kParamEffectList, kParamFloat, kParamChoice, kParamBool});
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   TiXmlDocument document;
@@ -126,8 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   {
     OverlayDefinition definition;
     if (!definition.Load(document)) return 0;
-    FuzzFactory factory;
-    definition.LinkAll(&factory);
+    definition.LinkAll(&GlobalEffectFactory());
     ReadEverything(definition);
     ParamInfo info{};
     uint32_t params = 0;

@@ -22,6 +22,7 @@
 #include "kit/byte_quotient.h"
 #include "kit/prefetch.h"
 #include "kit/tent_kernel.h"
+#include "kit/unaligned_vector.h"
 
 namespace kit::engine {
 
@@ -89,7 +90,7 @@ template <typename TapFn>
 template <bool kAheadTap0, bool kAheadOut, typename TapFn>
 [[gnu::always_inline]] inline void DirectConvolveShort32f(TapFn tap, float* __restrict out,
                                                           int count, const float* kernel, int n) {
-  using V = float __attribute__((vector_size(32), aligned(4), may_alias));
+  using V = UnalignedFloats8;
   constexpr int kVectors = 8, kBlock = kVectors * 8;
   static_assert(kBlock * sizeof(float) == kPrefetchBlockBytes);
   const float* taps[kDirectTentTaps];
@@ -240,8 +241,7 @@ template <typename S, typename RowFn>
 // boxes' sums of m rows times p, as TentColumnStart gives them.
 template <typename S>
 [[gnu::always_inline]] inline void TentColumnStartUniform(const TentColumnState<S>& st,
-                                                          const S* __restrict p, int count,
-                                                          int n) {
+                                                          const S* __restrict p, int count, int n) {
   using Sum = TentSumType<S>;
   const Sum whole = static_cast<Sum>(TentSum(n)), box = static_cast<Sum>((n + 1) >> 1);
   Sum* __restrict t = st.t;

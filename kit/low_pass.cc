@@ -72,13 +72,13 @@ void PassRow(const T* above, const T* row, const T* below, T* out, int width,
 // passes are bound by the traffic between the core's caches, and bytes carry half of it.
 //
 // The kernel is written once over the lane operations of an instruction set, a struct of
-// them for AVX2 and one for AVX-512, and compiled only inlined into a flattened entry that
-// enables that set. Its vectors never cross a real call, so the warning that passing them would
-// change the calling convention does not apply to it.
+// them for AVX2 and one for AVX-512, and compiled once per set (low_pass_rows.inc, included
+// into a namespace of each), every function of a copy enabling its set. Its vectors then only
+// ever pass between functions of one calling convention, which clang checks call by call
+// before it inlines anything; each copy's entry is flattened, so that none of those calls
+// remains.
 #define KIT_AVX2 [[gnu::target("avx2")]]
 #define KIT_AVX512 [[gnu::target("avx2,avx512f,avx512bw")]]
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpsabi"
 
 // (S x 3641 + 2^14) >> 15, the rounded high half of one signed 16-bit multiply, equals
 // (S + 5) x 455 >> 12 for every neighbourhood sum S from 0 to 9 x 255.
@@ -165,91 +165,19 @@ struct ByteRows {
   int Column(int r, int p) const { return in[r][p] + in[r + 1][p] + in[r + 2][p]; }
 };
 
-// The column sums of the count output rows over the vector of lanes from `lane` on.
-template <typename L, int count>
-KIT_INLINE void SumColumns(const ByteRows<count>& rows, int lane, typename L::Vector (&even)[count],
-                           typename L::Vector (&odd)[count]) {
-  using V = typename L::Vector;
-  V e[count + 2], o[count + 2];
-  for (int r = 0; r < count + 2; ++r) {
-    const V bytes = L::Load(rows.in[r] + 2 * lane);
-    e[r] = L::Even(bytes);
-    o[r] = L::Odd(bytes);
-  }
-  if constexpr (count == 1) {
-    even[0] = L::Add(L::Add(e[0], e[1]), e[2]);
-    odd[0] = L::Add(L::Add(o[0], o[1]), o[2]);
-  } else {
-    const V even_middle = L::Add(e[1], e[2]), odd_middle = L::Add(o[1], o[2]);
-    even[0] = L::Add(e[0], even_middle);
-    even[1] = L::Add(even_middle, e[3]);
-    odd[0] = L::Add(o[0], odd_middle);
-    odd[1] = L::Add(odd_middle, o[3]);
-  }
-}
+namespace avx2 {
+using L = Avx2Lanes;
+#define KIT_LANES_TARGET KIT_AVX2
+#include "kit/low_pass_rows.inc"
+#undef KIT_LANES_TARGET
+}  // namespace avx2
 
-// The means of the vector of lanes from `lane` on into out, given the column sums of
-// those lanes, of the vector before (only its last odd lane is read) and of the vector
-// after (its first even lane).
-template <typename L>
-KIT_INLINE void PutMeans(uint8_t* out, int lane, typename L::Vector even, typename L::Vector odd,
-                         typename L::Vector odd_before, typename L::Vector even_after) {
-  const typename L::Vector centre = L::Add(even, odd);
-  L::Store(out + 2 * lane, L::Merge(L::Ninths(L::Add(centre, L::ShiftedUp(odd_before, odd))),
-                                    L::Ninths(L::Add(centre, L::ShiftedDown(even, even_after)))));
-}
-
-// count rows of a pass over `lanes` lanes (at least one vector) of pixel pairs: the
-// vectors in order, the last one moved back to end at the last lane where the lanes are
-// not a whole number of vectors.
-template <typename L, int count>
-KIT_INLINE void PassRows(const ByteRows<count>& rows_in, int lanes) {
-  using V = typename L::Vector;
-  constexpr int n = L::kLanes;
-  // A copy the stores cannot reach, so that the row addresses stay in registers; the
-  // addresses are read as they were written (one wide move of the whole would wait).
-  ByteRows<count> rows;
-  for (int r = 0; r < count + 2; ++r) rows.in[r] = rows_in.in[r];
-  for (int r = 0; r < count; ++r) rows.out[r] = rows_in.out[r];
-  V even[count], odd[count], odd_before[count];
-  for (int r = 0; r < count; ++r) odd_before[r] = L::InLast(rows.Column(r, -1));
-  SumColumns<L>(rows, 0, even, odd);
-  int lane = 0;
-  for (; lane + 2 * n <= lanes; lane += n) {
-    V next_even[count], next_odd[count];
-    SumColumns<L>(rows, lane + n, next_even, next_odd);
-    for (int r = 0; r < count; ++r) {
-      PutMeans<L>(rows.out[r], lane, even[r], odd[r], odd_before[r], next_even[r]);
-      odd_before[r] = odd[r];
-      even[r] = next_even[r];
-      odd[r] = next_odd[r];
-    }
-  }
-  for (int r = 0; r < count; ++r) {
-    PutMeans<L>(rows.out[r], lane, even[r], odd[r], odd_before[r],
-                L::InFirst(rows.Column(r, 2 * (lane + n))));
-  }
-  if (lane + n < lanes) {
-    lane = lanes - n;
-    SumColumns<L>(rows, lane, even, odd);
-    for (int r = 0; r < count; ++r) {
-      PutMeans<L>(rows.out[r], lane, even[r], odd[r], L::InLast(rows.Column(r, 2 * lane - 1)),
-                  L::InFirst(rows.Column(r, 2 * (lane + n))));
-    }
-  }
-}
-
-#pragma GCC diagnostic pop
-
-template <int count>
-[[gnu::flatten]] KIT_AVX2 void PassRowsAvx2(const ByteRows<count>& rows, int lanes) {
-  PassRows<Avx2Lanes>(rows, lanes);
-}
-
-template <int count>
-[[gnu::flatten]] KIT_AVX512 void PassRowsAvx512(const ByteRows<count>& rows, int lanes) {
-  PassRows<Avx512Lanes>(rows, lanes);
-}
+namespace avx512 {
+using L = Avx512Lanes;
+#define KIT_LANES_TARGET KIT_AVX512
+#include "kit/low_pass_rows.inc"
+#undef KIT_LANES_TARGET
+}  // namespace avx512
 
 // One pass over a region whose border the caller's image holds.
 template <typename T>
@@ -415,9 +343,9 @@ class VectorRows : public SweepRows<uint8_t> {
     for (int r = 0; r < count + 2; ++r) rows.in[r] = In(level, in[r]);
     for (int r = 0; r < count; ++r) rows.out[r] = Out(level, y + r);
     if (avx512_) {
-      PassRowsAvx512<count>(rows, lanes_);
+      avx512::PassRows<count>(rows, lanes_);
     } else {
-      PassRowsAvx2<count>(rows, lanes_);
+      avx2::PassRows<count>(rows, lanes_);
     }
   }
 

@@ -1,5 +1,6 @@
 #include "kit/mask_multiply.h"
 
+#include "kit/hot_loop.h"
 #include "kit/image_rows.h"
 
 namespace kit {
@@ -18,10 +19,8 @@ inline uint32_t MaskPixel(uint32_t s, uint32_t m) {
 }
 
 template <int kStep, int kAlpha>
-[[gnu::target_clones("avx2", "default")]] void MultiplyRows8(const uint8_t* src, int src_stride,
-                                                             const uint8_t* mask, int mask_stride,
-                                                             uint8_t* dst, int dst_stride,
-                                                             int width, int height) {
+KIT_INLINE void MultiplyRows(const uint8_t* src, int src_stride, const uint8_t* mask,
+                             int mask_stride, uint8_t* dst, int dst_stride, int width, int height) {
   for (int y = 0; y < height; ++y) {
     const uint8_t* s = RowOf<uint8_t>(src, src_stride, y);
     const uint8_t* m = RowOf<uint8_t>(mask, mask_stride, y);
@@ -32,10 +31,8 @@ template <int kStep, int kAlpha>
 }
 
 template <int kStep, int kAlpha>
-[[gnu::target_clones("avx2", "default")]] void MultiplyRows32(const float* src, int src_stride,
-                                                              const float* mask, int mask_stride,
-                                                              float* dst, int dst_stride, int width,
-                                                              int height) {
+KIT_INLINE void MultiplyRows(const float* src, int src_stride, const float* mask, int mask_stride,
+                             float* dst, int dst_stride, int width, int height) {
   for (int y = 0; y < height; ++y) {
     const float* s = RowOf<float>(src, src_stride, y);
     const float* m = RowOf<float>(mask, mask_stride, y);
@@ -45,10 +42,42 @@ template <int kStep, int kAlpha>
   }
 }
 
-template <typename T, typename Rows>
+// The rows of the layout given (mask step 1 or 4, alpha channel 0 or 3), each layout's loop
+// compiled into every processor path of the hot kernel that calls this.
+template <typename T>
+KIT_INLINE void MultiplyInLayout(int mask_step, int alpha_channel, const T* src, int src_stride,
+                                 const T* mask, int mask_stride, T* dst, int dst_stride, int width,
+                                 int height) {
+  if (mask_step == 4) {
+    if (alpha_channel == 3) {
+      MultiplyRows<4, 3>(src, src_stride, mask, mask_stride, dst, dst_stride, width, height);
+    } else {
+      MultiplyRows<4, 0>(src, src_stride, mask, mask_stride, dst, dst_stride, width, height);
+    }
+  } else if (alpha_channel == 3) {
+    MultiplyRows<1, 3>(src, src_stride, mask, mask_stride, dst, dst_stride, width, height);
+  } else {
+    MultiplyRows<1, 0>(src, src_stride, mask, mask_stride, dst, dst_stride, width, height);
+  }
+}
+
+KIT_HOT void MultiplyAllRows(int mask_step, int alpha_channel, const uint8_t* src, int src_stride,
+                             const uint8_t* mask, int mask_stride, uint8_t* dst, int dst_stride,
+                             int width, int height) {
+  MultiplyInLayout(mask_step, alpha_channel, src, src_stride, mask, mask_stride, dst, dst_stride,
+                   width, height);
+}
+
+KIT_HOT void MultiplyAllRows(int mask_step, int alpha_channel, const float* src, int src_stride,
+                             const float* mask, int mask_stride, float* dst, int dst_stride,
+                             int width, int height) {
+  MultiplyInLayout(mask_step, alpha_channel, src, src_stride, mask, mask_stride, dst, dst_stride,
+                   width, height);
+}
+
+template <typename T>
 Status MultiplyOf(const T* src, int src_stride, const T* mask, int mask_stride, int mask_step,
-                  T* dst, int dst_stride, int width, int height, int alpha_channel,
-                  Rows rows[2][2]) {
+                  T* dst, int dst_stride, int width, int height, int alpha_channel) {
   const int sample = sizeof(T);
   if (Status s = CheckImage(src, src_stride, width, height, sample); s != kOk) return s;
   if (Status s = CheckImage(mask, mask_stride, width, height, sample); s != kOk) return s;
@@ -59,8 +88,8 @@ Status MultiplyOf(const T* src, int src_stride, const T* mask, int mask_stride, 
     return kBadStride;
   if ((mask_step != 1 && mask_step != 4) || (alpha_channel != 0 && alpha_channel != 3))
     return kBadArgument;
-  rows[mask_step == 4][alpha_channel == 3](src, src_stride, mask, mask_stride, dst, dst_stride,
-                                           width, height);
+  MultiplyAllRows(mask_step, alpha_channel, src, src_stride, mask, mask_stride, dst, dst_stride,
+                  width, height);
   return kOk;
 }
 
@@ -69,21 +98,15 @@ Status MultiplyOf(const T* src, int src_stride, const T* mask, int mask_stride, 
 Status MultiplyByMask8x4(const uint8_t* src, int src_stride, const uint8_t* mask, int mask_stride,
                          int mask_step, uint8_t* dst, int dst_stride, int width, int height,
                          int alpha_channel) {
-  using Rows = void (*)(const uint8_t*, int, const uint8_t*, int, uint8_t*, int, int, int);
-  Rows rows[2][2] = {{MultiplyRows8<1, 0>, MultiplyRows8<1, 3>},
-                     {MultiplyRows8<4, 0>, MultiplyRows8<4, 3>}};
   return MultiplyOf(src, src_stride, mask, mask_stride, mask_step, dst, dst_stride, width, height,
-                    alpha_channel, rows);
+                    alpha_channel);
 }
 
 Status MultiplyByMask32fx4(const float* src, int src_stride, const float* mask, int mask_stride,
                            int mask_step, float* dst, int dst_stride, int width, int height,
                            int alpha_channel) {
-  using Rows = void (*)(const float*, int, const float*, int, float*, int, int, int);
-  Rows rows[2][2] = {{MultiplyRows32<1, 0>, MultiplyRows32<1, 3>},
-                     {MultiplyRows32<4, 0>, MultiplyRows32<4, 3>}};
   return MultiplyOf(src, src_stride, mask, mask_stride, mask_step, dst, dst_stride, width, height,
-                    alpha_channel, rows);
+                    alpha_channel);
 }
 
 }  // namespace kit

@@ -8,6 +8,7 @@
 
 #include "kit/hot_loop.h"
 #include "kit/prefetch.h"
+#include "kit/unaligned_vector.h"
 #include "kit/work_buffer.h"
 
 namespace kit {
@@ -101,15 +102,19 @@ template <typename S>
 struct Vector32;
 template <>
 struct Vector32<uint8_t> {
-  using Type = uint8_t __attribute__((vector_size(32), aligned(1), may_alias));
+  using Type = UnalignedBytes32;
+  using Register = RegisterBytes32;
 };
 template <>
 struct Vector32<float> {
-  using Type = float __attribute__((vector_size(32), aligned(4), may_alias));
+  using Type = UnalignedFloats8;
+  using Register = RegisterFloats8;
 };
 
 // a = Pick(a, b) for samples and for vectors of them; taken and given by reference, so
-// that a vector wider than the baseline's registers never crosses a call.
+// that a vector wider than the baseline's registers never crosses a call. Vectors are passed
+// as locals, of Vector32's Register type: a reference into the rows would be read as if
+// aligned.
 template <MorphologyOp kOp, typename T>
 [[gnu::always_inline]] inline void PickInto(T& a, const T& b) {
   if constexpr (kOp == MorphologyOp::kDilate)
@@ -124,20 +129,21 @@ template <typename S, MorphologyOp kOp>
 [[gnu::always_inline]] inline void FoldRun(S* __restrict out, const S* __restrict base, int count,
                                            int len, int c, bool first) {
   using V = typename Vector32<S>::Type;
+  using R = typename Vector32<S>::Register;
   constexpr int kVectors = 4, kBlock = kVectors * 32 / sizeof(S);
   int x = 0;
   for (; x + kBlock <= count; x += kBlock) {
     const V* __restrict in = reinterpret_cast<const V*>(base + x);
     V* __restrict to = reinterpret_cast<V*>(out + x);
-    V m[kVectors];
+    R m[kVectors];
     for (int v = 0; v < kVectors; ++v) m[v] = in[v];
     for (int k = 1; k < len; ++k) {
       const V* __restrict shifted = reinterpret_cast<const V*>(base + x + k * c);
-      for (int v = 0; v < kVectors; ++v) PickInto<kOp>(m[v], shifted[v]);
+      for (int v = 0; v < kVectors; ++v) PickInto<kOp>(m[v], R(shifted[v]));
     }
     for (int v = 0; v < kVectors; ++v) {
       if (!first) {
-        V o = to[v];
+        R o = to[v];
         PickInto<kOp>(o, m[v]);
         m[v] = o;
       }
@@ -301,6 +307,7 @@ template <typename S, MorphologyOp kOp>
 KIT_INLINE void FoldTaps(S* __restrict out, const S* const* at, int taps, int count,
                          const S* newest) {
   using V = typename Vector32<S>::Type;
+  using R = typename Vector32<S>::Register;
   constexpr int kLanes = 32 / sizeof(S), kVectors = 4, kBlock = kVectors * kLanes;
   constexpr int kPrefetchSamples = kPrefetchBlockBytes / sizeof(S);
   int x = 0;
@@ -309,19 +316,19 @@ KIT_INLINE void FoldTaps(S* __restrict out, const S* const* at, int taps, int co
       PrefetchBlockAhead(newest + x);
       PrefetchBlockAheadForWriting(out + x);
     }
-    V m[kVectors];
+    R m[kVectors];
     const V* in = reinterpret_cast<const V*>(at[0] + x);
     for (int v = 0; v < kVectors; ++v) m[v] = in[v];
     for (int t = 1; t < taps; ++t) {
       const V* shifted = reinterpret_cast<const V*>(at[t] + x);
-      for (int v = 0; v < kVectors; ++v) PickInto<kOp>(m[v], shifted[v]);
+      for (int v = 0; v < kVectors; ++v) PickInto<kOp>(m[v], R(shifted[v]));
     }
     V* to = reinterpret_cast<V*>(out + x);
     for (int v = 0; v < kVectors; ++v) to[v] = m[v];
   }
   auto one_vector = [&](int at_x) {
-    V m = *reinterpret_cast<const V*>(at[0] + at_x);
-    for (int t = 1; t < taps; ++t) PickInto<kOp>(m, *reinterpret_cast<const V*>(at[t] + at_x));
+    R m = *reinterpret_cast<const V*>(at[0] + at_x);
+    for (int t = 1; t < taps; ++t) PickInto<kOp>(m, R(*reinterpret_cast<const V*>(at[t] + at_x)));
     *reinterpret_cast<V*>(out + at_x) = m;
   };
   for (; x + kLanes <= count; x += kLanes) one_vector(x);

@@ -14,7 +14,7 @@ namespace render_values {
 // The default of the block values: no block.
 constexpr ParamPayload NoBlock() {
   ParamPayload p{};
-  p.block.index = -1;
+  p.block = {-1, 0};
   return p;
 }
 
