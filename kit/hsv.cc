@@ -22,8 +22,8 @@ KIT_INLINE uint32_t InRgbOrder(uint32_t word) {
 // Every case of the conversion is computed and the right one selected, so that the
 // loop has no branch and vectorizes; divisions by a zero range are steered away from.
 template <bool kAlphaFirst>
-KIT_HOT void RGBToHSVRows(const uint8_t* src, int src_stride, uint8_t* dst, int dst_stride,
-                          int width, int height) {
+KIT_INLINE void RGBToHSVLoop(const uint8_t* src, int src_stride, uint8_t* dst, int dst_stride,
+                             int width, int height) {
   for (int y = 0; y < height; ++y) {
     const uint8_t* s = RowOf<uint8_t>(src, src_stride, y);
     uint8_t* d = RowOf<uint8_t>(dst, dst_stride, y);
@@ -57,8 +57,8 @@ KIT_HOT void RGBToHSVRows(const uint8_t* src, int src_stride, uint8_t* dst, int 
 constexpr int kChunk = 256;
 
 template <bool kAlphaFirst>
-KIT_HOT void HSVToRGBRows(const uint8_t* src, int src_stride, uint8_t* dst, int dst_stride,
-                          int width, int height) {
+KIT_INLINE void HSVToRGBLoop(const uint8_t* src, int src_stride, uint8_t* dst, int dst_stride,
+                             int width, int height) {
   int hb[kChunk], sb[kChunk], vb[kChunk];
   int c0[kChunk], c1[kChunk], c2[kChunk];
   for (int y = 0; y < height; ++y) {
@@ -101,6 +101,36 @@ KIT_HOT void HSVToRGBRows(const uint8_t* src, int src_stride, uint8_t* dst, int 
                                   WordOf(c0[x], c1[x], c2[x], ByteOf(LoadWord(ps + 4 * x), 3))));
     }
   }
+}
+
+// The plain rows' dispatched kernels: one per conversion, each copy compiling both
+// channel orders for its processor.
+KIT_HOT void RGBToHSVRows(const uint8_t* src, int src_stride, uint8_t* dst, int dst_stride,
+                          int width, int height, bool alpha_first) {
+  if (alpha_first)
+    RGBToHSVLoop<true>(src, src_stride, dst, dst_stride, width, height);
+  else
+    RGBToHSVLoop<false>(src, src_stride, dst, dst_stride, width, height);
+}
+
+KIT_HOT void HSVToRGBRows(const uint8_t* src, int src_stride, uint8_t* dst, int dst_stride,
+                          int width, int height, bool alpha_first) {
+  if (alpha_first)
+    HSVToRGBLoop<true>(src, src_stride, dst, dst_stride, width, height);
+  else
+    HSVToRGBLoop<false>(src, src_stride, dst, dst_stride, width, height);
+}
+
+template <bool kAlphaFirst>
+void RGBToHSVRowsIn(const uint8_t* src, int src_stride, uint8_t* dst, int dst_stride, int width,
+                    int height) {
+  RGBToHSVRows(src, src_stride, dst, dst_stride, width, height, kAlphaFirst);
+}
+
+template <bool kAlphaFirst>
+void HSVToRGBRowsIn(const uint8_t* src, int src_stride, uint8_t* dst, int dst_stride, int width,
+                    int height) {
+  HSVToRGBRows(src, src_stride, dst, dst_stride, width, height, kAlphaFirst);
 }
 
 // The AVX2 rows compute the same single-precision steps eight pixels at a time. A
@@ -186,7 +216,7 @@ template <bool kAlphaFirst>
                           _mm256_shuffle_epi8(packed, order));
     }
     if (x < width)
-      RGBToHSVRows<kAlphaFirst>(s + 4 * x, src_stride, d + 4 * x, dst_stride, width - x, 1);
+      RGBToHSVRows(s + 4 * x, src_stride, d + 4 * x, dst_stride, width - x, 1, kAlphaFirst);
   }
 }
 
@@ -252,7 +282,7 @@ template <bool kAlphaFirst>
                           InRgbOrder<kAlphaFirst>(_mm256_or_si256(rgb, alpha)));
     }
     if (x < width)
-      HSVToRGBRows<kAlphaFirst>(s + 4 * x, src_stride, d + 4 * x, dst_stride, width - x, 1);
+      HSVToRGBRows(s + 4 * x, src_stride, d + 4 * x, dst_stride, width - x, 1, kAlphaFirst);
   }
 }
 
@@ -266,35 +296,30 @@ Status Convert(const void* src, int src_stride, void* dst, int dst_stride, int w
   return kOk;
 }
 
-bool HasAvx2AndFma() {
-  static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-  return avx2;
-}
-
 }  // namespace
 
 Status RGBToHSV8(const void* src, int src_stride, void* dst, int dst_stride, int width,
                  int height) {
   return Convert(src, src_stride, dst, dst_stride, width, height,
-                 HasAvx2AndFma() ? RGBToHSVRowsAvx2<false> : RGBToHSVRows<false>);
+                 HasAvx2() ? RGBToHSVRowsAvx2<false> : RGBToHSVRowsIn<false>);
 }
 
 Status HSVToRGB8(const void* src, int src_stride, void* dst, int dst_stride, int width,
                  int height) {
   return Convert(src, src_stride, dst, dst_stride, width, height,
-                 HasAvx2AndFma() ? HSVToRGBRowsAvx2<false> : HSVToRGBRows<false>);
+                 HasAvx2() ? HSVToRGBRowsAvx2<false> : HSVToRGBRowsIn<false>);
 }
 
 Status AlphaFirstRGBToHSV8(const void* src, int src_stride, void* dst, int dst_stride, int width,
                            int height) {
   return Convert(src, src_stride, dst, dst_stride, width, height,
-                 HasAvx2AndFma() ? RGBToHSVRowsAvx2<true> : RGBToHSVRows<true>);
+                 HasAvx2() ? RGBToHSVRowsAvx2<true> : RGBToHSVRowsIn<true>);
 }
 
 Status HSVToAlphaFirstRGB8(const void* src, int src_stride, void* dst, int dst_stride, int width,
                            int height) {
   return Convert(src, src_stride, dst, dst_stride, width, height,
-                 HasAvx2AndFma() ? HSVToRGBRowsAvx2<true> : HSVToRGBRows<true>);
+                 HasAvx2() ? HSVToRGBRowsAvx2<true> : HSVToRGBRowsIn<true>);
 }
 
 }  // namespace kit
