@@ -1,11 +1,14 @@
 #include "effects/motion/gradient_kernels.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
 
 #include "imageops/pixel_formats.h"
+#include "kit/alpha_quotient.h"
 #include "kit/hot_loop.h"
 #include "kit/image_rows.h"
 #include "kit/samples.h"
@@ -548,6 +551,165 @@ KIT_HOT bool RunCompose(uint32_t format, const ComposeJob& job) {
   return ForFormat<ComposeKernel>(format, job);
 }
 
+// ---- AVX2 paths of the 8-bit kernels: sixteen pixels a step, each memory slot of them in
+// the 16-bit lanes of a register of its own (a plane), so that a pixel's alpha and divisor
+// sit in the lanes of its colours with no spreading. The columns past the last whole step
+// take the word kernels' pixels.
+
+constexpr int kAvx2Pixels = 16;
+
+// The four slots of sixteen pixels. Lane order is pixels 0-3, 8-11, 4-7, 12-15: what the
+// unpacks within 128-bit halves give, and what packs undo.
+struct Planes {
+  __m256i slot[4];
+};
+
+// Sixteen pixels as they lie in memory, in two registers.
+struct Pixels {
+  __m256i lo, hi;
+};
+
+// Within each 128-bit half, the bytes of slot 0 of its four pixels, then slot 1, 2, 3; the
+// same shuffle puts them back.
+[[gnu::target("avx2")]] inline __m256i TransposeQuads(__m256i v) {
+  const __m256i order = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4,
+                                         8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+  return _mm256_shuffle_epi8(v, order);
+}
+
+[[gnu::target("avx2")]] inline Pixels LoadPixels(const uint8_t* p) {
+  return {_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)),
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32))};
+}
+
+[[gnu::target("avx2")]] inline void StorePixels(uint8_t* p, const Pixels& v) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v.lo);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 32), v.hi);
+}
+
+[[gnu::target("avx2")]] inline Planes ToPlanes(const Pixels& v) {
+  const __m256i a = TransposeQuads(v.lo), b = TransposeQuads(v.hi);
+  const __m256i slots01 = _mm256_unpacklo_epi32(a, b), slots23 = _mm256_unpackhi_epi32(a, b);
+  const __m256i zero = _mm256_setzero_si256();
+  return {{_mm256_unpacklo_epi8(slots01, zero), _mm256_unpackhi_epi8(slots01, zero),
+           _mm256_unpacklo_epi8(slots23, zero), _mm256_unpackhi_epi8(slots23, zero)}};
+}
+
+// Planes of values 0..255 back to pixels.
+[[gnu::target("avx2")]] inline Pixels FromPlanes(const Planes& v) {
+  constexpr int kPairs = _MM_SHUFFLE(3, 1, 2, 0);
+  const __m256i slots01 = _mm256_shuffle_epi32(_mm256_packus_epi16(v.slot[0], v.slot[1]), kPairs);
+  const __m256i slots23 = _mm256_shuffle_epi32(_mm256_packus_epi16(v.slot[2], v.slot[3]), kPairs);
+  return {TransposeQuads(_mm256_unpacklo_epi64(slots01, slots23)),
+          TransposeQuads(_mm256_unpackhi_epi64(slots01, slots23))};
+}
+
+// x / 255 for x up to 65534 in 16-bit lanes (the shift form, which stays below 2^16).
+[[gnu::target("avx2")]] inline __m256i DivideBy255Avx2(__m256i x) {
+  const __m256i sum =
+      _mm256_add_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), _mm256_set1_epi16(1));
+  return _mm256_srli_epi16(sum, 8);
+}
+
+// The word kernel's F over B on sixteen pixels. Its numerators stay below 255 (alpha + 1)
+// and its alpha at most 255, so every value fits a 16-bit lane; where alpha is 0 every
+// numerator is 0 too, and the divisor 1 gives the colour 0.
+template <int kA>
+[[gnu::target("avx2")]] inline Planes OverAvx2(const Planes& f, const Planes& b) {
+  const __m256i c255 = _mm256_set1_epi16(255);
+  const __m256i fa = f.slot[kA];
+  const __m256i w = _mm256_mullo_epi16(_mm256_sub_epi16(c255, fa), b.slot[kA]);
+  const __m256i whole = DivideBy255Avx2(w);
+  const __m256i part = _mm256_sub_epi16(w, _mm256_mullo_epi16(whole, c255));
+  const __m256i alpha = _mm256_add_epi16(whole, fa);
+  const __m256i divisor = _mm256_max_epu16(alpha, _mm256_set1_epi16(1));
+  const __m256i reciprocal = kit::AlphaReciprocalsAvx2(divisor);
+  Planes out;
+  for (int c = 0; c < 4; ++c) {
+    if (c == kA) {
+      out.slot[c] = alpha;
+      continue;
+    }
+    const __m256i bc = b.slot[c];
+    const __m256i n = _mm256_add_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(f.slot[c], fa), _mm256_mullo_epi16(bc, whole)),
+        DivideBy255Avx2(_mm256_mullo_epi16(bc, part)));
+    out.slot[c] = _mm256_min_epu16(kit::AlphaQuotientAvx2(n, divisor, reciprocal), c255);
+  }
+  return out;
+}
+
+// The alpha byte of every pixel of two registers.
+template <int kA>
+[[gnu::target("avx2")]] inline __m256i AlphaBytes() {
+  return _mm256_set1_epi32(static_cast<int32_t>(0xFFu << (8 * kA)));
+}
+
+template <class L, bool kThird>
+[[gnu::target("avx2")]] void ComposeRowsAvx2(const ComposeJob& job) {
+  const int w = job.width, h = job.height;
+  const int whole_steps = w - w % kAvx2Pixels;
+  const __m256i alpha_bytes = AlphaBytes<L::kA>();
+  for (int y = 0; y < h; ++y) {
+    uint8_t* dst = RowOf<uint8_t>(job.destination, y);
+    const uint8_t* top = RowOf<const uint8_t>(job.top, y);
+    const uint8_t* bottom = RowOf<const uint8_t>(job.bottom, y);
+    const uint8_t* third = kThird ? RowOf<const uint8_t>(job.third, y) : nullptr;
+    for (int x = 0; x < whole_steps; x += kAvx2Pixels) {
+      Planes out =
+          OverAvx2<L::kA>(ToPlanes(LoadPixels(top + 4 * x)), ToPlanes(LoadPixels(bottom + 4 * x)));
+      if constexpr (kThird) out = OverAvx2<L::kA>(out, ToPlanes(LoadPixels(third + 4 * x)));
+      Pixels px = FromPlanes(out);
+      // The alpha before: kept, or the larger of it and the second pass's.
+      const Pixels before = LoadPixels(dst + 4 * x);
+      if constexpr (kThird) {
+        px.lo = _mm256_blendv_epi8(px.lo, _mm256_max_epu8(px.lo, before.lo), alpha_bytes);
+        px.hi = _mm256_blendv_epi8(px.hi, _mm256_max_epu8(px.hi, before.hi), alpha_bytes);
+      } else {
+        px.lo = _mm256_blendv_epi8(px.lo, before.lo, alpha_bytes);
+        px.hi = _mm256_blendv_epi8(px.hi, before.hi, alpha_bytes);
+      }
+      StorePixels(dst + 4 * x, px);
+    }
+    for (int x = whole_steps; x < w; ++x) {
+      const uint32_t before = kit::LoadWord(dst + 4 * x) >> (8 * L::kA) & 0xFFu;
+      uint32_t out =
+          ComposeKernel<L>::Over(kit::LoadWord(top + 4 * x), kit::LoadWord(bottom + 4 * x));
+      if constexpr (kThird) {
+        out = ComposeKernel<L>::Over(out, kit::LoadWord(third + 4 * x));
+        out = WithByte<L::kA>(out, std::max(before, out >> (8 * L::kA) & 0xFFu));
+      } else {
+        out = WithByte<L::kA>(out, before);
+      }
+      kit::StoreWord(dst + 4 * x, out);
+    }
+  }
+}
+
+template <class L>
+struct ComposeAvx2 {
+  [[gnu::target("avx2")]] static void Run(const ComposeJob& job) {
+    if (job.third == nullptr)
+      ComposeRowsAvx2<L, false>(job);
+    else
+      ComposeRowsAvx2<L, true>(job);
+  }
+};
+
+// The AVX2 path of an 8-bit format where the processor has it; false to leave the job to
+// the word kernels.
+template <template <class> class Avx2, class Job>
+bool RunBytesAvx2(uint32_t format, const Job& job) {
+  if (!kit::HasAvx2()) return false;
+  if (format == kFormatBGRA8)
+    Avx2<Layout<uint8_t, true>>::Run(job);
+  else if (format == kFormatARGB8)
+    Avx2<Layout<uint8_t, false>>::Run(job);
+  else
+    return false;
+  return true;
+}
+
 }  // namespace
 
 bool GradientValuesDiffer(float a, float b) {
@@ -664,5 +826,5 @@ bool ComposeShadowTarget(ImageBuffer* destination, const ImageBuffer* solid,
     job.width = std::min(job.width, job.third->width);
     job.height = std::min(job.height, job.third->height);
   }
-  return RunCompose(format, job);
+  return RunBytesAvx2<ComposeAvx2>(format, job) || RunCompose(format, job);
 }
