@@ -604,11 +604,11 @@ struct Pixels {
           TransposeQuads(_mm256_unpackhi_epi64(slots01, slots23))};
 }
 
-// x / 255 for x up to 65534 in 16-bit lanes (the shift form, which stays below 2^16).
+// x / 255 for every x below 2^16 in 16-bit lanes: (x 0x8081) >> 23, a multiply where the
+// shift form takes four steps.
 [[gnu::target("avx2")]] inline __m256i DivideBy255Avx2(__m256i x) {
-  const __m256i sum =
-      _mm256_add_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), _mm256_set1_epi16(1));
-  return _mm256_srli_epi16(sum, 8);
+  return _mm256_srli_epi16(_mm256_mulhi_epu16(x, _mm256_set1_epi16(static_cast<int16_t>(0x8081))),
+                           7);
 }
 
 // The word kernel's F over B on sixteen pixels. Its numerators stay below 255 (alpha + 1)
