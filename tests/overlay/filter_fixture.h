@@ -44,7 +44,7 @@ class FilterBuilder {
  public:
   explicit FilterBuilder(std::vector<chaintest::ProbeRun>* log) : log_(log) {}
 
-  // An entry as spec says, appended to the filter's definition. gpu false gives the
+  // The entry that spec describes, appended to the filter's definition. gpu false gives the
   // probes no GPU path, as the built-in sub-effects have none.
   CParameterMapping* Add(TestFilter* filter, const EntrySpec& spec, bool gpu = true) {
     const host::ComPtr<IVideoGPUEffect> render(spec.mask ? CreateMaskRenderEffect()
