@@ -23,6 +23,7 @@
 #include "platform/scripted_user_interface.h"
 #include "tests/platform/temporary_registry.h"
 #include "tests/support/preset_file_values.h"
+#include "tests/support/ramp_frame.h"
 #include "tests/support/temporary_folder.h"
 
 namespace {
@@ -50,22 +51,6 @@ struct HostValues {
   std::string name;
   std::vector<ParamValue> values;
 };
-
-// Colour ramps across and down and a checkered alpha, so that no effect sees a flat frame.
-host::Frame SampleFrame() {
-  host::Frame frame;
-  EXPECT_TRUE(frame.Allocate(kWidth, kHeight, kFormatBGRA8, host::RowOrder::kTopDown));
-  for (int32_t y = 0; y < kHeight; ++y) {
-    uint8_t* row = frame.PictureRow(y);
-    for (int32_t x = 0; x < kWidth; ++x) {
-      row[4 * x + 0] = static_cast<uint8_t>(255 * x / (kWidth - 1));
-      row[4 * x + 1] = static_cast<uint8_t>(255 * y / (kHeight - 1));
-      row[4 * x + 2] = static_cast<uint8_t>((x * 7 + y * 13) & 0xFF);
-      row[4 * x + 3] = static_cast<uint8_t>(128 + 127 * ((x / 8 + y / 8) % 2));
-    }
-  }
-  return frame;
-}
 
 // Every point, choice, float, colour and check box moved away from its default, as a user
 // sets them in the host's panel. The decimal numbers are binary fractions of few digits,
@@ -170,7 +155,7 @@ TEST_P(LibraryPresets, SavedValuesLoadBackAndRenderTheSameFrame) {
   }
   ASSERT_GT(kept.size(), 2u) << "the effect has no preset";
 
-  const host::Frame source = SampleFrame();
+  const host::Frame source = test_support::RampFrame(kWidth, kHeight);
   for (size_t k = 0; k < kept.size(); ++k) {
     const HostValues& saved = kept[k];
     SCOPED_TRACE(saved.name);

@@ -23,6 +23,7 @@
 #include "host/parameters.h"
 #include "host/plugin_library.h"
 #include "host/video_host.h"
+#include "tests/support/ramp_frame.h"
 
 namespace {
 
@@ -34,22 +35,6 @@ int failures = 0;
 void Fail(const std::string& what) {
   std::fprintf(stderr, "%s\n", what.c_str());
   ++failures;
-}
-
-// Colour ramps across and down, alpha varying too, so that no effect sees a flat frame.
-host::Frame SampleFrame() {
-  host::Frame frame;
-  if (!frame.Allocate(kWidth, kHeight, kFormatBGRA8, host::RowOrder::kTopDown)) return frame;
-  for (int32_t y = 0; y < kHeight; ++y) {
-    uint8_t* row = frame.PictureRow(y);
-    for (int32_t x = 0; x < kWidth; ++x) {
-      row[4 * x + 0] = static_cast<uint8_t>(255 * x / (kWidth - 1));
-      row[4 * x + 1] = static_cast<uint8_t>(255 * y / (kHeight - 1));
-      row[4 * x + 2] = static_cast<uint8_t>((x * 7 + y * 13) & 0xFF);
-      row[4 * x + 3] = static_cast<uint8_t>(128 + 127 * ((x / 8 + y / 8) % 2));
-    }
-  }
-  return frame;
 }
 
 // One frame of effect with values on the CPU and, with a session, on the GPU.
@@ -81,7 +66,7 @@ void RenderBothPaths(IVideoGPUEffect* effect, const std::vector<ParamValue>& val
 // Every effect the library hands out, at its defaults and at each preset; the effects are
 // released before this returns, while the session's context is still current.
 void RenderEveryEffect(IEffectLibrary* library, host::GPUSession* session) {
-  const host::Frame source = SampleFrame();
+  const host::Frame source = test_support::RampFrame(kWidth, kHeight);
   if (source.empty()) {
     Fail("no memory for the sample frame");
     return;
