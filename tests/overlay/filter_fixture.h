@@ -44,30 +44,30 @@ class FilterBuilder {
  public:
   explicit FilterBuilder(std::vector<chaintest::ProbeRun>* log) : log_(log) {}
 
-  // The entry that spec describes, appended to the filter's definition. gpu false gives the
+  // The entry wanted, appended to the filter's definition. gpu false gives the
   // probes no GPU path, as the built-in sub-effects have none.
-  CParameterMapping* Add(TestFilter* filter, const EntrySpec& spec, bool gpu = true) {
-    const host::ComPtr<IVideoGPUEffect> render(spec.mask ? CreateMaskRenderEffect()
-                                                         : CreateOverlayRenderEffect());
+  CParameterMapping* Add(TestFilter* filter, const EntrySpec& wanted, bool gpu = true) {
+    const host::ComPtr<IVideoGPUEffect> render(wanted.mask ? CreateMaskRenderEffect()
+                                                           : CreateOverlayRenderEffect());
     host::ComPtr<CParameterMapping> entry(new CParameterMapping());
     CParameterMapping::ValuesFromEffect(entry->values(), render.get());
-    if (spec.mask) entry->values()[kMaskRenderMaskSource].payload.choice = kMaskFromNone;
-    if (spec.probes > 0) {
+    if (wanted.mask) entry->values()[kMaskRenderMaskSource].payload.choice = kMaskFromNone;
+    if (wanted.probes > 0) {
       const uint32_t list_index =
-          spec.mask ? uint32_t{kMaskRenderSourceEffects} : uint32_t{kOverlayRenderEffects};
+          wanted.mask ? uint32_t{kMaskRenderSourceEffects} : uint32_t{kOverlayRenderEffects};
       EffectLinkList* list = List(entry.get(), list_index);
-      for (int i = 0; i < spec.probes; ++i) {
+      for (int i = 0; i < wanted.probes; ++i) {
         EffectLinkRecord& record = list->emplace_back();
         std::memset(&record, 0, sizeof record);
-        record.effect = new chaintest::ProbeEffect(spec.name, log_, gpu);
+        record.effect = new chaintest::ProbeEffect(wanted.name, log_, gpu);
         auto* mapping = new CParameterMapping();
         CParameterMapping::ValuesFromEffect(mapping->values(), record.effect);
         record.host = mapping;
         record.flags = kEffectLinkVisible;
       }
     }
-    if (!spec.media.empty()) Media(entry.get(), kOverlayRenderMediaFile, spec.media);
-    if (spec.mask)
+    if (!wanted.media.empty()) Media(entry.get(), kOverlayRenderMediaFile, wanted.media);
+    if (wanted.mask)
       filter->definition().AddMask(entry.get());
     else
       filter->definition().AddOverlay(entry.get());
@@ -77,7 +77,7 @@ class FilterBuilder {
   // A filter whose definition holds the entries in order.
   host::ComPtr<TestFilter> Make(const std::vector<EntrySpec>& entries, bool gpu = true) {
     host::ComPtr<TestFilter> filter(new TestFilter());
-    for (const EntrySpec& spec : entries) Add(filter.get(), spec, gpu);
+    for (const EntrySpec& wanted : entries) Add(filter.get(), wanted, gpu);
     return filter;
   }
 
