@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "effects/motion/cubic_source_program.h"
+#include "effects/motion/drop_shadow.h"
 #include "effects/motion/flying_pip.h"
 #include "effects/motion/flying_pip_motion_blur.h"
 #include "effects/shell/gpu_scratch.h"
@@ -151,25 +152,14 @@ bool CFlyingPiP::OnInitializeGPU(IVideoHost* host, GPUCaps* caps, uint32_t) {
 bool CFlyingPiP::BuildShadowMaskGPU(const GPUFrame& layer, const GPUFrame& masks,
                                     const FrameInfo* info, float offset, float angle, float blur,
                                     GPUFrame& scratch, GPUFrame& temp) {
-  constexpr float kPi = 3.1415927f;
-  float fp = 1.0f;
-  if (info != nullptr && (info->flags & kFramePixelAspectValid) != 0) {
-    const float a = static_cast<float>(info->pixel_aspect);
-    if (std::isfinite(a) && a > 0.0f) fp = a;
-  }
-  const bool field =
-      info != nullptr && (info->flags & kFrameFieldBased) != 0 && info->field_code != 3;
-  const float w0 = static_cast<float>(std::min(layer.width, masks.width));
-  const float d = (1.0f / fp) * w0 * offset * 0.2f;
-  const float b = (1.0f / fp) * w0 * blur * 0.1f;
-  float theta = 2.0f * kPi * angle - kPi / 2.0f;
-  if (layer.orientation == 0) theta = -theta;
+  const DropShadowPlacement place = PlaceDropShadow(info, std::min(layer.width, masks.width),
+                                                    layer.orientation != 0, offset, angle, blur);
+  const float fp = place.aspect, b = place.radius;
+  const bool field = place.field;
   // Shifts beyond the texture move the whole coverage out of it.
-  const float limit = static_cast<float>(std::max(masks.width, masks.height) + 1);
-  const int32_t dx =
-      static_cast<int32_t>(std::clamp(std::trunc(fp * FastCos(theta) * d), -limit, limit));
-  int32_t dy = static_cast<int32_t>(std::clamp(std::trunc(FastSin(theta) * d), -limit, limit));
-  if (field) dy >>= 1;
+  const int32_t limit = std::max(masks.width, masks.height) + 1;
+  const int32_t dx = std::clamp(place.dx, -limit, limit);
+  const int32_t dy = std::clamp(place.dy, -limit, limit);
   const int32_t w = std::min(layer.width, masks.width - std::abs(dx));
   const int32_t h = std::min(layer.height, masks.height - std::abs(dy));
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "effects/motion/gradient_axis.h"
 #include "imageops/pixel_formats.h"
 #include "kit/alpha_quotient.h"
 #include "kit/hot_loop.h"
@@ -730,20 +731,11 @@ bool BuildGradientLayer(float aspect, ImageBuffer* layer, ImageBuffer* opacity_m
     return false;
 
   GradientJob job{};
-  const float dx = second.x - first.x, dy = first.y - second.y;
-  job.distance = std::sqrt(dx * dx + dy * dy);
-  const float mx = (first.x + second.x) / 2.0f, my = (first.y + second.y) / 2.0f;
-  float a = mx - first.x, b = my - first.y;
-  float c = -(a * mx + b * my);
-  const float n = std::sqrt(a * a + b * b);
-  if (std::fabs(n) > 1e-6f) {
-    a /= n;
-    b /= n;
-    c /= n;
-  }
-  job.a = a;
-  job.b = b;
-  job.c = c;
+  const GradientAxis axis = MeasureGradientAxis(first, second);
+  job.distance = axis.distance;
+  job.a = axis.a;
+  job.b = axis.b;
+  job.c = axis.c;
   job.flat = !(static_cast<double>(job.distance) > 1e-6);
   job.aspect = aspect;
 
