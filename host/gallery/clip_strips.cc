@@ -25,11 +25,15 @@ struct ClipEntry {
   bool overview = true;
   // A layer with transparency, shown over a checkerboard.
   bool layer = false;
+  // Why the two paths differ where they are meant to; a setting with that stage off
+  // shows the agreement without it.
+  const char* difference = nullptr;
 };
 
 // "Flying PiP" at its defaults and at each preset, with the preset's own holds.
 std::vector<ClipSetting> PipSettings() {
-  std::vector<ClipSetting> settings = {{"defaults", nullptr, {}}};
+  std::vector<ClipSetting> settings = {{"defaults", nullptr, {}},
+                                       {"defaults-no-outline", nullptr, {"Width=0"}}};
   for (const char* preset :
        {"Ease In", "Fall Away", "Fall In", "Fall Left", "Fall Right", "Fly from Corner",
         "Grow Fast", "Grow from Bottom", "Grow from Top", "Headline News", "Left Falling",
@@ -49,7 +53,10 @@ std::vector<ClipEntry> Entries() {
         {"swoop-down", "Swoop Down", holds},
         {"opposite-corners", "Opposite Corners", holds},
         {"twist-in", "Twist In", {"Start Hold=0.5"}}}},
-      {"Flying PiP", PipSettings(), false, true},
+      {"Flying PiP", PipSettings(), false, true,
+       "The GPU draws the outline with the pass library's box filters and box-blurs the drop "
+       "shadow, where the CPU uses its own outline and a tent blur; \"defaults-no-outline\" "
+       "shows the picture alone."},
   };
 }
 
@@ -169,6 +176,7 @@ bool RenderClipStrips(const std::vector<SampleFrame>& samples, GPUSession* sessi
     const ComPtr<IVideoGPUEffect> effect = FindEffect(library.get(), entry.effect, &names);
     if (!effect) continue;
     page << SectionHeading(entry.effect);
+    if (entry.difference != nullptr) page << "<p>" << Escape(entry.difference) << "</p>\n";
     for (const ClipSetting& setting : entry.settings) {
       ParameterSet parameters(effect.get());
       if (setting.preset != nullptr &&
