@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 extern "C" {
 #include <libavutil/imgutils.h>
@@ -14,6 +15,15 @@ extern "C" {
 #include "overlay/media_limits.h"
 
 namespace {
+
+// An enumerated field of a decoded frame as the number stored in it: decoders store what
+// the file says, which may lie outside the enumeration, so the field is not read as one.
+template <class Enum>
+std::underlying_type_t<Enum> StoredValue(const Enum& field) {
+  std::underlying_type_t<Enum> value;
+  std::memcpy(&value, &field, sizeof value);
+  return value;
+}
 
 // Rows of the picture buffer start on this boundary, as the converter's vector code likes.
 constexpr int32_t kRowAlignment = 64;
@@ -364,8 +374,9 @@ bool VideoDecoder::Present(AVFrame* frame, int64_t timestamp) {
   if (scaler_ != nullptr) {
     // The colour matrix and range of the frame; set only when they change, since the
     // converter rebuilds its tables for it.
-    const int matrix = frame->colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_DEFAULT;
-    const int full_range = frame->color_range == AVCOL_RANGE_JPEG ? 1 : 0;
+    const int matrix =
+        StoredValue(frame->colorspace) == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_DEFAULT;
+    const int full_range = StoredValue(frame->color_range) == AVCOL_RANGE_JPEG ? 1 : 0;
     if (scaler_.get() != previous || matrix != scaler_matrix_ || full_range != scaler_range_) {
       const int* table = sws_getCoefficients(matrix);
       sws_setColorspaceDetails(scaler_.get(), table, full_range, table, 1, 0, 1 << 16, 1 << 16);
